@@ -1,0 +1,179 @@
+#include "core/download.h"
+
+#include <cstdlib>
+#include <cstring>
+
+#include "core/compile_messages.h"
+#include "core/storage.h"
+#include "core/string_pool.h"
+#include "resources/string_table.h"
+
+namespace {
+
+constexpr int kCapGsmGprsSms = 1046;
+constexpr unsigned kExceedsMaximumLength = 61365;
+constexpr uint32_t kGsmSmsHeaderSize = 48;
+constexpr uint32_t kPushFixedSize = 156;
+
+uint32_t Word(const uint8_t* p) {
+  return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
+         static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24;
+}
+
+void WriteWord(CMemFile& file, uint32_t v) {
+  uint8_t b[4] = {static_cast<uint8_t>(v), static_cast<uint8_t>(v >> 8),
+                  static_cast<uint8_t>(v >> 16), static_cast<uint8_t>(v >> 24)};
+  file.Write(b, 4);
+}
+
+bool HasTag(const uint8_t* p, const char* tag) { return std::memcmp(p, tag, 4) == 0; }
+
+// Runs a compile worker and applies the result rules of the compile exports.
+template <typename Worker>
+int RunCompile(const CompileContext& base, char16_t** messageText, uint8_t** out, bool sizeRule,
+               Worker worker) {
+  if (messageText) {
+    *messageText = nullptr;  // the previous text stays the host's
+    ResetCompileMessages(messageText, true);
+  }
+  CCompileMessageList list(messageText);
+  CompileContext context{base.storage, messageText ? &list : nullptr, base.model,
+                         base.tagDatabase, base.firmware, base.option, base.ioConfiguration};
+  CMemFile file(1024);
+  try {
+    worker(context, file);
+  } catch (const CompileAbort& abort) {
+    return abort.code;
+  }
+  if (list.GetCount() != 0) return -2;
+  auto length = static_cast<int>(file.GetLength());
+  if (out) *out = file.Detach();
+  if (sizeRule && static_cast<uint32_t>(length) > kMaxDownloadLength) {
+    ReportProblem(context.messages, &context.storage, LoadResString(kExceedsMaximumLength), 2, 0);
+  }
+  return length;
+}
+
+}  // namespace
+
+const DownloadBlocks& InstalledDownloadBlocks() {
+  static const DownloadBlocks blocks;
+  return blocks;
+}
+
+void CompileExWorker(const CompileContext& context, CMemFile& file, const DownloadBlocks& blocks) {
+  CTelvaneStorage& storage = context.storage;
+  ModemSettings& modem = storage.m_Modem;
+  if (storage.QueryCapability(context.model, kCapGsmGprsSms, 65535) == 0) {
+    // The target has no modem services: the enables stay cleared in the project.
+    modem.m_bGsmEnabled = 0;
+    modem.m_bGprsEnabled = 0;
+  }
+  if (!modem.m_bSmsEnabled && !modem.m_bGprsEnabled && !modem.m_bGsmEnabled) {
+    WriteWord(file, 8);
+    file.Write("MSON", 4);
+  } else if (blocks.compileGsmSms) {
+    blocks.compileGsmSms(context, file);
+  }
+  if (blocks.compileEmail) blocks.compileEmail(context, file);
+  if (blocks.compilePush) blocks.compilePush(context, file);
+}
+
+void MqttCompileExWorker(const CompileContext& context, CMemFile& file,
+                         const DownloadBlocks& blocks) {
+  if (!blocks.compileMqtt) return;
+  std::vector<uint8_t> block;
+  if (blocks.compileMqtt(context, block) > 0 && !block.empty()) file.Write(block.data(), block.size());
+}
+
+int CompileDownloadData(const CompileContext& context, char16_t** messageText, uint8_t** out,
+                        const DownloadBlocks& blocks) {
+  return RunCompile(context, messageText, out, true,
+                    [&](const CompileContext& c, CMemFile& f) { CompileExWorker(c, f, blocks); });
+}
+
+int CompileMqttDownloadData(const CompileContext& context, char16_t** messageText, uint8_t** out,
+                            const DownloadBlocks& blocks) {
+  return RunCompile(context, messageText, out, false, [&](const CompileContext& c, CMemFile& f) {
+    MqttCompileExWorker(c, f, blocks);
+  });
+}
+
+int DecompileSections(const DecompileContext& context, const uint8_t* data, size_t length,
+                      const DownloadBlocks& blocks) {
+  if (!data) return 0;
+  // Block 1: "MSON" or the GSM/SMS block with its modem section at the end.
+  if (length < 4) return 0;
+  const uint64_t L = length;
+  const uint64_t t1 = Word(data);
+  if (t1 != 8) {
+    if (t1 > L || t1 < kGsmSmsHeaderSize) return 0;
+    uint64_t s = t1;
+    for (uint64_t back : {96, 48, 36}) {
+      if (t1 < back || t1 - back < kGsmSmsHeaderSize) continue;
+      const uint8_t* probe = data + (t1 - back);
+      if (HasTag(probe, "EMSG") || HasTag(probe, "GSON")) {
+        s = t1 - back;
+        break;
+      }
+    }
+    const uint64_t poolSize = Word(data + 44);
+    if (poolSize > s || s - poolSize < kGsmSmsHeaderSize) return 0;
+    CStringPool pool(data + (s - poolSize), static_cast<size_t>(poolSize));
+    if (s < t1 && blocks.decompileModem) {
+      blocks.decompileModem(context, data + s, static_cast<size_t>(t1 - s));
+    }
+    if (blocks.decompileSms && !blocks.decompileSms(context, data, static_cast<size_t>(t1), pool)) {
+      return 0;
+    }
+  }
+  // Block 2: e-mail, its total length in its first word.
+  if (t1 + 4 > L) return 0;
+  const uint64_t t2 = Word(data + t1);
+  if (t1 + t2 > L) return 0;
+  if (blocks.decompileEmail) blocks.decompileEmail(context, data + t1, static_cast<size_t>(t2));
+  // Block 3: Push Data, when present; it never fails the chain.
+  const uint64_t p = t1 + t2;
+  if (L - p >= 8 && HasTag(data + p, "PUSH")) {
+    const uint64_t t3 = Word(data + p + 4);
+    if (t3 >= kPushFixedSize && t3 <= L - p) {
+      CStringPool pool(data + p + kPushFixedSize, static_cast<size_t>(t3 - kPushFixedSize));
+      if (blocks.decompilePush) blocks.decompilePush(context, data + p, static_cast<size_t>(t3), pool);
+    }
+  }
+  return 1;
+}
+
+int DecompileMqttSections(const DecompileContext& context, const uint8_t* data, size_t length,
+                          const DownloadBlocks& blocks) {
+  if (!data || !blocks.decompileMqtt) return 0;
+  blocks.decompileMqtt(context, data, length);
+  return 1;
+}
+
+std::u16string BuildFeatureSummary(CTelvaneStorage& storage, void* model, void* tagDatabase,
+                                   uint16_t firmware, const DownloadBlocks& blocks) {
+  const ModemSettings& modem = storage.m_Modem;
+  bool gsm = modem.m_bGsmEnabled != 0;
+  bool gprs = modem.m_bGprsEnabled != 0;
+  bool sms = storage.m_SmsHead.m_strStatusRegister != "#R0.0#" && modem.m_bSmsEnabled != 0;
+  bool email = false;  // the e-mail configuration joins the storage with its subsystem
+  bool mqtt = false;
+  if (blocks.compileMqtt) {
+    CompileContext context{storage, nullptr, model, tagDatabase, firmware, 0, nullptr};
+    std::vector<uint8_t> block;
+    mqtt = blocks.compileMqtt(context, block) > 8;
+  }
+  std::string text;
+  if (gsm) text = "GSM\r\n";
+  if (gprs) text = "GPRS\r\n";
+  if (gsm && gprs) text = "GSM and GPRS\r\n";
+  if (sms) text += "SMS\r\n";
+  if (email) text += "Email\r\n";
+  if (mqtt) text += "MQTT";
+  CString summary(text);
+  summary.Replace("\r\n", ",");
+  summary.TrimRight(",");
+  summary.TrimLeft();
+  return AnsiToWide(summary);
+}

@@ -1,0 +1,85 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/framework/memfile.h"
+
+class CTelvaneStorage;
+class CCompileMessageList;
+class CStringPool;
+
+// Longest download data the controller takes.
+constexpr uint32_t kMaxDownloadLength = 32760;
+
+struct CompileContext {
+  CTelvaneStorage& storage;
+  CCompileMessageList* messages;  // NULL: problems are dropped
+  void* model;
+  void* tagDatabase;
+  uint16_t firmware;
+  uint32_t option;
+  void* ioConfiguration;
+};
+
+struct DecompileContext {
+  CTelvaneStorage& storage;
+  void* model;
+  void* tagDatabase;
+  uint16_t firmware;
+  void* ioConfiguration;
+};
+
+// Thrown by a compile step that cannot go on; the compile export returns the code.
+struct CompileAbort {
+  int code;
+};
+
+// The writers and readers of the download blocks, in the order the data holds them. Each
+// subsystem fills its entries as it lands; an empty entry has no block yet.
+struct DownloadBlocks {
+  // Block 1 when any modem service is enabled ("1VMS"), else the driver writes "MSON".
+  std::function<void(const CompileContext&, CMemFile&)> compileGsmSms;
+  std::function<void(const CompileContext&, CMemFile&)> compileEmail;  // block 2, "LAME"
+  std::function<void(const CompileContext&, CMemFile&)> compilePush;   // block 3, "PUSH"
+  // The MQTT block alone; returns its length, 0 when nothing can be compiled for the target.
+  std::function<size_t(const CompileContext&, std::vector<uint8_t>&)> compileMqtt;
+
+  // Readers get only bytes that lie within the data.
+  std::function<void(const DecompileContext&, const uint8_t*, size_t)> decompileModem;
+  std::function<bool(const DecompileContext&, const uint8_t*, size_t, const CStringPool&)>
+      decompileSms;
+  std::function<void(const DecompileContext&, const uint8_t*, size_t)> decompileEmail;
+  std::function<void(const DecompileContext&, const uint8_t*, size_t, const CStringPool&)>
+      decompilePush;
+  std::function<void(const DecompileContext&, const uint8_t*, size_t)> decompileMqtt;
+};
+
+// The blocks this plug-in writes and reads.
+const DownloadBlocks& InstalledDownloadBlocks();
+
+// The compile exports: a new message text is started when messageText is not NULL; -2 when any
+// line was written (nothing handed out), the thrown code of an aborted compile, else the length.
+// The data goes to *out when out is not NULL (a malloc block the host releases).
+int CompileDownloadData(const CompileContext& context, char16_t** messageText, uint8_t** out,
+                        const DownloadBlocks& blocks = InstalledDownloadBlocks());
+int CompileMqttDownloadData(const CompileContext& context, char16_t** messageText, uint8_t** out,
+                            const DownloadBlocks& blocks = InstalledDownloadBlocks());
+
+void CompileExWorker(const CompileContext& context, CMemFile& file, const DownloadBlocks& blocks);
+void MqttCompileExWorker(const CompileContext& context, CMemFile& file,
+                         const DownloadBlocks& blocks);
+
+// Hands each block to its reader, stopping at the first step whose framing is damaged; 1 when
+// all steps succeeded.
+int DecompileSections(const DecompileContext& context, const uint8_t* data, size_t length,
+                      const DownloadBlocks& blocks = InstalledDownloadBlocks());
+int DecompileMqttSections(const DecompileContext& context, const uint8_t* data, size_t length,
+                          const DownloadBlocks& blocks = InstalledDownloadBlocks());
+
+// The one-line summary of the configured features: "GSM and GPRS,SMS,Email,MQTT" at most.
+std::u16string BuildFeatureSummary(CTelvaneStorage& storage, void* model, void* tagDatabase,
+                                   uint16_t firmware,
+                                   const DownloadBlocks& blocks = InstalledDownloadBlocks());

@@ -1,0 +1,22 @@
+#include "core/storage.h"
+
+#include "core/app.h"
+
+CTelvaneStorage::CTelvaneStorage()
+    : m_pfnGetDeviceCapabilities(TelvaneApp().m_pfnGetDeviceCapabilities) {}
+
+intptr_t CTelvaneStorage::QueryCapability(void* model, int capability, unsigned firmware) const {
+  return QueryDeviceCapability(m_pfnGetDeviceCapabilities, model, capability, firmware);
+}
+
+void CTelvaneStorage::MigrateSms() {
+  if (m_SerialPort.m_nPort == 1 && m_SerialPort.m_nMode != 0) {
+    m_SerialPort.m_nPort = 3;
+  } else if (m_SerialPort.m_nPort == 2) {
+    m_SerialPort.m_nPort = 4;
+  }
+}
+
+void CTelvaneStorage::SetSMS(void*, void*, const char16_t*, const char16_t*) {}
+
+void CTelvaneStorage::SetEMails(void*, void*, const char16_t*, const char16_t*) {}

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+class CArchive;
+class CTelvaneStorage;
+
+constexpr uint32_t kSaveDataMagic = 0x13028549;
+constexpr uint32_t kSaveDataEmailTag = 0x4C494145;  // "EAIL"
+constexpr int32_t kCurrentSchemaVersion = 104;
+// Save data without the magic comes from this schema version.
+constexpr int32_t kVersionWithoutMagic = 96;
+
+// Writes or reads every section of the storage. Damaged data raises the archive exception; what
+// was read before stays in the storage.
+void StorageSerialize(CTelvaneStorage& storage, int32_t version, CArchive& ar, void* model,
+                      void* tagDatabase);
+
+// The save data: magic, schema version, the storage archive, the "EAIL" tag and the e-mail
+// section again. Returns the length; the block (malloc) goes to *out.
+int BuildSaveData(CTelvaneStorage& storage, uint8_t** out, void* model, void* tagDatabase);
+// Loads save data (or data without the magic, read as version 96). Raises the archive exception.
+void LoadSaveData(CTelvaneStorage& storage, const uint8_t* data, size_t length, void* model,
+                  void* tagDatabase);

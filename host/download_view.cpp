@@ -1,0 +1,51 @@
+#include "host/download_view.h"
+
+#include "platform/framework/cstring.h"
+
+namespace {
+
+uint32_t Word(const std::vector<uint8_t>& d, size_t at) {
+  return static_cast<uint32_t>(d[at]) | static_cast<uint32_t>(d[at + 1]) << 8 |
+         static_cast<uint32_t>(d[at + 2]) << 16 | static_cast<uint32_t>(d[at + 3]) << 24;
+}
+
+std::string Tag(const std::vector<uint8_t>& d, size_t at) {
+  std::string tag;
+  for (size_t i = at; i < at + 4; ++i) {
+    char c = static_cast<char>(d[i]);
+    tag += c >= 0x20 && c < 0x7F ? c : '.';
+  }
+  return tag;
+}
+
+std::string Hex(const std::vector<uint8_t>& d, size_t at, size_t count) {
+  std::string out;
+  for (size_t i = 0; i < count && at + i < d.size(); ++i) {
+    if (i && i % 16 == 0) out += "\n             ";
+    out += FormatC("%02X ", d[at + i]);
+  }
+  if (count < d.size() - at) out += "...";
+  return out;
+}
+
+}  // namespace
+
+std::string DescribeDownloadData(const std::vector<uint8_t>& data) {
+  std::string out = FormatC("download data: %zu bytes\n", data.size());
+  size_t at = 0;
+  for (int block = 1; at + 8 <= data.size(); ++block) {
+    // Blocks 1 and 2 carry their length first and their tag second; "PUSH" the other way round.
+    bool tagFirst = Tag(data, at) == "PUSH";
+    uint32_t length = tagFirst ? Word(data, at + 4) : Word(data, at);
+    std::string tag = tagFirst ? Tag(data, at) : Tag(data, at + 4);
+    out += FormatC("  block %d at %zu: \"%s\", %u bytes\n", block, at, tag.c_str(), length);
+    if (length < 8 || length > data.size() - at) {
+      out += "    (the length does not fit the data; listing ends)\n";
+      return out;
+    }
+    out += "    bytes:   " + Hex(data, at, length < 64 ? length : 64) + "\n";
+    at += length;
+  }
+  if (at < data.size()) out += FormatC("  %zu bytes after the last block\n", data.size() - at);
+  return out;
+}

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "core/telvane_api.h"
+#include "platform/framework/module.h"
+
+// What the host holds for one run: the loaded plug-in with its resolved exports, the target
+// (model reference and firmware) and the project's I/O configuration.
+struct HostOptions {
+  std::string hostFolder;   // empty: the folder of this program
+  std::string targetsFile;  // empty: Targets.txt in the host folder, when present
+  uint32_t model = 253;
+  uint16_t firmware = 0xFFFF;
+  uint16_t ioModule = 0;
+  bool mobileDataModem = false;
+};
+
+class HostSession {
+ public:
+  HostSession() = default;
+  ~HostSession();
+  HostSession(const HostSession&) = delete;
+  HostSession& operator=(const HostSession&) = delete;
+
+  // Loads the plug-in and the edition libraries; false with the reason in error.
+  bool Open(const HostOptions& options, std::string& error);
+
+  void* Export(const char* name) const;
+  template <typename Fn>
+  Fn Get(int ordinal) const {
+    return reinterpret_cast<Fn>(Export(kTelvaneExports[ordinal - 1].name));
+  }
+
+  void* model() const { return m_model; }
+  void* ioConfiguration() const { return m_io; }
+  uint16_t firmware() const { return m_firmware; }
+  const std::string& edition() const { return m_edition; }
+
+ private:
+  HMODULE m_plugin = nullptr;
+  std::vector<HMODULE> m_modelDatabases;
+  void* m_model = nullptr;
+  void (*m_destroyModel)(void*) = nullptr;
+  void* m_io = nullptr;
+  uint16_t m_firmware = 0xFFFF;
+  std::string m_edition;
+};
+
+// Reads a whole file; false when it cannot be read.
+bool ReadFile(const std::string& path, std::vector<uint8_t>& bytes);
+// Writes through a temporary file beside the target, so a failure never leaves half a file.
+bool WriteFileAtomically(const std::string& path, const uint8_t* data, size_t size,
+                         std::string& error);

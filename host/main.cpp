@@ -1,0 +1,280 @@
+// telvane-host: a command-line host that loads libtelvane.so as the programming environment
+// does and drives its exports on a project file (the plug-in's save data).
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "host/download_view.h"
+#include "host/host_session.h"
+#include "platform/framework/archive.h"
+#include "platform/framework/codepage.h"
+#include "platform/framework/ui_hooks.h"
+
+namespace {
+
+struct Command {
+  const char* usage;
+  const char* help;
+  int operands;
+  std::function<int(HostSession&, const std::vector<std::string>&)> run;
+};
+
+const char* kOptionsHelp =
+    "Options:\n"
+    "  --host-dir DIR     host folder with the edition libraries (default: this program's)\n"
+    "  --targets FILE     targets file (default: Targets.txt in the host folder)\n"
+    "  --model N          target model number (default 253)\n"
+    "  --firmware F       firmware version word, decimal or 0x hex (default 0xFFFF)\n"
+    "  --io-module ID     communication module fitted in the I/O configuration (default 0)\n"
+    "  --modem-module     the fitted module is a mobile-data modem\n";
+
+int Fail(const std::string& message) {
+  std::fprintf(stderr, "telvane-host: %s\n", message.c_str());
+  return 2;
+}
+
+const char* CauseText(int cause) {
+  switch (cause) {
+    case CArchiveException::endOfFile:
+      return "the data ends early";
+    case CArchiveException::badIndex:
+      return "a count or length is out of range";
+    default:
+      return "damaged data";
+  }
+}
+
+// Loads a project file into a new storage; NULL with the reason printed.
+void* LoadProject(HostSession& host, const std::string& path) {
+  std::vector<uint8_t> bytes;
+  if (!ReadFile(path, bytes)) {
+    Fail("cannot read project file " + path);
+    return nullptr;
+  }
+  auto create = host.Get<telvane_api::CreateStorage>(1);
+  auto destroy = host.Get<telvane_api::DestroyStorage>(2);
+  auto load = host.Get<telvane_api::PutLoadDataEx>(25);
+  void* storage = create();
+  if (!storage) {
+    Fail("the plug-in could not create a storage");
+    return nullptr;
+  }
+  try {
+    load(storage, bytes.data(), static_cast<int>(bytes.size()), host.model(), nullptr);
+  } catch (const CArchiveException& e) {
+    destroy(storage);
+    Fail("damaged project file " + path + ": archive exception, cause " +
+         std::to_string(e.m_cause) + " (" + CauseText(e.m_cause) + ")");
+    return nullptr;
+  }
+  return storage;
+}
+
+bool SaveProject(HostSession& host, void* storage, const std::string& path) {
+  auto save = host.Get<telvane_api::GetSaveDataEx>(16);
+  auto release = host.Get<telvane_api::ReleaseBuffer>(27);
+  uint8_t* block = nullptr;
+  int length = save(storage, &block, host.model(), nullptr);
+  std::string error;
+  bool ok = block && length >= 0 &&
+            WriteFileAtomically(path, block, static_cast<size_t>(length), error);
+  if (block) release(block);
+  if (!ok) Fail(error.empty() ? "the plug-in gave no save data" : error);
+  return ok;
+}
+
+void PrintMessages(const char16_t* text) {
+  if (!text) return;
+  std::u16string all(text);
+  size_t start = 0;
+  for (size_t nl; (nl = all.find(u'\n', start)) != std::u16string::npos; start = nl + 1) {
+    std::string line = Utf16ToUtf8(all.substr(start, nl - start));
+    // kind TAB 3 TAB text TAB code TAB
+    std::vector<std::string> fields;
+    size_t p = 0;
+    for (size_t tab; (tab = line.find('\t', p)) != std::string::npos; p = tab + 1)
+      fields.push_back(line.substr(p, tab - p));
+    if (fields.size() < 4) {
+      std::printf("message: %s\n", line.c_str());
+      continue;
+    }
+    const char* kind = fields[0] == "2" ? "error" : fields[0] == "3" ? "warning" : "notice";
+    std::printf("%s: %s (code %s)\n", kind, fields[2].c_str(), fields[3].c_str());
+  }
+}
+
+int CmdNew(HostSession& host, const std::vector<std::string>& args) {
+  auto create = host.Get<telvane_api::CreateStorage>(1);
+  auto destroy = host.Get<telvane_api::DestroyStorage>(2);
+  void* storage = create();
+  if (!storage) return Fail("the plug-in could not create a storage");
+  bool ok = SaveProject(host, storage, args[0]);
+  destroy(storage);
+  if (ok) std::printf("created %s\n", args[0].c_str());
+  return ok ? 0 : 1;
+}
+
+int CmdInfo(HostSession& host, const std::vector<std::string>& args) {
+  void* storage = LoadProject(host, args[0]);
+  if (!storage) return 1;
+  char16_t summary[64] = {};
+  host.Get<telvane_api::GetInformation>(3)(storage, host.model(), nullptr, host.firmware(),
+                                           summary);
+  std::printf("edition:   %s\n", host.edition().empty() ? "(none)" : host.edition().c_str());
+  std::printf("features:  %s\n",
+              summary[0] ? Utf16ToUtf8(summary).c_str() : "(nothing configured)");
+  std::printf("modified:  %d\n", host.Get<telvane_api::StorageQuery>(19)(storage));
+  std::printf("modem set: %d\n", host.Get<telvane_api::StorageQuery>(24)(storage));
+  host.Get<telvane_api::DestroyStorage>(2)(storage);
+  return 0;
+}
+
+int CmdCompile(HostSession& host, const std::vector<std::string>& args) {
+  void* storage = LoadProject(host, args[0]);
+  if (!storage) return 1;
+  auto compile = host.Get<telvane_api::Compile>(14);
+  auto release = host.Get<telvane_api::ReleaseBuffer>(27);
+  uint8_t* data = nullptr;
+  char16_t* messages = nullptr;
+  int length = compile(storage, nullptr, host.model(), nullptr, host.firmware(), 0, &data,
+                       host.ioConfiguration(), &messages, 0);
+  PrintMessages(messages);
+  if (messages) release(messages);
+  int rc = 0;
+  if (length < 0) {
+    rc = Fail(length == -2 ? "the compile found problems; no download data"
+                           : "the compile stopped with code " + std::to_string(length));
+  } else {
+    std::vector<uint8_t> bytes(data, data + length);
+    std::string error;
+    if (!WriteFileAtomically(args[1], bytes.data(), bytes.size(), error)) {
+      rc = Fail(error);
+    } else {
+      std::printf("%s", DescribeDownloadData(bytes).c_str());
+      std::printf("written to %s\n", args[1].c_str());
+    }
+  }
+  if (data) release(data);
+  host.Get<telvane_api::DestroyStorage>(2)(storage);
+  return rc;
+}
+
+int CmdDecompile(HostSession& host, const std::vector<std::string>& args) {
+  std::vector<uint8_t> data;
+  if (!ReadFile(args[0], data)) return Fail("cannot read download data " + args[0]);
+  std::printf("%s", DescribeDownloadData(data).c_str());
+  auto create = host.Get<telvane_api::CreateStorage>(1);
+  auto destroy = host.Get<telvane_api::DestroyStorage>(2);
+  void* storage = create();
+  if (!storage) return Fail("the plug-in could not create a storage");
+  host.Get<telvane_api::Decompile>(5)(storage, host.model(), nullptr, host.firmware(),
+                                      data.data(), static_cast<int>(data.size()),
+                                      host.ioConfiguration());
+  bool ok = SaveProject(host, storage, args[1]);
+  destroy(storage);
+  if (ok) std::printf("read back into %s\n", args[1].c_str());
+  return ok ? 0 : 1;
+}
+
+const std::map<std::string, Command>& Commands() {
+  static const std::map<std::string, Command> commands = {
+      {"new", {"new PROJECT", "Creates a project file holding a new, empty configuration.", 1, CmdNew}},
+      {"info",
+       {"info PROJECT", "Shows the feature summary and the modified flag of a project.", 1, CmdInfo}},
+      {"compile",
+       {"compile PROJECT OUT",
+        "Compiles the project into download data, writes it to OUT and lists its blocks.\n"
+        "Compile messages are printed; problems end with exit status 1 and no OUT.",
+        2, CmdCompile}},
+      {"decompile",
+       {"decompile DATA PROJECT",
+        "Reads download data back into a new configuration and writes it as PROJECT.", 2,
+        CmdDecompile}},
+  };
+  return commands;
+}
+
+void PrintUsage(FILE* out) {
+  std::fprintf(out, "Usage: telvane-host [OPTIONS] COMMAND ARGS...\n\nCommands:\n");
+  for (const auto& [name, c] : Commands()) std::fprintf(out, "  %s\n", c.usage);
+  std::fprintf(out, "\n%s\n'telvane-host COMMAND --help' describes a command.\n", kOptionsHelp);
+}
+
+bool ParseNumber(const std::string& text, unsigned long max, unsigned long& value) {
+  if (text.empty() || text[0] == '-') return false;
+  char* end = nullptr;
+  errno = 0;
+  value = std::strtoul(text.c_str(), &end, 0);
+  return errno == 0 && end && *end == '\0' && value <= max;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  HostOptions options;
+  std::vector<std::string> words;
+  bool help = false;
+  for (int i = 1; i < argc; ++i) {
+    std::string a = argv[i];
+    auto value = [&](std::string& out) {
+      if (i + 1 >= argc) return false;
+      out = argv[++i];
+      return true;
+    };
+    std::string v;
+    unsigned long n = 0;
+    if (a == "--help" || a == "-h") {
+      help = true;
+    } else if (a == "--host-dir") {
+      if (!value(options.hostFolder)) return Fail("--host-dir needs a folder");
+    } else if (a == "--targets") {
+      if (!value(options.targetsFile)) return Fail("--targets needs a file");
+    } else if (a == "--model") {
+      if (!value(v) || !ParseNumber(v, 0xFFFFFFFFul, n)) return Fail("--model needs a number");
+      options.model = static_cast<uint32_t>(n);
+    } else if (a == "--firmware") {
+      if (!value(v) || !ParseNumber(v, 0xFFFF, n)) return Fail("--firmware needs a number up to 0xFFFF");
+      options.firmware = static_cast<uint16_t>(n);
+    } else if (a == "--io-module") {
+      if (!value(v) || !ParseNumber(v, 0xFFFF, n)) return Fail("--io-module needs a number up to 0xFFFF");
+      options.ioModule = static_cast<uint16_t>(n);
+    } else if (a == "--modem-module") {
+      options.mobileDataModem = true;
+    } else if (a.size() > 1 && a[0] == '-') {
+      return Fail("unknown option " + a + " (see --help)");
+    } else {
+      words.push_back(a);
+    }
+  }
+  if (words.empty()) {
+    PrintUsage(help ? stdout : stderr);
+    return help ? 0 : 2;
+  }
+  auto it = Commands().find(words[0]);
+  if (it == Commands().end()) return Fail("unknown command " + words[0] + " (see --help)");
+  const Command& command = it->second;
+  if (help) {
+    std::printf("Usage: telvane-host [OPTIONS] %s\n\n%s\n\n%s", command.usage, command.help,
+                kOptionsHelp);
+    return 0;
+  }
+  std::vector<std::string> operands(words.begin() + 1, words.end());
+  if (static_cast<int>(operands.size()) != command.operands)
+    return Fail(std::string("usage: telvane-host ") + command.usage);
+
+  HostSession host;
+  std::string error;
+  if (!host.Open(options, error)) return Fail(error);
+  // Message boxes of the plug-in appear on the terminal.
+  SetMessageBoxHandler([](const MessageBoxRequest& r) {
+    std::printf("[message] %s\n", AnsiToUtf8(r.text.view()).c_str());
+    return (r.type & 0xF) == MB_YESNO ? IDNO : (r.type & 0xF) == MB_OKCANCEL ? IDCANCEL : IDOK;
+  });
+  return command.run(host, operands);
+}

@@ -1,0 +1,102 @@
+#pragma once
+
+#include <cstdint>
+#include <exception>
+
+#include "platform/framework/cstring.h"
+#include "platform/framework/export.h"
+#include "platform/framework/memfile.h"
+
+// Raised by a loading archive for damaged data. The plug-in lets it reach the host on the load
+// paths, so it lives in the framework library that both share.
+class FW_API CArchiveException : public std::exception {
+ public:
+  enum Cause {
+    none = 0,
+    genericException = 1,
+    readOnly = 2,
+    endOfFile = 3,
+    writeOnly = 4,
+    badIndex = 5,
+    badClass = 6,
+    badSchema = 7
+  };
+  explicit CArchiveException(int cause) : m_cause(cause) {}
+  ~CArchiveException() override;
+  const char* what() const noexcept override;
+  int m_cause;
+};
+
+[[noreturn]] FW_API void AfxThrowArchiveException(int cause);
+
+// The framework's archive over a memory file: little-endian words and the length-prefixed
+// string forms, written and read byte for byte.
+class FW_API CArchive {
+ public:
+  enum Mode { store = 0, load = 1 };
+
+  CArchive(CMemFile* file, Mode mode) : m_file(file), m_mode(mode) {}
+  CArchive(const CArchive&) = delete;
+  CArchive& operator=(const CArchive&) = delete;
+
+  bool IsStoring() const { return m_mode == store; }
+  bool IsLoading() const { return m_mode == load; }
+  CMemFile* GetFile() const { return m_file; }
+  void Flush() {}
+  void Close() {}
+
+  void Write(const void* data, size_t count);
+  // Reads exactly count bytes, or raises endOfFile.
+  void Read(void* buffer, size_t count);
+  // Bytes between the read position and the end of the file.
+  uint64_t BytesLeft() const;
+
+  CArchive& operator<<(uint8_t v) { return Put(&v, 1); }
+  CArchive& operator<<(int8_t v) { return Put(&v, 1); }
+  CArchive& operator<<(uint16_t v);
+  CArchive& operator<<(int16_t v) { return *this << static_cast<uint16_t>(v); }
+  CArchive& operator<<(uint32_t v);
+  CArchive& operator<<(int32_t v) { return *this << static_cast<uint32_t>(v); }
+  CArchive& operator<<(uint64_t v);
+  CArchive& operator<<(int64_t v) { return *this << static_cast<uint64_t>(v); }
+  CArchive& operator<<(float v);
+  CArchive& operator<<(double v);
+  CArchive& operator<<(const CString& s);
+
+  CArchive& operator>>(uint8_t& v) { return Get(&v, 1); }
+  CArchive& operator>>(int8_t& v) { return Get(&v, 1); }
+  CArchive& operator>>(uint16_t& v);
+  CArchive& operator>>(int16_t& v);
+  CArchive& operator>>(uint32_t& v);
+  CArchive& operator>>(int32_t& v);
+  CArchive& operator>>(uint64_t& v);
+  CArchive& operator>>(int64_t& v);
+  CArchive& operator>>(float& v);
+  CArchive& operator>>(double& v);
+  // Any of the four prefix forms; a UTF-16 string is converted to the ANSI code page. A declared
+  // length beyond the bytes left raises endOfFile before anything is allocated.
+  CArchive& operator>>(CString& s);
+
+  void WriteStringLength(uint64_t length);
+  // Reads a length prefix; sets utf16 when it announced the UTF-16 form.
+  uint64_t ReadStringLength(bool& utf16);
+  // The length the next prefix declares (in characters for the UTF-16 form); the read position
+  // stays where it was. A prefix cut short raises endOfFile.
+  uint64_t PeekStringLength();
+  // Moves the read position by n bytes (negative: back); a move outside the file raises
+  // endOfFile.
+  void MoveCursor(int64_t n);
+
+ private:
+  CArchive& Put(const void* data, size_t count) {
+    Write(data, count);
+    return *this;
+  }
+  CArchive& Get(void* data, size_t count) {
+    Read(data, count);
+    return *this;
+  }
+
+  CMemFile* m_file;
+  Mode m_mode;
+};

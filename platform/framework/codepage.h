@@ -1,0 +1,17 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "platform/framework/export.h"
+
+// Conversions between the ANSI code page (Windows-1252) and UTF-16 or UTF-8. Every result is an
+// owning string; a character the target cannot hold becomes "?".
+FW_API std::u16string AnsiToUtf16(std::string_view ansi);
+FW_API std::string Utf16ToAnsi(std::u16string_view text);
+FW_API std::string Utf8ToAnsi(std::string_view utf8);
+FW_API std::string AnsiToUtf8(std::string_view ansi);
+FW_API std::u16string Utf8ToUtf16(std::string_view utf8);
+FW_API std::string Utf16ToUtf8(std::u16string_view text);
+// Length of a NUL-terminated UTF-16 text; 0 for NULL.
+FW_API size_t Utf16Length(const char16_t* text);
