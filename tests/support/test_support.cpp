@@ -31,7 +31,7 @@ TempHostFolder::TempHostFolder(std::initializer_list<const char*> editions) {
 }
 
 RecordedMessageBoxes::RecordedMessageBoxes() {
-  m_previous = SetMessageBoxHandler([this](const MessageBoxRequest& r) {
+  m_previous = SetMessageBoxHandler([this](const MessageBoxRequest& r) -> int {
     m_shown.push_back(r);
     if (!m_answers.empty()) {
       int a = m_answers.front();
