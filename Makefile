@@ -22,10 +22,11 @@ demo: build
 	@scripts/demo build/default
 
 lint: build
-	run-clang-tidy -quiet -p build/default '(core|messages|dataserver|platform|host|resources)/' \
-	  || clang-tidy -p build/default $$(git ls-files '*.cpp')
+	TELVANE_BOOTSTRAP_TOOLS=1 scripts/bootstrap
+	git ls-files '*.cpp' | xargs -P "$$(nproc)" -n 4 clang-tidy -quiet -p build/default
 
 format:
+	TELVANE_BOOTSTRAP_TOOLS=1 scripts/bootstrap
 	clang-format -i $$(git ls-files '*.cpp' '*.h')
 
 clean:

@@ -44,6 +44,12 @@ char32_t NextUtf8(std::string_view s, size_t& i) {
     }
     cp = (cp << 6) | (cc & 0x3F);
   }
+  // Overlong forms, encoded surrogate halves and values past U+10FFFF are malformed too.
+  static constexpr char32_t kLeast[] = {0, 0x80, 0x800, 0x10000};
+  if (cp < kLeast[extra] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
+    ++i;
+    return 0xFFFD;
+  }
   i += static_cast<size_t>(extra) + 1;
   return cp;
 }

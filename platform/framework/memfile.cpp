@@ -41,7 +41,10 @@ void CMemFile::Write(const void* data, size_t count) {
 bool CMemFile::Seek(int64_t offset, SeekPosition from) {
   int64_t base = from == begin ? 0 : from == current ? static_cast<int64_t>(m_position)
                                                        : static_cast<int64_t>(m_size);
-  if ((offset < 0 && -offset > base) || base + offset > static_cast<int64_t>(m_size)) return false;
+  // Compared without forming base + offset, which overflows for a damaged offset.
+  if (offset < 0 ? -(offset + 1) >= base : offset > static_cast<int64_t>(m_size) - base) {
+    return false;
+  }
   m_position = static_cast<size_t>(base + offset);
   return true;
 }

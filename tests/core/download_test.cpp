@@ -45,6 +45,8 @@ class Driver : public ::testing::Test {
   }
 
   int Compile(const DownloadBlocks& blocks) {
+    // The plug-in drops the pointer to an earlier text: that text stays ours to free.
+    ResetCompileMessages(&messages, false);
     std::free(data);
     data = nullptr;
     CompileContext context{*storage, nullptr, nullptr, nullptr, 0x0C4B, 0, nullptr};
@@ -183,6 +185,7 @@ TEST_F(Driver, MqttCompileTakesTheMqttBlockAlone) {
   blocks.compileMqtt = [](const CompileContext&, std::vector<uint8_t>&) { return size_t{0}; };
   std::free(data);
   data = nullptr;
+  ResetCompileMessages(&messages, false);
   EXPECT_EQ(CompileMqttDownloadData(context, &messages, &data, blocks), 0);
 }
 
