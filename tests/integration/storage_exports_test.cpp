@@ -1,0 +1,219 @@
+// A storage driven through the exports: save data, loading, flags, usage report, summary and
+// the compile exports.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "platform/framework/archive.h"
+#include "tests/integration/plugin.h"
+#include "tests/support/test_support.h"
+
+namespace {
+
+const std::string kSaveDataHead = "49 85 02 13 68 00 00 00";  // magic, schema version 104
+const std::string kEmptyModemBlock = "08 00 00 00 4D 53 4F 4E";
+
+std::string Head(const std::vector<uint8_t>& bytes, size_t count) {
+  return Hex(std::vector<uint8_t>(bytes.begin(), bytes.begin() + std::min(count, bytes.size())));
+}
+
+// The cause of the archive exception the load raises; 0 when it raises none.
+int LoadCause(void* storage, const std::vector<uint8_t>& bytes, int* result = nullptr) {
+  try {
+    int r = LoadData(storage, bytes);
+    if (result) *result = r;
+  } catch (const CArchiveException& e) {
+    return e.m_cause;
+  }
+  return 0;
+}
+
+TEST(StorageExports, SaveDataRoundTripsThroughANewStorage) {
+  const PluginApi& api = Plugin();
+  std::vector<uint8_t> fresh;
+  {
+    Storage storage;
+    fresh = SaveData(storage);
+  }
+  EXPECT_EQ(Head(fresh, 8), kSaveDataHead);
+
+  // A storage that differs from a new one (SMS enabled), so the round trip carries something.
+  Storage original;
+  ASSERT_EQ(LoadData(original, SaveDataOf(104, {1})), 1);
+  const std::vector<uint8_t> saved = SaveData(original);
+  EXPECT_EQ(Head(saved, 8), kSaveDataHead);
+  EXPECT_NE(Hex(saved), Hex(fresh));
+
+  void* copy = api.createStorage();
+  ASSERT_NE(copy, nullptr);
+  EXPECT_EQ(LoadData(copy, saved), 1);
+  EXPECT_EQ(Hex(SaveData(copy)), Hex(saved));
+  EXPECT_EQ(api.destroyStorage(copy), 0);
+  EXPECT_EQ(api.destroyStorage(nullptr), 0);
+}
+
+TEST(StorageExports, SchemaVersionDecidesWhatIsRead) {
+  std::vector<uint8_t> fresh, asCurrent;
+  {
+    Storage storage;
+    fresh = SaveData(storage);
+  }
+  {
+    Storage storage;
+    ASSERT_EQ(LoadData(storage, SaveDataOf(104, {1})), 1);
+    asCurrent = SaveData(storage);
+  }
+  ASSERT_NE(Hex(asCurrent), Hex(fresh));
+
+  struct Case {
+    uint32_t version;
+    const std::vector<uint8_t>* expected;
+  };
+  const Case cases[] = {
+      {73, &fresh},       // older than the SMS-enabled word: nothing is read
+      {200, &asCurrent},  // newer than this plug-in: read as its own
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.version);
+    Storage storage;
+    int result = 0;
+    EXPECT_EQ(LoadCause(storage, SaveDataOf(c.version, {1}), &result), 0);
+    EXPECT_EQ(result, 1);
+    EXPECT_EQ(Hex(SaveData(storage)), Hex(*c.expected));
+  }
+}
+
+TEST(StorageExports, DamagedDataRaisesTheArchiveExceptionToTheHost) {
+  const std::vector<uint8_t> cases[] = {{}, {0x49, 0x85, 0x02}, SaveDataOf(104, {})};
+  for (const auto& bytes : cases) {
+    SCOPED_TRACE(Hex(bytes));
+    Storage storage;
+    EXPECT_EQ(LoadCause(storage, bytes), CArchiveException::endOfFile);
+  }
+}
+
+TEST(StorageExports, RegressiveLoadReadsTheHostsArchive) {
+  const PluginApi& api = Plugin();
+  struct Case {
+    int version;
+    uint64_t consumed;
+  };
+  const Case cases[] = {{73, 0}, {104, 4}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.version);
+    Storage storage;
+    uint8_t words[4] = {1, 0, 0, 0};
+    CMemFile file(words, sizeof(words));
+    CArchive archive(&file, CArchive::load);
+    api.regressiveLoadEx(storage, &archive, c.version, nullptr, nullptr);
+    EXPECT_EQ(file.GetPosition(), c.consumed);
+  }
+  Storage storage;
+  CMemFile empty(nullptr, 0);
+  CArchive archive(&empty, CArchive::load);
+  try {
+    api.regressiveLoad(storage, &archive, 104);
+    ADD_FAILURE() << "an empty archive loaded";
+  } catch (const CArchiveException& e) {
+    EXPECT_EQ(e.m_cause, CArchiveException::endOfFile);
+  }
+}
+
+TEST(StorageExports, ModifiedFlagIsTheHostsAndSurvivesSaveAndLoad) {
+  const PluginApi& api = Plugin();
+  Storage storage;
+  EXPECT_EQ(api.isModified(storage), 0);
+  api.setModifiedFlag(storage, 1);
+  EXPECT_EQ(api.isModified(storage), 1);
+  const std::vector<uint8_t> saved = SaveData(storage);
+  EXPECT_EQ(api.isModified(storage), 1);
+  ASSERT_EQ(LoadData(storage, saved), 1);
+  EXPECT_EQ(api.isModified(storage), 1);
+  api.setModifiedFlag(storage, 0);
+  ASSERT_EQ(LoadData(storage, saved), 1);
+  EXPECT_EQ(api.isModified(storage), 0);
+}
+
+TEST(StorageExports, NewStorageHasNoModemAndMigratesQuietly) {
+  const PluginApi& api = Plugin();
+  Storage storage;
+  EXPECT_EQ(api.modemSet(storage), 0);
+  // The migrated port itself is checked by the core tests; the host sees only the result.
+  EXPECT_EQ(api.migrateSms(storage, nullptr, nullptr, u""), 0);
+}
+
+TEST(StorageExports, NewStorageSummaryIsEmpty) {
+  Storage storage;
+  char16_t text[28];
+  for (char16_t& c : text) c = u'x';
+  Plugin().getInformation(storage, nullptr, nullptr, 0xFFFF, text);
+  EXPECT_EQ(std::u16string(text), u"");
+}
+
+TEST(StorageExports, UsageReportHoldsOnlyTheTerminator) {
+  const PluginApi& api = Plugin();
+  Storage storage;
+  void* report = nullptr;
+  int length = api.getUsage(storage, &report, 0xFFFFFFFF);
+  ASSERT_EQ(length, 29);
+  ASSERT_NE(report, nullptr);
+  const auto* bytes = static_cast<const uint8_t*>(report);
+  EXPECT_EQ(Hex(std::vector<uint8_t>(bytes, bytes + length)),
+            "FF FF FF FF 00 00 FE FF 00 01 00 00 00 00 00 00 00 00 00 00 00 01 00 00 00 00 00 00 "
+            "00");
+  api.releaseUsage(report);
+}
+
+TEST(StorageExports, CompileHandsOutTheEmptyModemBlockAndANewMessageText) {
+  const PluginApi& api = Plugin();
+  TargetModel model({1046});
+  IoConfiguration io;
+  for (telvane_api::Compile compile : {api.compile, api.compileEx}) {
+    Storage storage;
+    // The host's previous text stays the host's: the plug-in replaces the pointer only.
+    auto* previous = static_cast<char16_t*>(std::malloc(4 * sizeof(char16_t)));
+    ASSERT_NE(previous, nullptr);
+    previous[0] = u'x';
+    char16_t* messages = previous;
+    uint8_t* data = nullptr;
+    int length =
+        compile(storage, nullptr, model.get(), nullptr, 0xFFFF, 0, &data, io.get(), &messages, 0);
+    ASSERT_EQ(length, 8);
+    ASSERT_NE(data, nullptr);
+    EXPECT_EQ(Hex(std::vector<uint8_t>(data, data + length)), kEmptyModemBlock);
+    ASSERT_NE(messages, nullptr);
+    EXPECT_NE(messages, previous);
+    EXPECT_EQ(messages[0], u'\0');
+    api.releaseBuffer(data);
+    api.releaseBuffer(messages);
+    std::free(previous);
+  }
+}
+
+TEST(StorageExports, MqttCompileHasNoBlockYet) {
+  const PluginApi& api = Plugin();
+  TargetModel model({1046, 10273});
+  IoConfiguration io;
+  Storage storage;
+  uint8_t* data = nullptr;
+  EXPECT_EQ(api.mqttCompile(storage, nullptr, model.get(), nullptr, 0xFFFF, 0, &data, io.get(), 0),
+            0);
+  api.releaseBuffer(data);
+}
+
+TEST(StorageExports, DecompileOfTheEmptyModemBlockChangesNothing) {
+  const PluginApi& api = Plugin();
+  Storage storage;
+  const std::vector<uint8_t> before = SaveData(storage);
+  for (int length : {8, 9}) {
+    SCOPED_TRACE(length);
+    std::vector<uint8_t> data = Bytes({8, 0, 0, 0, 'M', 'S', 'O', 'N', 0});
+    EXPECT_EQ(api.decompile(storage, nullptr, nullptr, 0xFFFF, data.data(), length, nullptr), 0);
+    EXPECT_EQ(Hex(SaveData(storage)), Hex(before));
+  }
+}
+
+}  // namespace
