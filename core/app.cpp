@@ -16,8 +16,7 @@ const EditionInfo kEditions[] = {
     {Edition::Vesko, "Vesko", "VeskoModelDatabase.dll", "RaveloXL.exe", "Ravelo.chm", "Kelnet"},
     {Edition::Pellam, "Pellam", "PellamModelDatabase.dll", "PellamPelware.exe", "Pelware.chm",
      "Pelnet"},
-    {Edition::Stavik, "Stavik", "StavikModelDatabase.dll", "Stavcfg.exe", "Stavcfg.chm",
-     "Stavnet"},
+    {Edition::Stavik, "Stavik", "StavikModelDatabase.dll", "Stavcfg.exe", "Stavcfg.chm", "Stavnet"},
     {Edition::Quorel, "Quorel", "QuorelModelDatabase.dll", "Qorb.exe", "Qorb.chm", "Q-Wire"},
     {Edition::Trell, "Trell", "TrellModelDatabase.dll", "Ravelo.exe", "Ravelo.chm", "Kelnet"},
 };
@@ -54,9 +53,8 @@ const EditionInfo& GetEditionInfo(Edition edition) {
 
 CTelvaneApp::CTelvaneApp() : m_strHostFolder(GetHostFolder()) {
   using E = Edition;
-  const EditionInfo* found =
-      FirstPresent(m_strHostFolder, {E::Kivo, E::Ardo, E::Vesko, E::Pellam, E::Stavik, E::Quorel,
-                                     E::Trell});
+  const EditionInfo* found = FirstPresent(
+      m_strHostFolder, {E::Kivo, E::Ardo, E::Vesko, E::Pellam, E::Stavik, E::Quorel, E::Trell});
   m_strHostExecutable = found ? found->hostExecutable : "Ravelo.exe";
 
   const char* exe = m_strHostExecutable.c_str();
@@ -76,11 +74,13 @@ CTelvaneApp::CTelvaneApp() : m_strHostFolder(GetHostFolder()) {
   if (!m_hModelDatabase && !LoadEditionLibrary(E::Vesko)) LoadEditionLibrary(E::Kivo);
 
   m_nPushDataClipboardFormat = RegisterClipboardFormat("TAVRIN_RAVELO_PUSHDATA_GROUP");
-  m_pfnGetDeviceCapabilities = reinterpret_cast<GetDeviceCapabilitiesFn>(
-      GetModelDatabaseProc("GetDeviceCapabilities"));
+  m_pfnGetDeviceCapabilities =
+      reinterpret_cast<GetDeviceCapabilitiesFn>(GetModelDatabaseProc("GetDeviceCapabilities"));
 }
 
-CTelvaneApp::~CTelvaneApp() { FreeLibrary(m_hModelDatabase); }
+CTelvaneApp::~CTelvaneApp() {
+  FreeLibrary(m_hModelDatabase);
+}
 
 bool CTelvaneApp::LoadEditionLibrary(Edition edition) {
   // Only the library in the host folder, by its absolute path.
@@ -94,7 +94,8 @@ void* CTelvaneApp::GetModelDatabaseProc(const char* name) const {
 
 std::string CTelvaneApp::GetEditionNetworkName() const {
   using E = Edition;
-  const EditionInfo* found = FirstPresent(m_strHostFolder, {E::Ardo, E::Pellam, E::Stavik, E::Quorel});
+  const EditionInfo* found =
+      FirstPresent(m_strHostFolder, {E::Ardo, E::Pellam, E::Stavik, E::Quorel});
   return found ? found->networkName : "Kelnet";
 }
 
@@ -125,7 +126,9 @@ CTelvaneApp& TelvaneApp() {
   return *app;
 }
 
-void ResetTelvaneApp() { AppInstance().reset(); }
+void ResetTelvaneApp() {
+  AppInstance().reset();
+}
 
 intptr_t QueryDeviceCapability(GetDeviceCapabilitiesFn fn, void* model, int capability,
                                unsigned firmware) {

@@ -90,7 +90,9 @@ std::u16string CCompileMessageList::GetMessageText(int n) const {
   return GetMessageLineText(GetMessageLine(m_ppText, n));
 }
 
-int MessageKindFromSeverity(int severity) { return severity == 2 ? 2 : severity == 1 ? 3 : 4; }
+int MessageKindFromSeverity(int severity) {
+  return severity == 2 ? 2 : severity == 1 ? 3 : 4;
+}
 
 void ReportCompileMessage(CCompileMessageList* list, const CCompileMessage& message, int code) {
   if (!list) return;
@@ -99,19 +101,24 @@ void ReportCompileMessage(CCompileMessageList* list, const CCompileMessage& mess
                     code);
 }
 
-void ReportProblem(CCompileMessageList* list, const void* owner, const CString& text,
-                   int severity, int code) {
+void ReportProblem(CCompileMessageList* list, const void* owner, const CString& text, int severity,
+                   int code) {
   ReportCompileMessage(list, CCompileMessage(owner, nullptr, 0, text, severity), code);
 }
 
-std::u16string AnsiToWide(const CString& text) { return AnsiToUtf16(text.view()); }
+std::u16string AnsiToWide(const CString& text) {
+  return AnsiToUtf16(text.view());
+}
 
-CString WideToAnsi(std::u16string_view text) { return CString(Utf16ToAnsi(text)); }
+CString WideToAnsi(std::u16string_view text) {
+  return CString(Utf16ToAnsi(text));
+}
 
 CString IntToStringRadix(long value, int radix) {
   if (radix < 2 || radix > 36) radix = 10;
   bool negative = value < 0 && radix == 10;
-  unsigned long v = negative ? 0UL - static_cast<unsigned long>(value) : static_cast<unsigned long>(value);
+  unsigned long v =
+      negative ? 0UL - static_cast<unsigned long>(value) : static_cast<unsigned long>(value);
   std::string digits;
   do {
     int d = static_cast<int>(v % static_cast<unsigned long>(radix));
@@ -144,7 +151,8 @@ long StringToLong(const char* text) {
 
 int HasInvalidPhoneChar(const CString& text) {
   for (char c : text.view()) {
-    if (!(c >= '0' && c <= '9') && !std::memchr(",()-+*", c, 6)) return 1;
+    if (!(c >= '0' && c <= '9') && std::string_view(",()-+*").find(c) == std::string_view::npos)
+      return 1;
   }
   return 0;
 }

@@ -30,8 +30,11 @@ class CCompileMessage {
  public:
   CCompileMessage(const void* owner, const char16_t* itemName, int itemKind, CString text,
                   int severity)
-      : m_pOwner(owner), m_pszItemName(itemName), m_nItemKind(itemKind),
-        m_strText(std::move(text)), m_nSeverity(severity) {}
+      : m_pOwner(owner),
+        m_pszItemName(itemName),
+        m_nItemKind(itemKind),
+        m_strText(std::move(text)),
+        m_nSeverity(severity) {}
   virtual ~CCompileMessage() = default;
 
   const void* m_pOwner;
@@ -60,8 +63,8 @@ class CCompileMessageList {
 // reporter's code. A NULL list drops it.
 void ReportCompileMessage(CCompileMessageList* list, const CCompileMessage& message, int code);
 // The same for a message given by its text alone (no item).
-void ReportProblem(CCompileMessageList* list, const void* owner, const CString& text,
-                   int severity, int code);
+void ReportProblem(CCompileMessageList* list, const void* owner, const CString& text, int severity,
+                   int code);
 
 // Small text helpers shared by the whole library.
 std::u16string AnsiToWide(const CString& text);

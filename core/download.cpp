@@ -26,7 +26,9 @@ void WriteWord(CMemFile& file, uint32_t v) {
   file.Write(b, 4);
 }
 
-bool HasTag(const uint8_t* p, const char* tag) { return std::memcmp(p, tag, 4) == 0; }
+bool HasTag(const uint8_t* p, const char* tag) {
+  return std::memcmp(p, tag, 4) == 0;
+}
 
 // Runs a compile worker and applies the result rules of the compile exports.
 template <typename Worker>
@@ -37,8 +39,9 @@ int RunCompile(const CompileContext& base, char16_t** messageText, uint8_t** out
     ResetCompileMessages(messageText, true);
   }
   CCompileMessageList list(messageText);
-  CompileContext context{base.storage, messageText ? &list : nullptr, base.model,
-                         base.tagDatabase, base.firmware, base.option, base.ioConfiguration};
+  CompileContext context{
+      base.storage, messageText ? &list : nullptr, base.model, base.tagDatabase, base.firmware,
+      base.option,  base.ioConfiguration};
   CMemFile file(1024);
   try {
     worker(context, file);
@@ -83,7 +86,8 @@ void MqttCompileExWorker(const CompileContext& context, CMemFile& file,
                          const DownloadBlocks& blocks) {
   if (!blocks.compileMqtt) return;
   std::vector<uint8_t> block;
-  if (blocks.compileMqtt(context, block) > 0 && !block.empty()) file.Write(block.data(), block.size());
+  if (blocks.compileMqtt(context, block) > 0 && !block.empty())
+    file.Write(block.data(), block.size());
 }
 
 int CompileDownloadData(const CompileContext& context, char16_t** messageText, uint8_t** out,
@@ -138,7 +142,8 @@ int DecompileSections(const DecompileContext& context, const uint8_t* data, size
     const uint64_t t3 = Word(data + p + 4);
     if (t3 >= kPushFixedSize && t3 <= L - p) {
       CStringPool pool(data + p + kPushFixedSize, static_cast<size_t>(t3 - kPushFixedSize));
-      if (blocks.decompilePush) blocks.decompilePush(context, data + p, static_cast<size_t>(t3), pool);
+      if (blocks.decompilePush)
+        blocks.decompilePush(context, data + p, static_cast<size_t>(t3), pool);
     }
   }
   return 1;

@@ -28,7 +28,9 @@ constexpr unsigned kNoGprs = 61244;
 constexpr unsigned kNoEmail = 61242;
 constexpr unsigned kNoMqtt = 61374;
 
-CTelvaneStorage* AsStorage(void* handle) { return static_cast<CTelvaneStorage*>(handle); }
+CTelvaneStorage* AsStorage(void* handle) {
+  return static_cast<CTelvaneStorage*>(handle);
+}
 
 template <typename R, typename F>
 R Guarded(R fallback, F&& body) {
@@ -88,16 +90,14 @@ TELVANE_EXPORT void GetTelvaneInformation(void* storage, void* model, void* tagD
   });
 }
 
-TELVANE_EXPORT int TelvaneCompileEx(void* storage, void* /*unused*/, void* model,
-                                    void* tagDatabase, uint16_t firmware, uint32_t option,
-                                    uint8_t** out, void* ioConfiguration, char16_t** messageText,
-                                    int /*unused*/) {
+TELVANE_EXPORT int TelvaneCompileEx(void* storage, void* /*unused*/, void* model, void* tagDatabase,
+                                    uint16_t firmware, uint32_t option, uint8_t** out,
+                                    void* ioConfiguration, char16_t** messageText, int /*unused*/) {
   if (!storage) return 0;
   return Guarded(0, [&] {
-    return CompileDownloadData(
-        MakeCompileContext(*AsStorage(storage), model, tagDatabase, firmware, option,
-                           ioConfiguration),
-        messageText, out);
+    return CompileDownloadData(MakeCompileContext(*AsStorage(storage), model, tagDatabase, firmware,
+                                                  option, ioConfiguration),
+                               messageText, out);
   });
 }
 
@@ -114,10 +114,9 @@ TELVANE_EXPORT int TelvaneMQTTCompileEx(void* storage, void* /*unused*/, void* m
                                         char16_t** messageText, int /*unused*/) {
   if (!storage) return 0;
   return Guarded(0, [&] {
-    return CompileMqttDownloadData(
-        MakeCompileContext(*AsStorage(storage), model, tagDatabase, firmware, option,
-                           ioConfiguration),
-        messageText, out);
+    return CompileMqttDownloadData(MakeCompileContext(*AsStorage(storage), model, tagDatabase,
+                                                      firmware, option, ioConfiguration),
+                                   messageText, out);
   });
 }
 
@@ -258,8 +257,8 @@ TELVANE_EXPORT int TelvaneGetUsageEx(void* storage, void* model, void* tagDataba
 }
 
 TELVANE_EXPORT int TelvaneGetUsage(void* storage, void** out, uint32_t model) {
-  return TelvaneGetUsageEx(storage, reinterpret_cast<void*>(static_cast<uintptr_t>(model)),
-                           nullptr, out, nullptr, 0xFFFFFFFFu);
+  return TelvaneGetUsageEx(storage, reinterpret_cast<void*>(static_cast<uintptr_t>(model)), nullptr,
+                           out, nullptr, 0xFFFFFFFFu);
 }
 
 TELVANE_EXPORT int TelvaneIsModified(void* storage) {
@@ -292,7 +291,9 @@ TELVANE_EXPORT unsigned TelvaneSetEMails(void* storage, void* model, void* tagDa
   return 0;
 }
 
-TELVANE_EXPORT void TelvaneReleaseBuffer(void* block) { std::free(block); }
+TELVANE_EXPORT void TelvaneReleaseBuffer(void* block) {
+  std::free(block);
+}
 
 // The second name of the release function: the same function, not a twin.
 TELVANE_EXPORT void TelvaneReleaseUsage(void* block) __attribute__((alias("TelvaneReleaseBuffer")));

@@ -70,12 +70,11 @@ using GetSaveDataEx = int (*)(void* storage, uint8_t** out, void* model, void* t
 using RegressiveLoad = void (*)(void* storage, CArchive* archive, int version);
 using RegressiveLoadEx = void (*)(void* storage, CArchive* archive, int version, void* model,
                                   void* tagDatabase);
-using EditWithText = int (*)(void* storage, void* model, void* tagDatabase,
-                             void* ioConfiguration, const char16_t* text);
+using EditWithText = int (*)(void* storage, void* model, void* tagDatabase, void* ioConfiguration,
+                             const char16_t* text);
 using Edit = int (*)(void* storage, void* model, void* tagDatabase, void* ioConfiguration);
-using EditDataServer = int (*)(void* storage, void* model, void* tagDatabase,
-                               void* ioConfiguration, CString text, int64_t macAddress,
-                               const char16_t* unused, int value);
+using EditDataServer = int (*)(void* storage, void* model, void* tagDatabase, void* ioConfiguration,
+                               CString text, int64_t macAddress, const char16_t* unused, int value);
 using ChangeToTag = int (*)(void* storage, void* model, void* tagDatabase);
 using GetUsage = int (*)(void* storage, void** out, uint32_t model);
 using GetUsageEx = int (*)(void* storage, void* model, void* tagDatabase, void** out,
@@ -85,8 +84,7 @@ using MigrateSms = int (*)(void* storage, void* unused1, void* unused2, const ch
 using ReleaseBuffer = void (*)(void* block);
 using RenameVariables = unsigned (*)(void* storage, void* model, void* tagDatabase,
                                      const char16_t* scope, const char16_t* newScope,
-                                     const char16_t* oldName, const char16_t* newName,
-                                     int apply);
+                                     const char16_t* oldName, const char16_t* newName, int apply);
 using SetTexts = unsigned (*)(void* storage, void* a, void* b, const char16_t* text1,
                               const char16_t* text2);
 using SetModifiedFlag = void (*)(void* storage, int flag);

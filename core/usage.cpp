@@ -14,8 +14,8 @@ void UsageEntry::Serialize(CArchive& ar) {
     return;
   }
   uint16_t marker, version;
-  ar >> m_dwToken >> m_nWidth >> m_byReserved >> marker >> m_strLocation >> version >>
-      m_wSection >> m_bContinued >> m_nCount >> m_dwAttribute >> m_dwReserved;
+  ar >> m_dwToken >> m_nWidth >> m_byReserved >> marker >> m_strLocation >> version >> m_wSection >>
+      m_bContinued >> m_nCount >> m_dwAttribute >> m_dwReserved;
 }
 
 int BuildUsageReport(CTelvaneStorage& /*storage*/, void* /*model*/, void* /*tagDatabase*/,

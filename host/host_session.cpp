@@ -1,12 +1,13 @@
 #include "host/host_session.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <fstream>
-#include <unistd.h>
 
 #include "platform/framework/module.h"
 #include "platform/hwlayout/hwlayout.h"
@@ -15,10 +16,10 @@
 namespace {
 
 // The edition libraries a host folder may hold, in the order the plug-in looks for them.
-const char* const kEditionLibraries[] = {
-    "KivoModelDatabase.so",  "ArdoModelDatabase.so",   "VeskoModelDatabase.so",
-    "PellamModelDatabase.so", "StavikModelDatabase.so", "QuorelModelDatabase.so",
-    "TrellModelDatabase.so"};
+const char* const kEditionLibraries[] = {"KivoModelDatabase.so",   "ArdoModelDatabase.so",
+                                         "VeskoModelDatabase.so",  "PellamModelDatabase.so",
+                                         "StavikModelDatabase.so", "QuorelModelDatabase.so",
+                                         "TrellModelDatabase.so"};
 
 }  // namespace
 
@@ -58,7 +59,8 @@ bool HostSession::Open(const HostOptions& options, std::string& error) {
   if (!m_modelDatabases.empty()) {
     HMODULE lib = m_modelDatabases.front();
     auto create = reinterpret_cast<void* (*)()>(GetProcAddress(lib, "CreateModelRef"));
-    auto translate = reinterpret_cast<uint32_t (*)(uint32_t)>(GetProcAddress(lib, "TranslateModelId"));
+    auto translate =
+        reinterpret_cast<uint32_t (*)(uint32_t)>(GetProcAddress(lib, "TranslateModelId"));
     auto select = reinterpret_cast<int (*)(void*, uint32_t)>(GetProcAddress(lib, "SelectTarget"));
     auto edition = reinterpret_cast<const char* (*)()>(GetProcAddress(lib, "ModelDbEdition"));
     m_destroyModel = reinterpret_cast<void (*)(void*)>(GetProcAddress(lib, "DestroyModelRef"));
@@ -86,7 +88,9 @@ bool HostSession::Open(const HostOptions& options, std::string& error) {
   return true;
 }
 
-void* HostSession::Export(const char* name) const { return GetProcAddress(m_plugin, name); }
+void* HostSession::Export(const char* name) const {
+  return GetProcAddress(m_plugin, name);
+}
 
 bool ReadFile(const std::string& path, std::vector<uint8_t>& bytes) {
   std::ifstream in(path, std::ios::binary);

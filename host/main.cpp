@@ -82,8 +82,8 @@ bool SaveProject(HostSession& host, void* storage, const std::string& path) {
   uint8_t* block = nullptr;
   int length = save(storage, &block, host.model(), nullptr);
   std::string error;
-  bool ok = block && length >= 0 &&
-            WriteFileAtomically(path, block, static_cast<size_t>(length), error);
+  bool ok =
+      block && length >= 0 && WriteFileAtomically(path, block, static_cast<size_t>(length), error);
   if (block) release(block);
   if (!ok) Fail(error.empty() ? "the plug-in gave no save data" : error);
   return ok;
@@ -173,9 +173,8 @@ int CmdDecompile(HostSession& host, const std::vector<std::string>& args) {
   auto destroy = host.Get<telvane_api::DestroyStorage>(2);
   void* storage = create();
   if (!storage) return Fail("the plug-in could not create a storage");
-  host.Get<telvane_api::Decompile>(5)(storage, host.model(), nullptr, host.firmware(),
-                                      data.data(), static_cast<int>(data.size()),
-                                      host.ioConfiguration());
+  host.Get<telvane_api::Decompile>(5)(storage, host.model(), nullptr, host.firmware(), data.data(),
+                                      static_cast<int>(data.size()), host.ioConfiguration());
   bool ok = SaveProject(host, storage, args[1]);
   destroy(storage);
   if (ok) std::printf("read back into %s\n", args[1].c_str());
@@ -184,9 +183,11 @@ int CmdDecompile(HostSession& host, const std::vector<std::string>& args) {
 
 const std::map<std::string, Command>& Commands() {
   static const std::map<std::string, Command> commands = {
-      {"new", {"new PROJECT", "Creates a project file holding a new, empty configuration.", 1, CmdNew}},
+      {"new",
+       {"new PROJECT", "Creates a project file holding a new, empty configuration.", 1, CmdNew}},
       {"info",
-       {"info PROJECT", "Shows the feature summary and the modified flag of a project.", 1, CmdInfo}},
+       {"info PROJECT", "Shows the feature summary and the modified flag of a project.", 1,
+        CmdInfo}},
       {"compile",
        {"compile PROJECT OUT",
         "Compiles the project into download data, writes it to OUT and lists its blocks.\n"
@@ -239,10 +240,12 @@ int main(int argc, char** argv) {
       if (!value(v) || !ParseNumber(v, 0xFFFFFFFFul, n)) return Fail("--model needs a number");
       options.model = static_cast<uint32_t>(n);
     } else if (a == "--firmware") {
-      if (!value(v) || !ParseNumber(v, 0xFFFF, n)) return Fail("--firmware needs a number up to 0xFFFF");
+      if (!value(v) || !ParseNumber(v, 0xFFFF, n))
+        return Fail("--firmware needs a number up to 0xFFFF");
       options.firmware = static_cast<uint16_t>(n);
     } else if (a == "--io-module") {
-      if (!value(v) || !ParseNumber(v, 0xFFFF, n)) return Fail("--io-module needs a number up to 0xFFFF");
+      if (!value(v) || !ParseNumber(v, 0xFFFF, n))
+        return Fail("--io-module needs a number up to 0xFFFF");
       options.ioModule = static_cast<uint16_t>(n);
     } else if (a == "--modem-module") {
       options.mobileDataModem = true;

@@ -18,7 +18,9 @@ const char* CArchiveException::what() const noexcept {
   }
 }
 
-void AfxThrowArchiveException(int cause) { throw CArchiveException(cause); }
+void AfxThrowArchiveException(int cause) {
+  throw CArchiveException(cause);
+}
 
 void CArchive::Write(const void* data, size_t count) {
   if (!IsStoring()) AfxThrowArchiveException(CArchiveException::readOnly);
@@ -35,14 +37,17 @@ void CArchive::Read(void* buffer, size_t count) {
   m_file->Read(buffer, count);
 }
 
-uint64_t CArchive::BytesLeft() const { return m_file->GetLength() - m_file->GetPosition(); }
+uint64_t CArchive::BytesLeft() const {
+  return m_file->GetLength() - m_file->GetPosition();
+}
 
 namespace {
 
 template <typename T>
 void StoreLE(CArchive& ar, T v) {
   uint8_t bytes[sizeof(T)];
-  for (size_t i = 0; i < sizeof(T); ++i) bytes[i] = static_cast<uint8_t>(static_cast<uint64_t>(v) >> (8 * i));
+  for (size_t i = 0; i < sizeof(T); ++i)
+    bytes[i] = static_cast<uint8_t>(static_cast<uint64_t>(v) >> (8 * i));
   ar.Write(bytes, sizeof(T));
 }
 

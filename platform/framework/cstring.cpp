@@ -1,8 +1,9 @@
 #include "platform/framework/cstring.h"
 
+#include <locale.h>
+
 #include <clocale>
 #include <cstdio>
-#include <locale.h>
 #include <vector>
 
 namespace {
@@ -25,7 +26,9 @@ unsigned char UpperCase(unsigned char c) {
   return c;
 }
 
-bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
+bool IsBlank(char c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
+}
 
 locale_t CLocale() {
   static locale_t c = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
@@ -58,7 +61,9 @@ std::string FormatC(const char* format, ...) {
   return out;
 }
 
-void CString::FormatV(const char* format, va_list args) { m_s = FormatCV(format, args); }
+void CString::FormatV(const char* format, va_list args) {
+  m_s = FormatCV(format, args);
+}
 
 void CString::Format(const char* format, ...) {
   va_list args;
@@ -82,7 +87,9 @@ int CString::CompareNoCase(const char* other) const {
   }
 }
 
-CString CString::Mid(int first) const { return Mid(first, GetLength()); }
+CString CString::Mid(int first) const {
+  return Mid(first, GetLength());
+}
 
 CString CString::Mid(int first, int count) const {
   if (first < 0) first = 0;
@@ -91,7 +98,9 @@ CString CString::Mid(int first, int count) const {
   return CString(m_s.substr(static_cast<size_t>(first), static_cast<size_t>(count)));
 }
 
-CString CString::Left(int count) const { return Mid(0, count); }
+CString CString::Left(int count) const {
+  return Mid(0, count);
+}
 
 CString CString::Right(int count) const {
   if (count <= 0) return CString();
@@ -158,7 +167,9 @@ CString& CString::TrimRight() {
   return *this;
 }
 
-CString& CString::Trim() { return TrimRight().TrimLeft(); }
+CString& CString::Trim() {
+  return TrimRight().TrimLeft();
+}
 
 CString& CString::TrimLeft(const char* chars) {
   size_t p = m_s.find_first_not_of(chars ? chars : "");

@@ -39,7 +39,9 @@ class FW_API CString {
     return *this;
   }
   friend CString operator+(const CString& a, const CString& b) { return CString(a.m_s + b.m_s); }
-  friend CString operator+(const CString& a, const char* b) { return CString(a.m_s + (b ? b : "")); }
+  friend CString operator+(const CString& a, const char* b) {
+    return CString(a.m_s + (b ? b : ""));
+  }
   friend CString operator+(const char* a, const CString& b) {
     return CString(std::string(a ? a : "") + b.m_s);
   }

@@ -7,7 +7,9 @@
 CMemFile::CMemFile(size_t growBytes) : m_growBytes(growBytes ? growBytes : 1024) {}
 
 CMemFile::CMemFile(const uint8_t* data, size_t size)
-    : m_data(const_cast<uint8_t*>(data)), m_size(data ? size : 0), m_capacity(m_size),
+    : m_data(const_cast<uint8_t*>(data)),
+      m_size(data ? size : 0),
+      m_capacity(m_size),
       m_readOnly(true) {}
 
 CMemFile::~CMemFile() {
@@ -39,8 +41,9 @@ void CMemFile::Write(const void* data, size_t count) {
 }
 
 bool CMemFile::Seek(int64_t offset, SeekPosition from) {
-  int64_t base = from == begin ? 0 : from == current ? static_cast<int64_t>(m_position)
-                                                       : static_cast<int64_t>(m_size);
+  int64_t base = from == begin     ? 0
+                 : from == current ? static_cast<int64_t>(m_position)
+                                   : static_cast<int64_t>(m_size);
   // Compared without forming base + offset, which overflows for a damaged offset.
   if (offset < 0 ? -(offset + 1) >= base : offset > static_cast<int64_t>(m_size) - base) {
     return false;

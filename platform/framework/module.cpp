@@ -34,7 +34,9 @@ void FreeLibrary(HMODULE module) {
   if (module) dlclose(module);
 }
 
-std::string GetLoaderError() { return t_loaderError; }
+std::string GetLoaderError() {
+  return t_loaderError;
+}
 
 std::string PlainExportName(const std::string& name) {
   if (name.size() > 1 && name[0] == '?') {

@@ -1,20 +1,22 @@
 #include "platform/framework/profile.h"
 
 #include <strings.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
-#include <sys/stat.h>
-#include <unistd.h>
 
 bool CProfileFile::NoCase::operator()(const std::string& a, const std::string& b) const {
   return strcasecmp(a.c_str(), b.c_str()) < 0;
 }
 
-CProfileFile::CProfileFile(std::string path) : m_path(std::move(path)) { Reload(); }
+CProfileFile::CProfileFile(std::string path) : m_path(std::move(path)) {
+  Reload();
+}
 
 namespace {
 
@@ -128,12 +130,18 @@ std::string PathOf(const std::string& chosen, const char* env, const char* file)
 
 }  // namespace
 
-std::string GetAppProfilePath() { return PathOf(g_appProfile, "TELVANE_PROFILE", "Telvane.ini"); }
-void SetAppProfilePath(const std::string& path) { g_appProfile = path; }
+std::string GetAppProfilePath() {
+  return PathOf(g_appProfile, "TELVANE_PROFILE", "Telvane.ini");
+}
+void SetAppProfilePath(const std::string& path) {
+  g_appProfile = path;
+}
 std::string GetSystemProfilePath() {
   return PathOf(g_systemProfile, "TELVANE_SYSTEM_PROFILE", "System.ini");
 }
-void SetSystemProfilePath(const std::string& path) { g_systemProfile = path; }
+void SetSystemProfilePath(const std::string& path) {
+  g_systemProfile = path;
+}
 
 int GetProfileInt(const char* section, const char* key, int defaultValue) {
   return CProfileFile(GetAppProfilePath()).GetInt(section, key, defaultValue);

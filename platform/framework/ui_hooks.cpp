@@ -82,4 +82,6 @@ bool GetClipboardData(unsigned format, std::vector<uint8_t>& data) {
   return true;
 }
 
-void EmptyClipboard() { TheClipboard().data.clear(); }
+void EmptyClipboard() {
+  TheClipboard().data.clear();
+}

@@ -63,11 +63,17 @@ bool ParseNumber(const std::string& text, long long& out) {
 
 }  // namespace
 
-const char* ModelDbEdition(void) { return TELVANE_EDITION; }
+const char* ModelDbEdition(void) {
+  return TELVANE_EDITION;
+}
 
-void* CreateModelRef(void) { return new ModelRef(); }
+void* CreateModelRef(void) {
+  return new ModelRef();
+}
 
-uint32_t TranslateModelId(uint32_t modelNumber) { return modelNumber; }
+uint32_t TranslateModelId(uint32_t modelNumber) {
+  return modelNumber;
+}
 
 int SelectTarget(void* model, uint32_t targetId) {
   if (!model) return 0;
@@ -77,14 +83,15 @@ int SelectTarget(void* model, uint32_t targetId) {
   return Targets().count(targetId) ? 1 : 0;
 }
 
-void DestroyModelRef(void* model) { delete static_cast<ModelRef*>(model); }
+void DestroyModelRef(void* model) {
+  delete static_cast<ModelRef*>(model);
+}
 
 uint32_t ModelDbSelectedTarget(void* model) {
   return model ? static_cast<ModelRef*>(model)->target : 0;
 }
 
-intptr_t GetDeviceCapabilities(void* model, int capability, int /*reserved*/,
-                                           unsigned firmware) {
+intptr_t GetDeviceCapabilities(void* model, int capability, int /*reserved*/, unsigned firmware) {
   // The plug-in passes model references straight from the host; anything that is not one of
   // ours (NULL, -1) has no target.
   if (!model || model == reinterpret_cast<void*>(-1) ||
@@ -102,15 +109,16 @@ intptr_t GetDeviceCapabilities(void* model, int capability, int /*reserved*/,
   return best ? best->value : 0;
 }
 
-void ModelDbClearTargets(void) { Targets().clear(); }
+void ModelDbClearTargets(void) {
+  Targets().clear();
+}
 
 int ModelDbDefineTarget(uint32_t targetId, const char* name) {
   Targets()[targetId].name = name ? name : "";
   return 1;
 }
 
-int ModelDbSetCapability(uint32_t targetId, int capability, intptr_t value,
-                                     unsigned fromFirmware) {
+int ModelDbSetCapability(uint32_t targetId, int capability, intptr_t value, unsigned fromFirmware) {
   auto t = Targets().find(targetId);
   if (t == Targets().end()) return 0;
   SetEntry(t->second, capability, value, fromFirmware);
@@ -118,7 +126,7 @@ int ModelDbSetCapability(uint32_t targetId, int capability, intptr_t value,
 }
 
 int ModelDbSetCapabilityText(uint32_t targetId, int capability, const char* utf8Text,
-                                         unsigned fromFirmware) {
+                             unsigned fromFirmware) {
   auto t = Targets().find(targetId);
   if (t == Targets().end()) return 0;
   t->second.texts.push_back(Utf8ToUtf16(utf8Text ? utf8Text : ""));
@@ -127,7 +135,9 @@ int ModelDbSetCapabilityText(uint32_t targetId, int capability, const char* utf8
   return 1;
 }
 
-const char* ModelDbLastError(void) { return LastError().c_str(); }
+const char* ModelDbLastError(void) {
+  return LastError().c_str();
+}
 
 // Targets file, one statement a line, "#" starts a comment:
 //   target ID "NAME"

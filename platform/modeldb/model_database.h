@@ -14,7 +14,8 @@ extern "C" {
 // port names) answer with the address of a UTF-16 text.
 typedef intptr_t (*GetDeviceCapabilitiesFn)(void* model, int capability, int reserved,
                                             unsigned firmware);
-MODELDB_API intptr_t GetDeviceCapabilities(void* model, int capability, int reserved, unsigned firmware);
+MODELDB_API intptr_t GetDeviceCapabilities(void* model, int capability, int reserved,
+                                           unsigned firmware);
 
 MODELDB_API void* CreateModelRef(void);
 MODELDB_API uint32_t TranslateModelId(uint32_t modelNumber);
@@ -30,9 +31,10 @@ MODELDB_API void ModelDbClearTargets(void);
 MODELDB_API int ModelDbDefineTarget(uint32_t targetId, const char* name);
 // From firmware fromFirmware on, the capability answers value (the newest entry at or below the
 // asked firmware wins; firmware 65535 asks for the newest).
-MODELDB_API int ModelDbSetCapability(uint32_t targetId, int capability, intptr_t value, unsigned fromFirmware);
+MODELDB_API int ModelDbSetCapability(uint32_t targetId, int capability, intptr_t value,
+                                     unsigned fromFirmware);
 MODELDB_API int ModelDbSetCapabilityText(uint32_t targetId, int capability, const char* utf8Text,
-                             unsigned fromFirmware);
+                                         unsigned fromFirmware);
 MODELDB_API uint32_t ModelDbSelectedTarget(void* model);
 // The edition this library stands for: "Kivo", "Ardo", ...
 MODELDB_API const char* ModelDbEdition(void);

@@ -105,7 +105,8 @@ TEST(TextHelpers, PhoneCharacters) {
     text.Replace(" ", "");
     EXPECT_EQ(HasInvalidPhoneChar(text), 0) << ok;
   }
-  for (const char* bad : {"123 456", "12a", "#1", "1.2"}) EXPECT_EQ(HasInvalidPhoneChar(bad), 1) << bad;
+  for (const char* bad : {"123 456", "12a", "#1", "1.2"})
+    EXPECT_EQ(HasInvalidPhoneChar(bad), 1) << bad;
   EXPECT_EQ(HasInvalidPhoneChar(CString("1\0", 2)), 1);
 }
 

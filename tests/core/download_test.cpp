@@ -221,7 +221,8 @@ DownloadBlocks Recording(Reads& r) {
 
 // Download data of a GSM/SMS block of t1 bytes (pool of poolSize, modem section tag at
 // t1 - modemBack when given), an 8-byte e-mail block and a Push block of pushLength bytes.
-std::vector<uint8_t> Data3(uint32_t t1, uint32_t poolSize, uint32_t modemBack, uint32_t pushLength) {
+std::vector<uint8_t> Data3(uint32_t t1, uint32_t poolSize, uint32_t modemBack,
+                           uint32_t pushLength) {
   std::vector<uint8_t> d(t1, 0);
   PutWord(d, 0, t1);
   PutTag(d, 4, "1VMS");
@@ -294,13 +295,17 @@ TEST_F(Driver, DamagedFramingStopsTheChain) {
   auto good = Data3(200, 8, 0, 160);
   std::vector<Case> cases = {
       {"first block shorter than its header", withWord(good, 0, 47), {}},
-      {"first block beyond the data", withWord(good, 0, static_cast<uint32_t>(good.size() + 1)), {}},
+      {"first block beyond the data",
+       withWord(good, 0, static_cast<uint32_t>(good.size() + 1)),
+       {}},
       {"first block of 2^32-1", withWord(good, 0, 0xFFFFFFFF), {}},
       {"pool larger than the block", withWord(good, 44, 200), {}},
       {"pool reaching into the header", withWord(good, 44, 153), {}},
       {"pool of 2^32-1", withWord(good, 44, 0xFFFFFFFF), {}},
       {"e-mail block beyond the data", withWord(good, 200, 0xFFFFFFF0), {"sms"}},
-      {"e-mail length word cut off", std::vector<uint8_t>(good.begin(), good.begin() + 202), {"sms"}},
+      {"e-mail length word cut off",
+       std::vector<uint8_t>(good.begin(), good.begin() + 202),
+       {"sms"}},
       {"push block beyond the data", withWord(good, 212, 161), {"sms", "email"}},
       {"push block of 2^32-1", withWord(good, 212, 0xFFFFFFFF), {"sms", "email"}},
       {"push block shorter than its fixed part", withWord(good, 212, 155), {"sms", "email"}},
@@ -311,7 +316,8 @@ TEST_F(Driver, DamagedFramingStopsTheChain) {
     std::vector<uint8_t> exact(c.data);
     DecompileContext context{*storage, nullptr, nullptr, 0, nullptr};
     bool pushOnly = c.steps.size() == 2;
-    EXPECT_EQ(DecompileSections(context, exact.data(), exact.size(), Recording(r)), pushOnly ? 1 : 0)
+    EXPECT_EQ(DecompileSections(context, exact.data(), exact.size(), Recording(r)),
+              pushOnly ? 1 : 0)
         << c.what;
     EXPECT_EQ(r.steps, c.steps) << c.what;
   }
@@ -348,16 +354,11 @@ struct SummaryCase {
 
 TEST_F(Driver, FeatureSummary) {
   const SummaryCase cases[] = {
-      {0, 0, 0, "#R0.0#", 0, u""},
-      {1, 0, 0, "#R0.0#", 0, u"GSM"},
-      {0, 1, 0, "#R0.0#", 0, u"GPRS"},
-      {1, 1, 0, "#R0.0#", 0, u"GSM and GPRS"},
-      {0, 0, 1, "#R0.0#", 0, u""},
-      {0, 0, 0, "#R3.10#", 0, u""},
-      {0, 0, 1, "#R3.10#", 0, u"SMS"},
-      {1, 1, 1, "#R3.10#", 100, u"GSM and GPRS,SMS,MQTT"},
-      {0, 0, 0, "#R0.0#", 8, u""},
-      {0, 0, 0, "#R0.0#", 9, u"MQTT"},
+      {0, 0, 0, "#R0.0#", 0, u""},     {1, 0, 0, "#R0.0#", 0, u"GSM"},
+      {0, 1, 0, "#R0.0#", 0, u"GPRS"}, {1, 1, 0, "#R0.0#", 0, u"GSM and GPRS"},
+      {0, 0, 1, "#R0.0#", 0, u""},     {0, 0, 0, "#R3.10#", 0, u""},
+      {0, 0, 1, "#R3.10#", 0, u"SMS"}, {1, 1, 1, "#R3.10#", 100, u"GSM and GPRS,SMS,MQTT"},
+      {0, 0, 0, "#R0.0#", 8, u""},     {0, 0, 0, "#R0.0#", 9, u"MQTT"},
   };
   for (const auto& c : cases) {
     storage->m_Modem.m_bGsmEnabled = c.gsm;

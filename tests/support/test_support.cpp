@@ -42,7 +42,9 @@ RecordedMessageBoxes::RecordedMessageBoxes() {
   });
 }
 
-RecordedMessageBoxes::~RecordedMessageBoxes() { SetMessageBoxHandler(std::move(m_previous)); }
+RecordedMessageBoxes::~RecordedMessageBoxes() {
+  SetMessageBoxHandler(std::move(m_previous));
+}
 
 std::vector<std::string> RecordedMessageBoxes::texts() const {
   std::vector<std::string> out;
@@ -57,7 +59,9 @@ RecordedHelp::RecordedHelp() {
   });
 }
 
-RecordedHelp::~RecordedHelp() { SetHelpHandler(std::move(m_previous)); }
+RecordedHelp::~RecordedHelp() {
+  SetHelpHandler(std::move(m_previous));
+}
 
 std::vector<uint8_t> Bytes(std::initializer_list<int> values) {
   std::vector<uint8_t> out;

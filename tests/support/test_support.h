@@ -8,7 +8,9 @@
 #include "platform/framework/ui_hooks.h"
 
 // The build's binary folder: plug-in, host stand-in and edition libraries.
-inline std::string BinDir() { return TELVANE_BIN_DIR; }
+inline std::string BinDir() {
+  return TELVANE_BIN_DIR;
+}
 
 // A temporary folder, removed with everything in it when the object goes.
 class TempDir {
