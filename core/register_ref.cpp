@@ -1,0 +1,282 @@
+#include "core/register_ref.h"
+
+#include <bit>
+#include <string>
+
+#include "core/compile_messages.h"
+#include "core/text_scan.h"
+#include "platform/symbolstore/symbolstore.h"
+#include "resources/string_table.h"
+
+namespace {
+
+constexpr unsigned kBadReference = 1772;
+constexpr uint32_t kAllScopes = 0xFFFFFFFF;
+
+bool Enclosed(const CString& text, char mark) {
+  return !text.IsEmpty() && text.GetAt(0) == mark && text.GetAt(text.GetLength() - 1) == mark;
+}
+
+CString RegisterText(int32_t type, int32_t index) {
+  return CString(FormatC("#R%d.%d#", type, index));
+}
+
+CString FractionalConstantText(double value) {
+  return CString(FormatC("#R%d.", kConstantType) + FormatDouble20(value) + "#");
+}
+
+// The element offset of a tag written "@name:n@": the number after the first ":" that follows
+// the first character.
+int32_t OffsetAfterColon(const CString& reference) {
+  int colon = reference.Find(':', 1);
+  if (colon < 0) return 0;
+  int32_t n = 0;
+  if (ScanText(reference.view().substr(static_cast<size_t>(colon) + 1), "%d@", {&n}) != 1) return 0;
+  return n;
+}
+
+// The tag name at a register, as the tag database gives it; a name that reads as an integer
+// stands for that constant.
+CString TagNameAt(int32_t type, int32_t index, void* model, void* tagDatabase, int32_t selector,
+                  uint32_t scope, int32_t flag) {
+  uint32_t token =
+      DataConversionUtilities::TranslateIoPointToLinearToken(model, tagDatabase, type, index);
+  CString name =
+      WideToAnsi(GetAppliTagNameFromLinearToken(model, tagDatabase, token, selector, scope, flag));
+  int32_t n = 0;
+  if (ScanText(name.view(), " %d ", {&n}) == 1) return RegisterText(kConstantType, n);
+  return CString("@") + name + "@";
+}
+
+}  // namespace
+
+void InitRegisterRef(CString& reference) {
+  reference = kNoRegister;
+}
+
+bool IsTagToken(const CString& reference) {
+  return Enclosed(reference, '@');
+}
+bool IsDollarToken(const CString& reference) {
+  return Enclosed(reference, '$');
+}
+bool IsCaretToken(const CString& reference) {
+  return Enclosed(reference, '^');
+}
+
+void FormatDollarToken(CString& reference, const CString& text) {
+  reference = CString("$") + text + "$";
+}
+
+void AssignWideString(CString& reference, std::u16string_view text) {
+  reference = WideToAnsi(text);
+}
+
+void FormatRegisterRef(CString& reference, int32_t type, int32_t index) {
+  reference = RegisterText(type, index);
+}
+
+CString InnerText(const CString& reference) {
+  return reference.GetLength() >= 3 ? reference.Mid(1, reference.GetLength() - 2) : CString();
+}
+
+void ParseRegisterRefText(const CString& reference, int32_t& type, int32_t& index,
+                          void* tagDatabase) {
+  type = 0;
+  index = 0;
+  if (IsTagToken(reference)) {
+    if (!tagDatabase) return;
+    int32_t value = 0;
+    GetIoPointFromAppliTagName(tagDatabase, AnsiToWide(InnerText(reference)), type, index, value);
+    index = static_cast<int32_t>(static_cast<uint32_t>(index) +
+                                 static_cast<uint32_t>(OffsetAfterColon(reference)));
+    return;
+  }
+  if (reference.IsEmpty() || IsDollarToken(reference)) return;
+  ScanText(reference.view(), "#R%d.%d#", {&type, &index});
+}
+
+int32_t GetTagRefOffset(const CString& reference) {
+  return OffsetAfterColon(reference);
+}
+
+bool IsConstantRegisterRef(const CString& reference) {
+  if (IsTagToken(reference)) return false;
+  int32_t type, index;
+  ParseRegisterRefText(reference, type, index, nullptr);
+  return type == kConstantType;
+}
+
+int32_t GetRegisterRefIndex(const CString& reference) {
+  if (IsTagToken(reference)) return 0;
+  int32_t type, index;
+  ParseRegisterRefText(reference, type, index, nullptr);
+  return type > 0 ? index : 0;
+}
+
+void GetConstantOrTagText(const CString& reference, CString& output) {
+  if (!IsTagToken(reference)) {
+    int32_t type, index;
+    ParseRegisterRefText(reference, type, index, nullptr);
+    if (type == kConstantType) output = CString(FormatC("%d", index));
+  } else if (reference.GetLength() >= 3) {
+    output = InnerText(reference);
+  }
+}
+
+void BuildRegisterRefText(CString& reference, int32_t type, int64_t value, void* model,
+                          void* tagDatabase, int32_t selector, uint32_t scope, int32_t flag,
+                          bool fractional) {
+  const auto index = static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(value)));
+  auto constant = [&] {
+    return fractional ? FractionalConstantText(std::bit_cast<double>(value))
+                      : RegisterText(kConstantType, index);
+  };
+  auto tagName = [&] { return TagNameAt(type, index, model, tagDatabase, selector, scope, flag); };
+
+  if (reference != kNoRegister) {
+    if (IsTagToken(reference)) {
+      reference = type == kConstantType ? constant() : tagName();
+    } else {
+      reference = type == kConstantType && fractional ? constant() : RegisterText(type, index);
+    }
+    return;
+  }
+  if (type == 0) return;
+  if (tagDatabase) {
+    int32_t editor = GetLogicEditorType(tagDatabase);
+    if (editor == 2 || editor == 3) {
+      if (type == kConstantType) {
+        reference = constant();
+      } else {
+        CString name = tagName();
+        // No tag at that register: the field stays unset rather than "@@".
+        if (name != "@@") reference = name;
+      }
+      return;
+    }
+  }
+  reference = type == kConstantType && fractional ? constant() : RegisterText(type, index);
+}
+
+CString RegisterRefToText(const CString& reference, int32_t bitFlag, void* model,
+                          void* tagDatabase) {
+  if (reference == kNoRegister) return CString();
+  if (IsTagToken(reference))
+    return WideToAnsi(ModifyBoolIndex(AnsiToWide(InnerText(reference)), 0, tagDatabase));
+  if (IsDollarToken(reference)) return InnerText(reference);
+  return bitFlag ? RegisterRefToBitPointText(reference, tagDatabase, model)
+                 : RegisterRefToIoPointText(reference, tagDatabase, model, 1);
+}
+
+CString RegisterRefToIoPointText(const CString& reference, void* tagDatabase, void* model,
+                                 uint8_t flag) {
+  if (IsTagToken(reference) && tagDatabase && SymbolStoreGetStratonCompileMode(tagDatabase))
+    return RegisterRefToText(reference, 0, model, tagDatabase);
+  int32_t type, index;
+  ParseRegisterRefText(reference, type, index, tagDatabase);
+  return WideToAnsi(DataConversionUtilities::IoPointToString(type, index, flag));
+}
+
+CString RegisterRefToBitPointText(const CString& reference, void* tagDatabase, void* model) {
+  if (IsTagToken(reference) && tagDatabase && SymbolStoreGetStratonCompileMode(tagDatabase))
+    return RegisterRefToText(reference, 0, model, tagDatabase);
+  int32_t type, index;
+  ParseRegisterRefText(reference, type, index, tagDatabase);
+  return WideToAnsi(DataConversionUtilities::BitPointToString(type, index));
+}
+
+uint32_t ResolveRegisterRef(const CString& reference, void* tagDatabase, void* model,
+                            int32_t scope) {
+  if (IsTagToken(reference)) {
+    uint32_t token = GetLinearTokenFromAppliTagName(
+        tagDatabase, model, AnsiToWide(InnerText(reference)), static_cast<uint32_t>(scope));
+    if (token == 0) return 0;
+    return token + static_cast<uint32_t>(GetTagRefOffset(reference));
+  }
+  if (IsCaretToken(reference)) {
+    // A token read back from a controller stays that token, so the project compiles again as
+    // it came.
+    CString digits = InnerText(reference);
+    if (digits.IsEmpty() || digits.GetLength() > 10) return 0;
+    uint64_t token = 0;
+    for (char c : digits.view()) {
+      if (c < '0' || c > '9') return 0;
+      token = token * 10 + static_cast<uint64_t>(c - '0');
+    }
+    return token <= 0xFFFFFFFFu ? static_cast<uint32_t>(token) : 0;
+  }
+  int32_t type = 0, index = 0;
+  if (!reference.IsEmpty() && !IsDollarToken(reference))
+    ScanText(reference.view(), "#R%d.%d#", {&type, &index});
+  return DataConversionUtilities::TranslateIoPointToLinearToken(model, tagDatabase, type, index);
+}
+
+int SetRegisterRefFromLinearToken(CString& reference, uint32_t token, void* tagDatabase,
+                                  void* model, int32_t selector, uint32_t scope, int32_t flag) {
+  if ((token >> 30) == 3) {
+    reference = CString(FormatC("^%u^", token));
+    if (tagDatabase) {
+      CString name = WideToAnsi(
+          ChangeToAppliTagName(model, tagDatabase, AnsiToWide(reference), 1, kAllScopes, 1, 1));
+      if (!name.IsEmpty()) reference = name;
+    }
+    return 1;
+  }
+  if (token < 1024) {
+    reference = RegisterText(kConstantType, static_cast<int32_t>(token));
+    return 1;
+  }
+  int32_t type = 0, index = 0;
+  bool found = DataConversionUtilities::TranslateLinearTokenToIoPoint(model, token, type, index);
+  BuildRegisterRefText(reference, type, index, model, tagDatabase, selector, scope, flag, false);
+  return found ? 1 : 0;
+}
+
+void SetRegisterRefFromIoPoint(CString& reference, int32_t type, int32_t index, void* model,
+                               void* tagDatabase, int32_t selector, uint32_t scope, int32_t flag) {
+  BuildRegisterRefText(reference, type, index, model, tagDatabase, selector, scope, flag, false);
+}
+
+int SetRegisterRefFromPointString(CString& reference, const CString& pointText, int32_t& extra,
+                                  void* /*tagDatabase*/, void* /*model*/, int32_t mode,
+                                  int32_t flag) {
+  std::u16string text = AnsiToWide(pointText);
+  int32_t type = 0;
+  int64_t value = 0;
+  bool read;
+  if (mode == 25) {
+    read = DataConversionUtilities::TranslateStringToPoint(text, type, value, extra, 25);
+  } else {
+    int32_t index = 0;
+    read = DataConversionUtilities::TranslateStringToPoint(text, type, index, extra, 0);
+    value = index;
+  }
+  if (type == 0) return read ? 1 : 0;
+  if (mode == 25 && type == kConstantType) {
+    reference = FractionalConstantText(std::bit_cast<double>(value));
+  } else {
+    BuildRegisterRefText(reference, type, static_cast<int32_t>(value), nullptr, nullptr, extra,
+                         kAllScopes, flag, false);
+  }
+  return read ? 1 : 0;
+}
+
+void RegisterRefFromText(CString& reference, const CString& name) {
+  int32_t n = 0;
+  if (ScanText(name.view(), " %d ", {&n}) == 1) {
+    reference = RegisterText(kConstantType, n);
+  } else {
+    reference = CString("@") + name + "@";
+  }
+}
+
+void ReportBadReference(const void* owner, CCompileMessageList* list, int code,
+                        const CString& location) {
+  CString text = location + " - " + LoadResString(kBadReference);
+  ReportCompileMessage(list, CCompileMessage(owner, nullptr, 1, text, 2), code);
+}
+
+CString IntToDecimalString(int32_t value) {
+  return CString(FormatC("%d", value));
+}

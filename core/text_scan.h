@@ -1,0 +1,19 @@
+#pragma once
+
+#include <cstdint>
+#include <initializer_list>
+#include <string>
+#include <string_view>
+#include <variant>
+
+// A checked stand-in for sscanf over the few formats the references use: "%d" (32-bit, with
+// optional sign; a number beyond the range wraps as the C library's conversion does), "%lg"
+// (C locale, whatever the process locale), literal characters and white space (any run of
+// white space, none included). Like sscanf it stops at the first mismatch and keeps what it has
+// read; it returns the number of conversions made. The text ends at its first NUL.
+using ScanTarget = std::variant<int32_t*, double*>;
+int ScanText(std::string_view text, std::string_view format,
+             std::initializer_list<ScanTarget> targets);
+
+// printf of "%.20lg" in the C locale.
+std::string FormatDouble20(double value);
