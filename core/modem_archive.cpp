@@ -1,0 +1,242 @@
+#include "core/modem_archive.h"
+
+#include "core/ref_archive.h"
+#include "core/register_ref.h"
+#include "platform/framework/archive.h"
+
+namespace {
+
+constexpr int kFourByteIndex = 2;
+
+uint32_t U32(CArchive& ar) {
+  uint32_t v;
+  ar >> v;
+  return v;
+}
+
+void Ref(CString& field, CArchive& ar) {
+  SerializeRegisterRef(field, ar, kFourByteIndex);
+}
+
+void StoreRef(CString field, CArchive& ar) {
+  SerializeRegisterRef(field, ar, kFourByteIndex);
+}
+
+// Old projects held typed texts as plain strings where a register may stand now: a text that is
+// not a point text ("%...") is a literal.
+void FromTextOrPoint(CString& field, const CString& text) {
+  if (!text.IsEmpty() && text.GetAt(0) != '%') {
+    FormatDollarToken(field, text);
+  } else {
+    ReferenceFromPointText(field, text);
+  }
+}
+
+}  // namespace
+
+CString ReadGuardedString(CArchive& ar) {
+  CheckArchiveReadSize(ar);
+  CString s;
+  ar >> s;
+  return s;
+}
+
+void ReferenceFromPointText(CString& field, const CString& pointText) {
+  int32_t extra = 0;
+  SetRegisterRefFromPointString(field, pointText, extra, nullptr, nullptr, 0, 0);
+}
+
+void StoreSmsHead(const SmsHeadRecord& head, CArchive& ar) {
+  ar << head.m_strCenterNumber << CString(kNewFormatMarker);
+  StoreRef(head.m_strStatusRegister, ar);
+  StoreRef(head.m_strMessageBuffer, ar);
+  ar << head.m_strSimPin << static_cast<uint32_t>(head.m_bUseCenterNumber)
+     << static_cast<uint32_t>(head.m_bUseSimPin) << static_cast<uint32_t>(head.m_nCommandInterval);
+}
+
+void LoadSmsHead(SmsHeadRecord& head, CArchive& ar, int32_t version) {
+  head.m_strCenterNumber = ReadGuardedString(ar);
+  CString x = ReadGuardedString(ar);
+  if (x == kNewFormatMarker) {
+    Ref(head.m_strStatusRegister, ar);
+    Ref(head.m_strMessageBuffer, ar);
+  } else {
+    if (version < 89) ReadGuardedString(ar);
+    CString y = ReadGuardedString(ar);
+    ReferenceFromPointText(head.m_strStatusRegister, x);
+    ReferenceFromPointText(head.m_strMessageBuffer, y);
+  }
+  if (version < 89) ReadGuardedString(ar);
+  head.m_strSimPin = ReadGuardedString(ar);
+  head.m_bUseCenterNumber = static_cast<int32_t>(U32(ar));
+  head.m_bUseSimPin = static_cast<int32_t>(U32(ar));
+  head.m_nCommandInterval = static_cast<int32_t>(U32(ar));
+}
+
+void LoadOldSmsHead(SmsHeadRecord& head, SerialPortRecord& port, ModemInitRecord& init,
+                    CArchive& ar, int32_t version) {
+  CString ignored;
+  if (version >= 75) {
+    uint16_t portWord;
+    ar >> portWord;
+    port.m_nPort = static_cast<uint8_t>(portWord);
+  }
+  ar >> head.m_strCenterNumber;
+  CString x;
+  ar >> x;
+  if (x == kNewFormatMarker) {
+    Ref(head.m_strStatusRegister, ar);
+    Ref(head.m_strMessageBuffer, ar);
+  } else {
+    CString y;
+    ar >> ignored >> y;
+    ReferenceFromPointText(head.m_strStatusRegister, x);
+    ReferenceFromPointText(head.m_strMessageBuffer, y);
+  }
+  ar >> ignored;
+  if (version < 75) return;
+  ar >> init.m_strInitStatusReg >> ignored >> init.m_strScript;
+  init.m_nInitType = 3;
+  ar >> head.m_strSimPin;
+  head.m_bUseCenterNumber = static_cast<int32_t>(U32(ar));
+  head.m_bUseSimPin = static_cast<int32_t>(U32(ar));
+  U32(ar);
+  if (version >= 77 && U32(ar) != 0 && init.m_strScript.IsEmpty()) init.m_nInitType = 2;
+}
+
+void StoreSerialPort(const SerialPortRecord& port, CArchive& ar) {
+  ar << port.m_nPort << static_cast<uint32_t>(port.m_nBaudRate)
+     << static_cast<uint32_t>(port.m_nParity) << static_cast<uint32_t>(port.m_nDataBits)
+     << static_cast<uint32_t>(port.m_nStopBits) << static_cast<uint32_t>(port.m_nHandshake)
+     << static_cast<uint32_t>(port.m_nMode);
+}
+
+void LoadSerialPort(SerialPortRecord& port, CArchive& ar) {
+  ar >> port.m_nPort;
+  port.m_nBaudRate = static_cast<int32_t>(U32(ar));
+  port.m_nParity = static_cast<int32_t>(U32(ar));
+  port.m_nDataBits = static_cast<int32_t>(U32(ar));
+  port.m_nStopBits = static_cast<int32_t>(U32(ar));
+  port.m_nHandshake = static_cast<int32_t>(U32(ar));
+  port.m_nMode = static_cast<int32_t>(U32(ar));
+}
+
+void StoreModemInit(const ModemInitRecord& init, CArchive& ar) {
+  ar << init.m_strInitStatusReg << init.m_strScript << static_cast<uint32_t>(init.m_nInitType);
+}
+
+void LoadModemInit(ModemInitRecord& init, CArchive& ar, int32_t version) {
+  CString status = ReadGuardedString(ar);
+  if (!status.IsEmpty() && status.GetAt(0) == '%') {
+    init.m_strInitStatusReg = kNoRegister;
+    ReferenceFromPointText(init.m_strInitStatusReg, status);
+  } else {
+    init.m_strInitStatusReg = status;
+  }
+  if (version < 89) ReadGuardedString(ar);
+  init.m_strScript = ReadGuardedString(ar);
+  init.m_nInitType = static_cast<int32_t>(U32(ar));
+}
+
+void StoreModemSettings(const ModemSettings& m, CArchive& ar) {
+  ar << static_cast<uint32_t>(m.m_bGsmEnabled) << static_cast<uint32_t>(m.m_bGprsEnabled)
+     << static_cast<uint32_t>(m.m_bSmsEnabled) << static_cast<uint32_t>(m.m_bSendForwardChar)
+     << static_cast<uint32_t>(0) << static_cast<uint32_t>(m.m_bPadServerMode)
+     << static_cast<uint32_t>(m.m_bDisconnectOnIdle)
+     << static_cast<uint32_t>(m.m_bDisconnectOnTrigger) << m.m_nIdleTimeout << m.m_nPadBlockSize
+     << m.m_nPadTimeout << m.m_strForwardChar << static_cast<uint32_t>(m.m_nReserved)
+     << m.m_nSourcePort << static_cast<uint32_t>(m.m_bSourceIpFromRegister)
+     << static_cast<uint32_t>(m.m_bManualNetwork) << static_cast<uint32_t>(m.m_bApnFromRegisters)
+     << static_cast<uint32_t>(m.m_bProviderFromRegister);
+  for (const CString* r :
+       {&m.m_strProvider, &m.m_strNetworkStatusReg, &m.m_strSignalStrengthReg,
+        &m.m_strDisconnectTriggerReg, &m.m_strDisconnectTimeoutReg, &m.m_strApnUser,
+        &m.m_strApnPassword, &m.m_strApnAddress, &m.m_strSourceIp, &m.m_strDebugLogReg})
+    StoreRef(*r, ar);
+  ar << static_cast<uint32_t>(m.m_bRtkServerByName) << m.m_nRtkPort << m.m_nGpsPort;
+  StoreRef(m.m_strRtkServer, ar);
+  StoreRef(m.m_strGpsStatusReg, ar);
+}
+
+void LoadModemSettings(ModemSettings& m, CArchive& ar, int32_t version) {
+  m.m_bGsmEnabled = static_cast<int32_t>(U32(ar));
+  m.m_bGprsEnabled = static_cast<int32_t>(U32(ar));
+  uint32_t sms = U32(ar);
+  if (version >= 85) m.m_bSmsEnabled = static_cast<int32_t>(sms);
+  m.m_bSendForwardChar = static_cast<int32_t>(U32(ar));
+  U32(ar);
+  m.m_bPadServerMode = static_cast<int32_t>(U32(ar));
+  if (version >= 85) {
+    m.m_bDisconnectOnIdle = static_cast<int32_t>(U32(ar));
+    m.m_bDisconnectOnTrigger = static_cast<int32_t>(U32(ar));
+    if (version < 99) m.m_bDisconnectOnTrigger = 0;
+    ar >> m.m_nIdleTimeout;
+  } else {
+    U32(ar);
+  }
+  if (version < 100) {
+    CString a = ReadGuardedString(ar);
+    CString b = ReadGuardedString(ar);
+    if (!a.IsEmpty() && a.GetAt(0) != '%') {
+      FormatDollarToken(m.m_strApnUser, a);
+      FormatDollarToken(m.m_strApnPassword, b);
+    } else {
+      ReferenceFromPointText(m.m_strApnUser, a);
+      ReferenceFromPointText(m.m_strApnPassword, b);
+    }
+  }
+  ar >> m.m_nPadBlockSize;
+  ar >> m.m_nPadTimeout;
+  if (version == 84) U32(ar);
+  m.m_strForwardChar = ReadGuardedString(ar);
+  if (version < 100) FromTextOrPoint(m.m_strApnAddress, ReadGuardedString(ar));
+  if (version >= 85) m.m_nReserved = static_cast<int32_t>(U32(ar));
+  if (version >= 88) ar >> m.m_nSourcePort;
+  if (version >= 89) {
+    m.m_bSourceIpFromRegister = static_cast<int32_t>(U32(ar));
+    if (version < 100) {
+      uint32_t v = U32(ar);
+      ReadGuardedString(ar);  // the old point text of the same register
+      CString e = ReadGuardedString(ar);
+      CString f = ReadGuardedString(ar);
+      if (m.m_bSourceIpFromRegister) {
+        SetRegisterRefFromLinearToken(m.m_strSourceIp, v, nullptr, nullptr, 0, 0xFFFFFFFF, 0);
+      } else {
+        FormatRegisterRef(m.m_strSourceIp, kConstantType, static_cast<int32_t>(v));
+      }
+      ReferenceFromPointText(m.m_strNetworkStatusReg, e);
+      ReferenceFromPointText(m.m_strSignalStrengthReg, f);
+    }
+  }
+  if (version >= 94) {
+    m.m_bManualNetwork = static_cast<int32_t>(U32(ar));
+    CString g;
+    if (version < 100) g = ReadGuardedString(ar);
+    m.m_bApnFromRegisters = static_cast<int32_t>(U32(ar));
+    m.m_bProviderFromRegister = static_cast<int32_t>(U32(ar));
+    if (version < 100) {
+      if (m.m_bProviderFromRegister) {
+        ReferenceFromPointText(m.m_strProvider, g);
+      } else if (!g.IsEmpty()) {
+        FormatDollarToken(m.m_strProvider, g);
+      }
+    }
+  }
+  if (version == 99) {
+    ReferenceFromPointText(m.m_strDisconnectTimeoutReg, ReadGuardedString(ar));
+    ReferenceFromPointText(m.m_strDisconnectTriggerReg, ReadGuardedString(ar));
+  }
+  if (version >= 100) {
+    for (CString* r : {&m.m_strProvider, &m.m_strNetworkStatusReg, &m.m_strSignalStrengthReg,
+                       &m.m_strDisconnectTriggerReg, &m.m_strDisconnectTimeoutReg, &m.m_strApnUser,
+                       &m.m_strApnPassword, &m.m_strApnAddress, &m.m_strSourceIp})
+      Ref(*r, ar);
+    if (version >= 102) Ref(m.m_strDebugLogReg, ar);
+    if (version >= 104) {
+      m.m_bRtkServerByName = static_cast<int32_t>(U32(ar));
+      ar >> m.m_nRtkPort >> m.m_nGpsPort;
+      Ref(m.m_strRtkServer, ar);
+      Ref(m.m_strGpsStatusReg, ar);
+    }
+  }
+}
