@@ -20,3 +20,7 @@ void CTelvaneStorage::MigrateSms() {
 void CTelvaneStorage::SetSMS(void*, void*, const char16_t*, const char16_t*) {}
 
 void CTelvaneStorage::SetEMails(void*, void*, const char16_t*, const char16_t*) {}
+
+intptr_t CTelvaneStorage::GetGsmSmsFeatureLevel(void* model, uint16_t firmware) const {
+  return QueryCapability(model, 1003, firmware);
+}

@@ -2,12 +2,23 @@
 
 #include <cstdint>
 
+#include <vector>
+
+#include "core/message_records.h"
+#include "core/sms_contacts.h"
 #include "messages/cellular/modem_records.h"
 #include "messages/sms/sms_head_record.h"
 #include "platform/modeldb/model_database.h"
 
 // The per-project storage behind the host's handle: it owns every section of the communication
 // configuration. Sections join it as their subsystems land.
+// A value field of an archive older than schema 81, kept as read (never saved again).
+struct LegacyValueField {
+  CString m_strReference = kNoRegister;
+  CString m_strText;
+  CString m_strFormat;
+};
+
 class CTelvaneStorage {
  public:
   CTelvaneStorage();
@@ -21,9 +32,15 @@ class CTelvaneStorage {
   // Reserved setters of the host: they take their texts and do nothing.
   void SetSMS(void* model, void* tagDatabase, const char16_t* a, const char16_t* b);
   void SetEMails(void* model, void* tagDatabase, const char16_t* a, const char16_t* b);
+  // The feature level of the GSM/SMS download data the target takes (capability 1003).
+  intptr_t GetGsmSmsFeatureLevel(void* model, uint16_t firmware) const;
 
   int32_t m_bModified = 0;
   GetDeviceCapabilitiesFn m_pfnGetDeviceCapabilities = nullptr;
+  CSmsContactArray m_SmsContacts;
+  CSmsSendMessageList m_SmsSendMessages;
+  CSmsReceiveMessageList m_SmsReceiveMessages;
+  std::vector<LegacyValueField> m_LegacyValueFields;
   SerialPortRecord m_SerialPort;
   ModemInitRecord m_ModemInit;
   SmsHeadRecord m_SmsHead;

@@ -1,0 +1,317 @@
+#include "core/message_records.h"
+
+#include <initializer_list>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "core/compile_messages.h"
+#include "core/reference_walks.h"
+#include "core/string_pool.h"
+#include "core/text_scan.h"
+#include "core/usage.h"
+#include "platform/framework/archive.h"
+#include "resources/string_table.h"
+
+namespace {
+
+constexpr unsigned kInvalidGroup = 1732;
+constexpr unsigned kSendTrigger = 37711;
+constexpr unsigned kSendEmbedded = 37712;
+constexpr unsigned kReceiveEmbedded = 37713;
+constexpr unsigned kReceiveNotify = 37714;
+constexpr int kCodeSmsMessage = 1;
+
+MessageConfigDialogRunner& DialogRunner() {
+  static MessageConfigDialogRunner runner;
+  return runner;
+}
+
+// The dialog's inputs for one record of a list.
+MessageConfigDialogData DialogDataFor(const CMessageRecord& record, void* model, void* tagDatabase,
+                                      int kind, int receiveMode,
+                                      const std::vector<CString>& groupNames,
+                                      void* ioConfiguration) {
+  MessageConfigDialogData data;
+  data.model = model;
+  data.tagDatabase = tagDatabase;
+  data.kind = kind;
+  data.receiveMode = receiveMode;
+  data.groupNames = groupNames;
+  data.ioConfiguration = ioConfiguration;
+  data.record = record;
+  return data;
+}
+
+// True when a dialog is bound and the user confirmed it.
+bool RunDialog(MessageConfigDialogData& data) {
+  const MessageConfigDialogRunner& runner = DialogRunner();
+  return runner && runner(data);
+}
+
+// A string-table text with its "%d" filled in order by the numbers. Only "%d" is taken, so a
+// table text can never make the formatting read what was not passed.
+CString FormatNumbers(unsigned id, std::initializer_list<int> numbers) {
+  const CString text = LoadResString(id);
+  std::string_view rest = text.view();
+  std::string out;
+  auto number = numbers.begin();
+  for (size_t at = rest.find("%d"); at != std::string_view::npos && number != numbers.end();
+       at = rest.find("%d")) {
+    out.append(rest.substr(0, at));
+    out += FormatC("%d", *number++);
+    rest.remove_prefix(at + 2);
+  }
+  out.append(rest);
+  return CString(std::move(out));
+}
+
+std::optional<uint8_t> FindGroup(const std::vector<CString>& groups, const CString& group) {
+  for (size_t i = 0; i < groups.size(); ++i) {
+    if (groups[i] == group) return static_cast<uint8_t>(i);
+  }
+  return std::nullopt;
+}
+
+void PutWord(std::vector<uint8_t>& bytes, uint32_t value) {
+  for (int shift = 0; shift < 32; shift += 8) bytes.push_back(static_cast<uint8_t>(value >> shift));
+}
+
+// What tells a receive entry from a send entry: the two bytes after the text (receive: the
+// acknowledge flag and the group; send: the group and 0) and the location of its variable.
+struct SmsEntryLayout {
+  uint8_t ack;
+  bool receive;
+  unsigned variableLocation;
+};
+
+void CompileSmsMessage(const CMessageRecord& record, int i, const SmsEntryLayout& layout,
+                       void* model, void* tagDatabase, const void* owner,
+                       CCompileMessageList* messages, bool aligned, std::vector<uint8_t>& section,
+                       CStringPool& pool, std::vector<uint32_t>& fieldTexts,
+                       std::vector<uint8_t>& valueFields, const std::vector<CString>& groups,
+                       GetDeviceCapabilitiesFn capabilities, uint16_t firmware) {
+  uint32_t textOffset = 0, textLength = 0;
+  pool.AddString(record.m_strText, textOffset, textLength);
+
+  std::optional<uint8_t> group = FindGroup(groups, record.m_strGroup);
+  // The controller would take the first group instead.
+  if (!group) ReportProblem(messages, owner, LoadResString(kInvalidGroup), 2, kCodeSmsMessage);
+
+  uint32_t token = ResolveRegisterRef(record.m_strVariable, tagDatabase, model, -1);
+  if (token == 0) {
+    ReportBadReference(owner, messages, kCodeSmsMessage,
+                       FormatNumbers(layout.variableLocation, {i + 1}));
+  }
+
+  CString fieldText = record.m_valueFields.CompileText(model, tagDatabase, owner, messages,
+                                                       valueFields, capabilities, firmware);
+
+  PutWord(section, textOffset);
+  PutWord(section, textLength);
+  if (layout.receive) {
+    section.push_back(layout.ack);
+    section.push_back(group.value_or(0));
+  } else {
+    section.push_back(group.value_or(0));
+    section.push_back(0);
+  }
+  if (aligned) section.insert(section.end(), 2, 0);
+  PutWord(section, token);
+
+  uint32_t fieldOffset = 0, fieldLength = 0;
+  pool.AddString(fieldText, fieldOffset, fieldLength);
+  fieldTexts.push_back(fieldOffset);
+  fieldTexts.push_back(fieldLength);
+}
+
+bool SameNoCase(const CString& a, const CString& b) {
+  return a.CompareNoCase(b) == 0;
+}
+
+}  // namespace
+
+CMessageRecord::CMessageRecord(const CMessageRecord& other)
+    : m_strText(other.m_strText),
+      m_strVariable(other.m_strVariable),
+      m_strGroup(other.m_strGroup),
+      m_valueFields(other.m_valueFields) {}
+
+CMessageRecord& CMessageRecord::operator=(const CMessageRecord& other) {
+  if (this != &other) {
+    m_strLegacyFieldIndex.Empty();
+    m_strText = other.m_strText;
+    m_strVariable = other.m_strVariable;
+    m_strGroup = other.m_strGroup;
+    m_valueFields.Copy(other.m_valueFields);
+  }
+  return *this;
+}
+
+void CMessageRecord::AdoptLegacyValueFields(const CValueFieldList& legacy) {
+  std::string_view rest = m_strLegacyFieldIndex.view();
+  int32_t position = 0, index = 0;
+  while (ScanText(rest, "%d:%d:", {&position, &index}) == 2) {
+    // Both numbers were read, so the pair ends at the second ":".
+    rest.remove_prefix(rest.find(':', rest.find(':') + 1) + 1);
+    // The old archive kept both as 16-bit words.
+    const auto legacyIndex = static_cast<uint16_t>(index);
+    if (legacyIndex >= legacy.GetSize()) continue;
+    ValueFieldRecord field = legacy.GetAt(legacyIndex);
+    field.m_nPosition = static_cast<uint16_t>(position);
+    m_valueFields.Add(field);
+  }
+  m_strLegacyFieldIndex.Empty();
+}
+
+MessageConfigDialogRunner SetMessageConfigDialog(MessageConfigDialogRunner runner) {
+  return std::exchange(DialogRunner(), std::move(runner));
+}
+
+void CRecordList::ChangeToTag(void* model, void* tagDatabase) {
+  for (int n = 0; n < GetCount(); ++n) {
+    CMessageRecord& record = RecordAt(n);
+    ChangeRefToTagName(record.m_strVariable, model, tagDatabase, 1, 1, 1);
+    for (int j = 0; j < record.m_valueFields.GetSize(); ++j) {
+      ValueFieldRecord& field = record.m_valueFields.ElementAt(j);
+      const uint32_t width = field.m_nWidthCode == 0 ? 1 : field.m_nWidthCode == 3 ? 32 : 16;
+      ChangeRefToTagName(field.m_strReference, model, tagDatabase, width, 1, 1);
+    }
+  }
+}
+
+void CRecordList::CollectUsage(CArchive& ar, void* model, void* tagDatabase) const {
+  UsageEntry entry;
+  entry.m_wSection = GetUsageSection();
+  for (int n = 1; n <= GetCount(); ++n) {
+    const CMessageRecord& record = RecordAt(n - 1);
+    entry.m_dwToken = ResolveRegisterRef(record.m_strVariable, tagDatabase, model, -1);
+    entry.m_nWidth = 1;
+    entry.m_strLocation = GetVariableLocationText(n);
+    entry.Serialize(ar);
+    for (int j = 1; j <= record.m_valueFields.GetSize(); ++j) {
+      const ValueFieldRecord field = record.m_valueFields.GetAt(j - 1);
+      entry.m_dwToken = ResolveRegisterRef(field.m_strReference, tagDatabase, model, -1);
+      entry.m_nWidth = ValueFieldWidthBits(field.m_nWidthCode);
+      entry.m_strLocation = GetEmbeddedLocationText(n, j);
+      entry.Serialize(ar);
+    }
+  }
+}
+
+uint32_t CRecordList::RenameVariables(void* model, void* tagDatabase, const CString& scope,
+                                      const CString& newScope, const CString& oldName,
+                                      const CString& newName, int apply) {
+  uint32_t count = 0;
+  for (int n = 0; n < GetCount(); ++n) {
+    CMessageRecord& record = RecordAt(n);
+    count += static_cast<uint32_t>(RenameRefVariable(record.m_strVariable, model, tagDatabase,
+                                                     scope, newScope, oldName, newName, apply));
+    for (int j = 0; j < record.m_valueFields.GetSize(); ++j) {
+      count += static_cast<uint32_t>(
+          RenameRefVariable(record.m_valueFields.ElementAt(j).m_strReference, model, tagDatabase,
+                            scope, newScope, oldName, newName, apply));
+    }
+  }
+  return count;
+}
+
+CString CSmsSendMessageList::GetVariableLocationText(int record) const {
+  return FormatNumbers(kSendTrigger, {record});
+}
+
+CString CSmsSendMessageList::GetEmbeddedLocationText(int record, int field) const {
+  return FormatNumbers(kSendEmbedded, {record, field});
+}
+
+bool CSmsSendMessageList::Contains(const CSmsSendMessageRecord& record) const {
+  for (int i = 0; i < GetCount(); ++i) {
+    const CSmsSendMessageRecord& listed = ElementAt(i);
+    if (listed.m_strVariable == record.m_strVariable &&
+        SameNoCase(listed.m_strText, record.m_strText) &&
+        SameNoCase(listed.m_strGroup, record.m_strGroup) &&
+        !listed.m_valueFields.IsDifferent(record.m_valueFields)) {
+      return true;
+    }
+  }
+  return false;
+}
+
+int CSmsSendMessageList::Modify(void* model, void* tagDatabase, int n,
+                                const std::vector<CString>& groupNames, void* ioConfiguration) {
+  if (n < 0 || n >= GetCount()) return 0;
+  MessageConfigDialogData data =
+      DialogDataFor(GetAt(n), model, tagDatabase, 0, 0, groupNames, ioConfiguration);
+  if (!RunDialog(data)) return 0;
+  auto edited = std::make_unique<CSmsSendMessageRecord>();
+  static_cast<CMessageRecord&>(*edited) = data.record;
+  Replace(n, std::move(edited));
+  return 1;
+}
+
+void CSmsSendMessageList::Compile(void* model, void* tagDatabase, const void* owner,
+                                  CCompileMessageList* messages, bool aligned,
+                                  std::vector<uint8_t>& section, CStringPool& pool,
+                                  std::vector<uint32_t>& fieldTexts,
+                                  std::vector<uint8_t>& valueFields,
+                                  const std::vector<CString>& groups,
+                                  GetDeviceCapabilitiesFn capabilities, uint16_t firmware) const {
+  for (int i = 0; i < GetCount(); ++i) {
+    CompileSmsMessage(RecordAt(i), i, SmsEntryLayout{0, false, kSendTrigger}, model, tagDatabase,
+                      owner, messages, aligned, section, pool, fieldTexts, valueFields, groups,
+                      capabilities, firmware);
+  }
+}
+
+CString CSmsReceiveMessageList::GetVariableLocationText(int record) const {
+  return FormatNumbers(kReceiveNotify, {record});
+}
+
+CString CSmsReceiveMessageList::GetEmbeddedLocationText(int record, int field) const {
+  return FormatNumbers(kReceiveEmbedded, {record, field});
+}
+
+bool CSmsReceiveMessageList::Contains(const CSmsReceiveMessageRecord& record) const {
+  for (int i = 0; i < GetCount(); ++i) {
+    const CSmsReceiveMessageRecord& listed = ElementAt(i);
+    if (SameNoCase(listed.m_strGroup, record.m_strGroup) &&
+        SameNoCase(listed.m_strText, record.m_strText) &&
+        listed.m_strVariable == record.m_strVariable && listed.m_bAck == record.m_bAck) {
+      return true;
+    }
+  }
+  return false;
+}
+
+int CSmsReceiveMessageList::Modify(void* model, void* tagDatabase, int kind, int n,
+                                   const std::vector<CString>& groupNames, void* ioConfiguration) {
+  if (n < 0 || n >= GetCount()) return 0;
+  const CSmsReceiveMessageRecord current = GetAt(n);
+  MessageConfigDialogData data =
+      DialogDataFor(current, model, tagDatabase, kind, 1, groupNames, ioConfiguration);
+  data.ack = current.m_bAck;
+  if (!RunDialog(data)) return 0;
+  auto edited = std::make_unique<CSmsReceiveMessageRecord>();
+  static_cast<CMessageRecord&>(*edited) = data.record;
+  edited->m_bAck = data.ack;
+  Replace(n, std::move(edited));
+  return 1;
+}
+
+void CSmsReceiveMessageList::Compile(
+    void* model, void* tagDatabase, const void* owner, CCompileMessageList* messages, bool aligned,
+    std::vector<uint8_t>& section, CStringPool& pool, std::vector<uint32_t>& fieldTexts,
+    std::vector<uint8_t>& valueFields, const std::vector<CString>& groups,
+    GetDeviceCapabilitiesFn capabilities, uint16_t firmware) const {
+  for (int i = 0; i < GetCount(); ++i) {
+    const CSmsReceiveMessageRecord& record = ElementAt(i);
+    CompileSmsMessage(record, i,
+                      SmsEntryLayout{static_cast<uint8_t>(record.m_bAck), true, kReceiveNotify},
+                      model, tagDatabase, owner, messages, aligned, section, pool, fieldTexts,
+                      valueFields, groups, capabilities, firmware);
+  }
+}
+
+uint8_t FindStringIndex(const std::vector<CString>& strings, const CString& text) {
+  return FindGroup(strings, text).value_or(0);
+}

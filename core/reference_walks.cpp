@@ -1,0 +1,107 @@
+#include "core/reference_walks.h"
+
+#include <string>
+#include <utility>
+
+#include "core/compile_messages.h"
+#include "core/register_ref.h"
+#include "platform/symbolstore/symbolstore.h"
+
+namespace {
+
+bool IsUnqualifiedScope(const CString& scope) {
+  return scope == "(Global)" || scope == "(Retain)";
+}
+
+// The qualifier scope as a component of a name: at its start before a ".", or between two ".".
+bool NamesScope(const CString& name, const CString& scope) {
+  return name.view().starts_with((scope + ".").view()) ||
+         name.Find(("." + scope + ".").GetString()) >= 0;
+}
+
+CString ReplaceScope(const CString& name, const CString& scope, const CString& newScope) {
+  std::string text = name.str();
+  if (text.starts_with((scope + ".").str())) text.replace(0, scope.str().size(), newScope.str());
+  const std::string inner = "." + scope.str() + ".";
+  // The closing "." may open the next component, so the search goes on from it.
+  for (size_t at = text.find(inner); at != std::string::npos;
+       at = text.find(inner, at + 1 + newScope.str().size())) {
+    text.replace(at + 1, scope.str().size(), newScope.str());
+  }
+  return CString(std::move(text));
+}
+
+}  // namespace
+
+void ChangeRefToTagName(CString& reference, void* model, void* tagDatabase, uint32_t widthBits,
+                        uint32_t count, int32_t mode) {
+  // A controller token always asks; tags, constants, literals and unset fields never do.
+  if (!IsCaretToken(reference) && (IsTagToken(reference) || IsConstantRegisterRef(reference) ||
+                                   reference == kNoRegister || IsDollarToken(reference))) {
+    return;
+  }
+  CString name = WideToAnsi(ChangeToAppliTagName(model, tagDatabase, AnsiToWide(reference),
+                                                 widthBits, kSymbolStoreAllScopes, mode, count));
+  // An empty answer would leave the field without its register.
+  if (!name.IsEmpty()) reference = name;
+}
+
+int RenameRefVariable(CString& reference, void* model, void* tagDatabase, const CString& scope,
+                      const CString& newScope, const CString& oldName, const CString& newName,
+                      int apply) {
+  if (!IsTagToken(reference)) return 0;
+  CString name = InnerText(reference);
+  int result = 0;
+
+  if (!newScope.IsEmpty() && newScope != scope && NamesScope(name, scope)) {
+    result = 1;
+    if (apply) {
+      name = ReplaceScope(name, scope, newScope);
+      RegisterRefFromText(reference, name);
+    }
+  }
+
+  if (oldName.IsEmpty()) return result;
+  if (name == oldName) {
+    if (!IsUnqualifiedScope(scope)) return result;
+    if (apply) RegisterRefFromText(reference, newName);
+    return 1;
+  }
+  int at = name.Find(oldName.GetString());
+  while (at >= 0 && !IsWholeNamePart(name, oldName, at))
+    at = name.Find(oldName.GetString(), at + oldName.GetLength());
+  if (at < 0) return result;
+
+  CString enclosing = name.Left(at);
+  bool matches =
+      enclosing.IsEmpty()
+          ? IsUnqualifiedScope(scope)
+          : TagIsVariableTypeFromTagSameAsType(
+                model, tagDatabase, AnsiToWide(StripTrailingMember(enclosing)), AnsiToWide(scope));
+  if (!matches) return result;
+  if (apply)
+    RegisterRefFromText(reference, enclosing + newName + name.Mid(at + oldName.GetLength()));
+  return 1;
+}
+
+int IsWholeNamePart(const CString& name, const CString& part, int position) {
+  if (position < 0 || position + part.GetLength() > name.GetLength() ||
+      name.Mid(position, part.GetLength()) != part) {
+    return 0;
+  }
+  if (position > 0 && name.GetAt(position - 1) != '.') return 0;
+  int end = position + part.GetLength();
+  if (end == name.GetLength()) return 1;
+  char next = name.GetAt(end);
+  return next == '[' || next == '.' || next == ':' ? 1 : 0;
+}
+
+CString StripTrailingMember(const CString& text) {
+  if (text.IsEmpty() || text.GetAt(text.GetLength() - 1) != '.') return CString();
+  CString result = text.Left(text.GetLength() - 1);
+  if (!result.IsEmpty() && result.GetAt(result.GetLength() - 1) == ']') {
+    int open = result.ReverseFind('[');
+    if (open >= 0) result = result.Left(open);
+  }
+  return result;
+}

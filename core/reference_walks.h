@@ -1,0 +1,29 @@
+#pragma once
+
+#include <cstdint>
+
+#include "platform/framework/cstring.h"
+
+// The per-reference rules of the change-to-tag and rename walks. The model reference and the tag
+// database go to the tag database unchanged, in that order.
+
+// Rewrites a reference that names a register by type and index, or a controller token "^%u^",
+// as the tag name the tag database gives for widthBits * count bits there. Tags, constants,
+// literals and "#R0.0#" stay; so does the reference when the tag database gives no text.
+void ChangeRefToTagName(CString& reference, void* model, void* tagDatabase, uint32_t widthBits,
+                        uint32_t count, int32_t mode);
+
+// Follows a rename in the host: the qualifier scope becomes newScope, or the variable or member
+// oldName of scope ("(Global)", "(Retain)" or a data type) becomes newName. Only tag references
+// take part. 1 when the reference names the renamed thing (renamed unless apply is 0), else 0.
+int RenameRefVariable(CString& reference, void* model, void* tagDatabase, const CString& scope,
+                      const CString& newScope, const CString& oldName, const CString& newName,
+                      int apply);
+
+// 1 when the part found at that position of the name is a whole component: it starts the name or
+// follows a ".", and ends the name or is followed by "[", "." or an element offset's ":".
+int IsWholeNamePart(const CString& name, const CString& part, int position);
+
+// "Tanks[3]." gives "Tanks", "Tank1." gives "Tank1": the enclosing variable of a member. A text
+// that does not end with "." gives an empty text.
+CString StripTrailingMember(const CString& text);

@@ -1,0 +1,229 @@
+#include "core/value_fields.h"
+
+#include <array>
+#include <utility>
+
+#include "core/compile_messages.h"
+#include "core/download.h"
+#include "platform/symbolstore/symbolstore.h"
+#include "resources/string_table.h"
+
+namespace {
+
+constexpr unsigned kBadReference = 1772;
+constexpr unsigned kAsciiDigits = 37690;
+constexpr unsigned kAsciiWidth = 37691;
+constexpr int kCapability64BitFields = 10100;
+constexpr int kCodeBadReference = 2;
+constexpr int kCodeValueField = 1;
+constexpr int kMaxAsciiDigits = 31;
+
+constexpr uint8_t kLeftJustified = 0x01;
+constexpr uint8_t kFillZeroes = 0x02;
+
+ValueFieldEditor& Editor() {
+  static ValueFieldEditor editor;
+  return editor;
+}
+
+struct FormatName {
+  const char* name;
+  uint8_t code;
+};
+
+// Names read; the first name of each code is also the one written.
+constexpr std::array<FormatName, 14> kFormatNames{{
+    {"BOOL", 0},
+    {"BIN", 1},
+    {"BIN_16", 1},
+    {"HEX", 2},
+    {"HEX_16", 2},
+    {"INT", 3},
+    {"IP ADDR", 3},
+    {"UINT", 4},
+    {"DINT", 5},
+    {"UDINT", 6},
+    {"FLOAT", 7},
+    {"REAL", 7},
+    {"ASCII", 8},
+    {"LREAL", 10},
+}};
+
+uint8_t WidthCodeOfBits(uint8_t bits) {
+  switch (bits) {
+    case 1:
+      return 0;
+    case 8:
+      return 1;
+    case 32:
+      return 3;
+    case 64:
+      return 4;
+    default:
+      return 2;
+  }
+}
+
+}  // namespace
+
+ValueFieldEditor SetValueFieldEditor(ValueFieldEditor editor) {
+  return std::exchange(Editor(), std::move(editor));
+}
+
+uint8_t ValueFieldWidthBits(int widthCode) {
+  switch (widthCode) {
+    case 0:
+      return 1;
+    case 1:
+      return 8;
+    case 3:
+      return 32;
+    case 4:
+      return 64;
+    default:
+      return 16;
+  }
+}
+
+uint8_t DisplayFormatFromName(const CString& name) {
+  for (const FormatName& f : kFormatNames) {
+    if (name.CompareNoCase(f.name) == 0) return f.code;
+  }
+  return 0;
+}
+
+CString DisplayFormatName(int code) {
+  // Code 9 is an old second code of INT.
+  if (code == 9) code = 3;
+  for (const FormatName& f : kFormatNames) {
+    if (f.code == code) return f.name;
+  }
+  return "???";
+}
+
+std::optional<ValueFieldRecord> ValueFieldRecord::FromCompiled(void* model, int32_t position,
+                                                               const uint8_t* table,
+                                                               size_t tableSize, uint32_t entry) {
+  uint64_t start = static_cast<uint64_t>(entry) * kValueFieldEntrySize;
+  if (!table || start > tableSize || tableSize - start < kValueFieldEntrySize) return std::nullopt;
+  const uint8_t* e = table + start;
+
+  ValueFieldRecord field;
+  field.m_nPosition = position;
+  uint32_t token = static_cast<uint32_t>(e[0]) | static_cast<uint32_t>(e[1]) << 8 |
+                   static_cast<uint32_t>(e[2]) << 16 | static_cast<uint32_t>(e[3]) << 24;
+  if ((token >> 30) == 3) {
+    // No I/O point here; change-to-tag gives it its name later.
+    field.m_strReference = CString(FormatC("^%u^", token));
+  } else if (token < 1024) {
+    FormatRegisterRef(field.m_strReference, kConstantType, static_cast<int32_t>(token));
+  } else {
+    int32_t type = 0, index = 0;
+    DataConversionUtilities::TranslateLinearTokenToIoPoint(model, token, type, index);
+    BuildRegisterRefText(field.m_strReference, type, index, model, nullptr, 0,
+                         kSymbolStoreAllScopes, 1, false);
+  }
+  field.m_nWidthCode = WidthCodeOfBits(e[4]);
+  field.m_strFormat = DisplayFormatName(e[5]);
+  field.m_nDigits = e[6];
+  field.m_bFillZeroes = (e[7] & kFillZeroes) ? 1 : 0;
+  field.m_bRightJustified = (e[7] & kLeftJustified) ? 0 : 1;
+  field.m_nDecimalPosition = e[8];
+  return field;
+}
+
+std::optional<ValueFieldRecord> ValueFieldRecord::FromCompiledTag(void* model, int32_t position,
+                                                                  const uint8_t* table,
+                                                                  size_t tableSize,
+                                                                  uint32_t entry) {
+  return FromCompiled(model, position, table, tableSize, entry);
+}
+
+void ValueFieldRecord::Compile(void* model, void* tagDatabase, const void* owner,
+                               CCompileMessageList* messages, std::vector<uint8_t>& table,
+                               GetDeviceCapabilitiesFn capabilities, uint16_t firmware) const {
+  uint32_t token = ResolveRegisterRef(m_strReference, tagDatabase, model, -1);
+  if (token == 0)
+    ReportProblem(messages, owner, LoadResString(kBadReference), 2, kCodeBadReference);
+
+  uint8_t bits = ValueFieldWidthBits(m_nWidthCode);
+  // The checks take the exact name only; any spelling still compiles to the ASCII code.
+  const bool ascii = m_strFormat == "ASCII";
+  if (ascii && m_nWidthCode != 1) {
+    ReportProblem(messages, owner, LoadResString(kAsciiWidth), 0, kCodeValueField);
+    bits = 8;
+  } else if (m_nWidthCode == 4 &&
+             (!capabilities || capabilities(model, kCapability64BitFields, -1, firmware) == 0)) {
+    throw CompileAbort{-1};
+  }
+  // More digits than an ASCII text holds, not only the one too many the editor can enter.
+  if (ascii && m_nDigits > kMaxAsciiDigits)
+    ReportProblem(messages, owner, LoadResString(kAsciiDigits), 2, kCodeValueField);
+
+  uint8_t flags = 0;
+  if (m_bRightJustified == 0) flags |= kLeftJustified;
+  if (m_bFillZeroes != 0) flags |= kFillZeroes;
+  const uint8_t entry[kValueFieldEntrySize] = {static_cast<uint8_t>(token),
+                                               static_cast<uint8_t>(token >> 8),
+                                               static_cast<uint8_t>(token >> 16),
+                                               static_cast<uint8_t>(token >> 24),
+                                               bits,
+                                               DisplayFormatFromName(m_strFormat),
+                                               static_cast<uint8_t>(m_nDigits),
+                                               flags,
+                                               static_cast<uint8_t>(m_nDecimalPosition),
+                                               0,
+                                               0,
+                                               0};
+  table.insert(table.end(), entry, entry + kValueFieldEntrySize);
+}
+
+bool ValueFieldRecord::IsDifferent(const ValueFieldRecord& other) const {
+  return m_strFormat != other.m_strFormat || m_nDecimalPosition != other.m_nDecimalPosition ||
+         m_bFillZeroes != other.m_bFillZeroes || m_nDigits != other.m_nDigits ||
+         m_nWidthCode != other.m_nWidthCode || m_bRightJustified != other.m_bRightJustified ||
+         m_strReference != other.m_strReference || m_nPosition != other.m_nPosition;
+}
+
+int ValueFieldRecord::Edit(void* model, void* tagDatabase) {
+  const ValueFieldEditor& editor = Editor();
+  if (!editor) return 0;
+  ValueFieldData data = *this;
+  if (!editor(model, tagDatabase, data)) return 0;
+  SetData(data);
+  // The controller shows a BOOL as three characters.
+  if (m_strFormat.CompareNoCase("BOOL") == 0) m_nDigits = 3;
+  return 1;
+}
+
+int CValueFieldList::Add(const ValueFieldRecord& field) {
+  m_fields.push_back(field);
+  return GetSize() - 1;
+}
+
+CValueFieldList& CValueFieldList::Copy(const CValueFieldList& other) {
+  if (this != &other) m_fields = other.m_fields;
+  return *this;
+}
+
+bool CValueFieldList::IsDifferent(const CValueFieldList& other) const {
+  if (m_fields.size() != other.m_fields.size()) return true;
+  for (size_t i = 0; i < m_fields.size(); ++i) {
+    if (m_fields[i].IsDifferent(other.m_fields[i])) return true;
+  }
+  return false;
+}
+
+CString CValueFieldList::CompileText(void* model, void* tagDatabase, const void* owner,
+                                     CCompileMessageList* messages, std::vector<uint8_t>& table,
+                                     GetDeviceCapabilitiesFn capabilities,
+                                     uint16_t firmware) const {
+  // Entries are numbered over the whole table, so a message's fields follow the ones before.
+  const size_t base = table.size() / kValueFieldEntrySize;
+  CString text;
+  for (size_t i = 0; i < m_fields.size(); ++i) {
+    text += CString(FormatC("%d:%d:", m_fields[i].m_nPosition, static_cast<int>(base + i)));
+    m_fields[i].Compile(model, tagDatabase, owner, messages, table, capabilities, firmware);
+  }
+  return text;
+}

@@ -1,0 +1,99 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <vector>
+
+#include "core/register_ref.h"
+#include "platform/framework/cstring.h"
+#include "platform/modeldb/model_database.h"
+
+class CCompileMessageList;
+
+// A value field: a place in a message text that shows a register's value. Width codes 0 to 4
+// are 1, 8, 16, 32 and 64 bits.
+inline constexpr size_t kValueFieldEntrySize = 12;
+// Fields one message may carry (the editor and the archive reader refuse more).
+inline constexpr int kMaxValueFields = 20;
+
+// What the Insert Value Field dialog edits: the field without its place in the text.
+struct ValueFieldData {
+  CString m_strReference = kNoRegister;
+  uint8_t m_nWidthCode = 2;
+  CString m_strFormat = "INT";
+  int32_t m_nDecimalPosition = 0;
+  int32_t m_nDigits = 5;
+  int32_t m_bFillZeroes = 0;
+  int32_t m_bRightJustified = 1;
+};
+
+// Runs the Insert Value Field dialog on the data; true when the user confirmed. Bound by the
+// dialog layer; unbound, every edit counts as cancelled.
+using ValueFieldEditor = std::function<bool(void* model, void* tagDatabase, ValueFieldData& data)>;
+// Installs an editor and returns the previous one; an empty one unbinds.
+ValueFieldEditor SetValueFieldEditor(ValueFieldEditor editor);
+
+// Bits of a width code: 1, 8, 16, 32, 64; any other code counts as 16.
+uint8_t ValueFieldWidthBits(int widthCode);
+
+class ValueFieldRecord : public ValueFieldData {
+ public:
+  ValueFieldRecord() = default;
+  ValueFieldRecord(const ValueFieldRecord&) = default;
+  ValueFieldRecord& operator=(const ValueFieldRecord&) = default;
+  virtual ~ValueFieldRecord() = default;
+
+  // Takes the seven data fields; the position stays.
+  void SetData(const ValueFieldData& data) { static_cast<ValueFieldData&>(*this) = data; }
+
+  // Rebuilds a field from entry `entry` of a compiled value-field table of `tableSize` bytes;
+  // none when the entry does not lie inside the table (a damaged block).
+  static std::optional<ValueFieldRecord> FromCompiled(void* model, int32_t position,
+                                                      const uint8_t* table, size_t tableSize,
+                                                      uint32_t entry);
+  static std::optional<ValueFieldRecord> FromCompiledTag(void* model, int32_t position,
+                                                         const uint8_t* table, size_t tableSize,
+                                                         uint32_t entry);
+
+  // Appends the field's 12-byte entry to the table; problems become compile messages. A 64-bit
+  // field on a target without 64-bit value fields (capability 10100; no capability function
+  // counts as none) abandons the compile with CompileAbort{-1}.
+  void Compile(void* model, void* tagDatabase, const void* owner, CCompileMessageList* messages,
+               std::vector<uint8_t>& table, GetDeviceCapabilitiesFn capabilities,
+               uint16_t firmware) const;
+
+  bool IsDifferent(const ValueFieldRecord& other) const;
+
+  // Edits the data in the Insert Value Field dialog; 1 after OK, else 0. A BOOL field keeps 3
+  // digits.
+  int Edit(void* model, void* tagDatabase);
+
+  int32_t m_nPosition = -1;  // of the field's placeholder in the message text; -1 until placed
+};
+
+class CValueFieldList {
+ public:
+  ValueFieldRecord GetAt(int i) const { return m_fields.at(static_cast<size_t>(i)); }
+  ValueFieldRecord& ElementAt(int i) { return m_fields.at(static_cast<size_t>(i)); }
+  int Add(const ValueFieldRecord& field);
+  CValueFieldList& Copy(const CValueFieldList& other);
+  bool IsDifferent(const CValueFieldList& other) const;
+  void SetSize(int count) { m_fields.resize(count > 0 ? static_cast<size_t>(count) : 0); }
+  int GetSize() const { return static_cast<int>(m_fields.size()); }
+
+  // Appends one entry per field to the table and returns the field text: "%d:%d:" of each
+  // field's position and its entry's number in the table.
+  CString CompileText(void* model, void* tagDatabase, const void* owner,
+                      CCompileMessageList* messages, std::vector<uint8_t>& table,
+                      GetDeviceCapabilitiesFn capabilities, uint16_t firmware) const;
+
+ private:
+  std::vector<ValueFieldRecord> m_fields;
+};
+
+// Display formats: name to code (letter case ignored; unknown names give 0) and back (unknown
+// codes give "???").
+uint8_t DisplayFormatFromName(const CString& name);
+CString DisplayFormatName(int code);
