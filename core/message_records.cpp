@@ -157,6 +157,8 @@ void CMessageRecord::AdoptLegacyValueFields(const CValueFieldList& legacy) {
     // The old archive kept both as 16-bit words.
     const auto legacyIndex = static_cast<uint16_t>(index);
     if (legacyIndex >= legacy.GetSize()) continue;
+    // A message holds no more fields than the archive reads back.
+    if (m_valueFields.GetSize() >= kMaxValueFields) break;
     ValueFieldRecord field = legacy.GetAt(legacyIndex);
     field.m_nPosition = static_cast<uint16_t>(position);
     m_valueFields.Add(field);

@@ -1,19 +1,97 @@
 #include "core/storage_archive.h"
 
+#include "core/modem_archive.h"
+#include "core/ref_archive.h"
+#include "core/sms_archive.h"
 #include "core/storage.h"
 #include "platform/framework/archive.h"
 
-void StorageSerialize(CTelvaneStorage& storage, int32_t version, CArchive& ar, void* /*model*/,
-                      void* /*tagDatabase*/) {
-  if (ar.IsStoring()) {
-    ar << static_cast<uint32_t>(storage.m_Modem.m_bSmsEnabled);
-    // The modem, SMS, e-mail and data-server sections follow as their records land.
-    return;
+namespace {
+
+void Store(CTelvaneStorage& s, CArchive& ar) {
+  ar << static_cast<uint32_t>(s.m_Modem.m_bSmsEnabled);
+  StoreSmsHead(s.m_SmsHead, ar);
+  ar << static_cast<uint32_t>(s.m_SmsContacts.GetSize());
+  for (int i = 0; i < s.m_SmsContacts.GetSize(); ++i) StoreContact(s.m_SmsContacts.GetAt(i), ar);
+  StoreReceiveMessages(s.m_SmsReceiveMessages, ar);
+  StoreSendMessages(s.m_SmsSendMessages, ar);
+  StoreSerialPort(s.m_SerialPort, ar);
+  StoreModemInit(s.m_ModemInit, ar);
+  ar << static_cast<uint32_t>(0);
+  StoreModemSettings(s.m_Modem, ar);
+  ar << static_cast<uint32_t>(1);
+  // The e-mail and data-server sections follow here as they land.
+}
+
+// Value fields of projects before schema 81: kept as read, never saved again.
+void LoadLegacyTriplets(CTelvaneStorage& s, CArchive& ar) {
+  int32_t count;
+  ar >> count;
+  for (int32_t i = 0; i < count; ++i) {
+    LegacyValueField field;
+    CString first;
+    ar >> first;
+    if (first == kNewFormatMarker) {
+      SerializeRegisterRef(field.m_strReference, ar, 2);
+    } else {
+      ReferenceFromPointText(field.m_strReference, first);
+    }
+    CString ignored;
+    ar >> ignored >> field.m_strText >> field.m_strFormat;
+    s.m_LegacyValueFields.push_back(field);
   }
+}
+
+void Load(CTelvaneStorage& s, CArchive& ar, int32_t version, void* model, void* tagDatabase) {
   if (version < 74) return;
   uint32_t smsEnabled;
   ar >> smsEnabled;
-  storage.m_Modem.m_bSmsEnabled = static_cast<int32_t>(smsEnabled);
+  s.m_Modem.m_bSmsEnabled = static_cast<int32_t>(smsEnabled);
+  if (version >= 81) {
+    LoadSmsHead(s.m_SmsHead, ar, version);
+  } else {
+    LoadOldSmsHead(s.m_SmsHead, s.m_SerialPort, s.m_ModemInit, ar, version);
+  }
+  const int32_t contacts = ReadCount(ar, kMaxSmsContacts);
+  for (int32_t i = 0; i < contacts; ++i)
+    s.m_SmsContacts.Add(LoadContact(ar, version, model, tagDatabase));
+  LoadReceiveMessages(s.m_SmsReceiveMessages, ar, version);
+  LoadSendMessages(s.m_SmsSendMessages, ar, version);
+  if (version < 81) {
+    LoadLegacyTriplets(s, ar);
+    return;
+  }
+  if (version < 98) {
+    // One value-field list for all messages, handed out by their field-index texts.
+    CValueFieldList shared;
+    LoadValueFieldList(shared, ar, version);
+    for (int i = 0; i < s.m_SmsReceiveMessages.GetCount(); ++i)
+      s.m_SmsReceiveMessages.ElementAt(i).AdoptLegacyValueFields(shared);
+    for (int i = 0; i < s.m_SmsSendMessages.GetCount(); ++i)
+      s.m_SmsSendMessages.ElementAt(i).AdoptLegacyValueFields(shared);
+  }
+  LoadSerialPort(s.m_SerialPort, ar);
+  LoadModemInit(s.m_ModemInit, ar, version);
+  if (version >= 84) {
+    uint32_t ignored;
+    ar >> ignored;
+    LoadModemSettings(s.m_Modem, ar, version);
+    ar >> ignored;
+    if (version == 84) ar >> ignored;
+  }
+  // The e-mail (98 and later) and data-server (103 and later) sections are read here as they
+  // land.
+}
+
+}  // namespace
+
+void StorageSerialize(CTelvaneStorage& storage, int32_t version, CArchive& ar, void* model,
+                      void* tagDatabase) {
+  if (ar.IsStoring()) {
+    Store(storage, ar);
+  } else {
+    Load(storage, ar, version, model, tagDatabase);
+  }
 }
 
 int BuildSaveData(CTelvaneStorage& storage, uint8_t** out, void* model, void* tagDatabase) {
@@ -36,9 +114,7 @@ void LoadSaveData(CTelvaneStorage& storage, const uint8_t* data, size_t length, 
   if (length >= 4) {
     uint32_t magic = static_cast<uint32_t>(data[0]) | static_cast<uint32_t>(data[1]) << 8 |
                      static_cast<uint32_t>(data[2]) << 16 | static_cast<uint32_t>(data[3]) << 24;
-    if (magic == kSaveDataMagic) {
-      ar >> magic >> version;
-    }
+    if (magic == kSaveDataMagic) ar >> magic >> version;
   }
   StorageSerialize(storage, version, ar, model, tagDatabase);
 }

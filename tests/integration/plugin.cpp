@@ -150,14 +150,3 @@ int LoadData(void* storage, const std::vector<uint8_t>& bytes) {
   return Plugin().putLoadDataEx(storage, copy.empty() ? &empty : copy.data(),
                                 static_cast<int>(copy.size()), nullptr, nullptr);
 }
-
-std::vector<uint8_t> SaveDataOf(uint32_t version, std::initializer_list<uint32_t> words) {
-  std::vector<uint8_t> bytes;
-  auto put = [&bytes](uint32_t v) {
-    for (int i = 0; i < 4; ++i) bytes.push_back(static_cast<uint8_t>(v >> (8 * i)));
-  };
-  put(0x13028549);
-  put(version);
-  for (uint32_t w : words) put(w);
-  return bytes;
-}

@@ -97,5 +97,3 @@ std::vector<uint8_t> SaveData(void* storage);
 // Loads bytes through TelvanePutLoadDataEx (a non-NULL block even when empty); the archive
 // exception passes through.
 int LoadData(void* storage, const std::vector<uint8_t>& bytes);
-// Save data with the magic, the given schema version and the words that follow.
-std::vector<uint8_t> SaveDataOf(uint32_t version, std::initializer_list<uint32_t> words);

@@ -31,18 +31,32 @@ int LoadCause(void* storage, const std::vector<uint8_t>& bytes, int* result = nu
   return 0;
 }
 
+// The save data of a new storage with its schema version and the SMS command interval (the
+// last word of the SMS head, at offset 44) replaced.
+std::vector<uint8_t> Variant(const std::vector<uint8_t>& fresh, uint32_t version,
+                             uint8_t interval) {
+  std::vector<uint8_t> bytes = fresh;
+  for (int i = 0; i < 4; ++i) bytes[4 + i] = static_cast<uint8_t>(version >> (8 * i));
+  EXPECT_EQ(bytes[44], 1) << "the command interval of a new storage";
+  bytes[44] = interval;
+  return bytes;
+}
+
+std::vector<uint8_t> FreshSaveData() {
+  Storage storage;
+  return SaveData(storage);
+}
+
 TEST(StorageExports, SaveDataRoundTripsThroughANewStorage) {
   const PluginApi& api = Plugin();
-  std::vector<uint8_t> fresh;
-  {
-    Storage storage;
-    fresh = SaveData(storage);
-  }
+  const std::vector<uint8_t> fresh = FreshSaveData();
   EXPECT_EQ(Head(fresh, 8), kSaveDataHead);
+  // The storage archive ends with the e-mail tag.
+  EXPECT_EQ(Hex(std::vector<uint8_t>(fresh.end() - 4, fresh.end())), "45 41 49 4C");
 
-  // A storage that differs from a new one (SMS enabled), so the round trip carries something.
+  // A storage that differs from a new one, so the round trip carries something.
   Storage original;
-  ASSERT_EQ(LoadData(original, SaveDataOf(104, {1})), 1);
+  ASSERT_EQ(LoadData(original, Variant(fresh, 104, 7)), 1);
   const std::vector<uint8_t> saved = SaveData(original);
   EXPECT_EQ(Head(saved, 8), kSaveDataHead);
   EXPECT_NE(Hex(saved), Hex(fresh));
@@ -56,14 +70,11 @@ TEST(StorageExports, SaveDataRoundTripsThroughANewStorage) {
 }
 
 TEST(StorageExports, SchemaVersionDecidesWhatIsRead) {
-  std::vector<uint8_t> fresh, asCurrent;
+  const std::vector<uint8_t> fresh = FreshSaveData();
+  std::vector<uint8_t> asCurrent;
   {
     Storage storage;
-    fresh = SaveData(storage);
-  }
-  {
-    Storage storage;
-    ASSERT_EQ(LoadData(storage, SaveDataOf(104, {1})), 1);
+    ASSERT_EQ(LoadData(storage, Variant(fresh, 104, 7)), 1);
     asCurrent = SaveData(storage);
   }
   ASSERT_NE(Hex(asCurrent), Hex(fresh));
@@ -73,21 +84,23 @@ TEST(StorageExports, SchemaVersionDecidesWhatIsRead) {
     const std::vector<uint8_t>* expected;
   };
   const Case cases[] = {
-      {73, &fresh},       // older than the SMS-enabled word: nothing is read
+      {73, &fresh},       // older than the first stored items: nothing is read
       {200, &asCurrent},  // newer than this plug-in: read as its own
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.version);
     Storage storage;
     int result = 0;
-    EXPECT_EQ(LoadCause(storage, SaveDataOf(c.version, {1}), &result), 0);
+    EXPECT_EQ(LoadCause(storage, Variant(fresh, c.version, 7), &result), 0);
     EXPECT_EQ(result, 1);
     EXPECT_EQ(Hex(SaveData(storage)), Hex(*c.expected));
   }
 }
 
 TEST(StorageExports, DamagedDataRaisesTheArchiveExceptionToTheHost) {
-  const std::vector<uint8_t> cases[] = {{}, {0x49, 0x85, 0x02}, SaveDataOf(104, {})};
+  const std::vector<uint8_t> fresh = FreshSaveData();
+  const std::vector<uint8_t> cases[] = {
+      {}, {0x49, 0x85, 0x02}, std::vector<uint8_t>(fresh.begin(), fresh.begin() + 10)};
   for (const auto& bytes : cases) {
     SCOPED_TRACE(Hex(bytes));
     Storage storage;
@@ -97,16 +110,18 @@ TEST(StorageExports, DamagedDataRaisesTheArchiveExceptionToTheHost) {
 
 TEST(StorageExports, RegressiveLoadReadsTheHostsArchive) {
   const PluginApi& api = Plugin();
+  // The host's archive holds the storage archive alone, as a project of the host keeps it.
+  const std::vector<uint8_t> fresh = FreshSaveData();
+  const std::vector<uint8_t> body(fresh.begin() + 8, fresh.end() - 4);
   struct Case {
     int version;
     uint64_t consumed;
   };
-  const Case cases[] = {{73, 0}, {104, 4}};
+  const Case cases[] = {{73, 0}, {104, body.size()}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.version);
     Storage storage;
-    uint8_t words[4] = {1, 0, 0, 0};
-    CMemFile file(words, sizeof(words));
+    CMemFile file(body.data(), body.size());
     CArchive archive(&file, CArchive::load);
     api.regressiveLoadEx(storage, &archive, c.version, nullptr, nullptr);
     EXPECT_EQ(file.GetPosition(), c.consumed);

@@ -1,0 +1,17 @@
+#pragma once
+
+#include "core/message_records.h"
+#include "core/sms_contacts.h"
+
+class CCompileMessageList;
+
+// Checks the SMS Configuration dialog runs before it accepts its copies. Each writes its
+// findings as message lines (code 1) and returns 1 when it found anything, also without a list.
+// The model and tag-database references are handed along and not used.
+int CheckSmsContacts(CCompileMessageList* list, void* model, void* tagDatabase,
+                     const CSmsContactArray& contacts);
+int CheckSendMessageGroups(CCompileMessageList* list, void* model, void* tagDatabase,
+                           const CSmsContactArray& contacts, const CSmsSendMessageList& messages);
+int CheckReceiveMessageGroups(CCompileMessageList* list, void* model, void* tagDatabase,
+                              const CSmsContactArray& contacts,
+                              const CSmsReceiveMessageList& messages);
