@@ -181,6 +181,31 @@ int CmdDecompile(HostSession& host, const std::vector<std::string>& args) {
   return ok ? 0 : 1;
 }
 
+int CmdLoad(HostSession& host, const std::vector<std::string>& args) {
+  std::vector<uint8_t> bytes;
+  if (!ReadFile(args[0], bytes)) return Fail("cannot read project file " + args[0]);
+  void* storage = LoadProject(host, args[0]);
+  if (!storage) return 1;
+  const bool magic = bytes.size() >= 8 && bytes[0] == 0x49 && bytes[1] == 0x85 &&
+                     bytes[2] == 0x02 && bytes[3] == 0x13;
+  const unsigned version =
+      magic ? bytes[4] | bytes[5] << 8 | bytes[6] << 16 | static_cast<unsigned>(bytes[7]) << 24
+            : 96;
+  std::printf("loaded %s: %zu bytes, schema version %u%s\n", args[0].c_str(), bytes.size(), version,
+              magic ? "" : " (no magic)");
+  host.Get<telvane_api::DestroyStorage>(2)(storage);
+  return 0;
+}
+
+int CmdSave(HostSession& host, const std::vector<std::string>& args) {
+  void* storage = LoadProject(host, args[0]);
+  if (!storage) return 1;
+  bool ok = SaveProject(host, storage, args[1]);
+  host.Get<telvane_api::DestroyStorage>(2)(storage);
+  if (ok) std::printf("saved %s as %s\n", args[0].c_str(), args[1].c_str());
+  return ok ? 0 : 1;
+}
+
 const std::map<std::string, Command>& Commands() {
   static const std::map<std::string, Command> commands = {
       {"new",
@@ -193,6 +218,16 @@ const std::map<std::string, Command>& Commands() {
         "Compiles the project into download data, writes it to OUT and lists its blocks.\n"
         "Compile messages are printed; problems end with exit status 1 and no OUT.",
         2, CmdCompile}},
+      {"load",
+       {"load PROJECT",
+        "Loads a project file into a new storage, as the host opens a project, and tells its\n"
+        "schema version; a damaged file ends with the archive exception's cause.",
+        1, CmdLoad}},
+      {"save",
+       {"save PROJECT OUT",
+        "Loads a project file and writes the plug-in's save data of it to OUT (older schema\n"
+        "versions are written in the current one).",
+        2, CmdSave}},
       {"decompile",
        {"decompile DATA PROJECT",
         "Reads download data back into a new configuration and writes it as PROJECT.", 2,

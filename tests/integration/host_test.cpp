@@ -97,6 +97,25 @@ TEST_F(HostProgram, NewInfoCompileAndDecompileWorkOnAProject) {
   EXPECT_EQ(WorkFiles(), (std::vector<std::string>{"back.tlv", "download.bin", "project.tlv"}));
 }
 
+TEST_F(HostProgram, LoadAndSaveRoundTripAProjectFile) {
+  ASSERT_EQ(Host("new " + Path("project.tlv")).status, 0);
+  HostRun loaded = Host("load " + Path("project.tlv"));
+  ASSERT_EQ(loaded.status, 0) << loaded.err;
+  EXPECT_NE(loaded.out.find("schema version 104"), std::string::npos) << loaded.out;
+  HostRun saved = Host("save " + Path("project.tlv") + " " + Path("again.tlv"));
+  ASSERT_EQ(saved.status, 0) << saved.err;
+  EXPECT_EQ(Hex(ReadBytes(work.File("again.tlv"))), Hex(ReadBytes(work.File("project.tlv"))));
+
+  // A project cut short is refused with the archive exception's cause, and nothing is written.
+  std::vector<uint8_t> project = ReadBytes(work.File("project.tlv"));
+  std::ofstream(work.File("short.tlv"), std::ios::binary)
+      .write(reinterpret_cast<const char*>(project.data()), 30);
+  HostRun refused = Host("save " + Path("short.tlv") + " " + Path("out.tlv"));
+  EXPECT_NE(refused.status, 0);
+  EXPECT_NE(refused.err.find("cause 3"), std::string::npos) << refused.err;
+  EXPECT_FALSE(std::filesystem::exists(work.File("out.tlv")));
+}
+
 TEST_F(HostProgram, HelpExitsZero) {
   struct Case {
     const char* arguments;
@@ -108,6 +127,8 @@ TEST_F(HostProgram, HelpExitsZero) {
       {"info --help", "Usage: telvane-host [OPTIONS] info PROJECT"},
       {"compile --help", "Usage: telvane-host [OPTIONS] compile PROJECT OUT"},
       {"decompile --help", "Usage: telvane-host [OPTIONS] decompile DATA PROJECT"},
+      {"load --help", "Usage: telvane-host [OPTIONS] load PROJECT"},
+      {"save --help", "Usage: telvane-host [OPTIONS] save PROJECT OUT"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.arguments);
