@@ -12,6 +12,7 @@
 #include "core/storage.h"
 #include "core/storage_archive.h"
 #include "core/usage.h"
+#include "core/walks.h"
 #include "platform/framework/archive.h"
 #include "platform/framework/ui_hooks.h"
 #include "resources/string_table.h"
@@ -232,20 +233,24 @@ TELVANE_EXPORT int TelvaneEditDataServer(void* storage, void* model, void* /*tag
   });
 }
 
-TELVANE_EXPORT int TelvaneChangeToTag(void* storage, void* /*model*/, void* /*tagDatabase*/) {
+TELVANE_EXPORT int TelvaneChangeToTag(void* storage, void* model, void* tagDatabase) {
   if (!storage) return 0;
-  // The sections' change-to-tag walks join here with the walks.
-  return 0;
+  return Guarded(0, [&] {
+    ChangeToTagAll(*AsStorage(storage), model, tagDatabase);
+    return 0;
+  });
 }
 
-TELVANE_EXPORT unsigned TelvaneRenameVariables(void* storage, void* /*model*/,
-                                               void* /*tagDatabase*/, const char16_t* /*scope*/,
-                                               const char16_t* /*newScope*/,
-                                               const char16_t* /*oldName*/,
-                                               const char16_t* /*newName*/, int /*apply*/) {
+TELVANE_EXPORT unsigned TelvaneRenameVariables(void* storage, void* model, void* tagDatabase,
+                                               const char16_t* scope, const char16_t* newScope,
+                                               const char16_t* oldName, const char16_t* newName,
+                                               int apply) {
   if (!storage) return 0;
-  // The sections' rename walks join here with the walks.
-  return 0;
+  auto text = [](const char16_t* t) { return WideToAnsi(t ? std::u16string_view(t) : u""); };
+  return Guarded(0u, [&] {
+    return RenameVariablesAll(*AsStorage(storage), model, tagDatabase, text(scope), text(newScope),
+                              text(oldName), text(newName), apply);
+  });
 }
 
 TELVANE_EXPORT int TelvaneGetUsageEx(void* storage, void* model, void* tagDatabase, void** out,

@@ -49,23 +49,6 @@ bool RunDialog(MessageConfigDialogData& data) {
   return runner && runner(data);
 }
 
-// A string-table text with its "%d" filled in order by the numbers. Only "%d" is taken, so a
-// table text can never make the formatting read what was not passed.
-CString FormatNumbers(unsigned id, std::initializer_list<int> numbers) {
-  const CString text = LoadResString(id);
-  std::string_view rest = text.view();
-  std::string out;
-  auto number = numbers.begin();
-  for (size_t at = rest.find("%d"); at != std::string_view::npos && number != numbers.end();
-       at = rest.find("%d")) {
-    out.append(rest.substr(0, at));
-    out += FormatC("%d", *number++);
-    rest.remove_prefix(at + 2);
-  }
-  out.append(rest);
-  return CString(std::move(out));
-}
-
 std::optional<uint8_t> FindGroup(const std::vector<CString>& groups, const CString& group) {
   for (size_t i = 0; i < groups.size(); ++i) {
     if (groups[i] == group) return static_cast<uint8_t>(i);
@@ -130,6 +113,21 @@ bool SameNoCase(const CString& a, const CString& b) {
 }
 
 }  // namespace
+
+CString FormatNumbers(unsigned id, std::initializer_list<int> numbers) {
+  const CString text = LoadResString(id);
+  std::string_view rest = text.view();
+  std::string out;
+  auto number = numbers.begin();
+  for (size_t at = rest.find("%d"); at != std::string_view::npos && number != numbers.end();
+       at = rest.find("%d")) {
+    out.append(rest.substr(0, at));
+    out += FormatC("%d", *number++);
+    rest.remove_prefix(at + 2);
+  }
+  out.append(rest);
+  return CString(std::move(out));
+}
 
 CMessageRecord::CMessageRecord(const CMessageRecord& other)
     : m_strText(other.m_strText),

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <stdexcept>
 #include <utility>
@@ -195,6 +196,10 @@ class CSmsReceiveMessageList : public CTypedRecordList<CSmsReceiveMessageRecord>
                const std::vector<CString>& groups, GetDeviceCapabilitiesFn capabilities,
                uint16_t firmware) const;
 };
+
+// A string-table text with its "%d" filled in order by the numbers. Only "%d" is taken, so a
+// table text can never make the formatting read what was not passed.
+CString FormatNumbers(unsigned id, std::initializer_list<int> numbers);
 
 // The index of the first element equal to the text (exactly), 0 when there is none.
 uint8_t FindStringIndex(const std::vector<CString>& strings, const CString& text);

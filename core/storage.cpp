@@ -3,7 +3,11 @@
 #include "core/app.h"
 
 CTelvaneStorage::CTelvaneStorage()
-    : m_pfnGetDeviceCapabilities(TelvaneApp().m_pfnGetDeviceCapabilities) {}
+    : m_DataServer(std::make_unique<CDataServerConfig>()),
+      m_pfnGetDeviceCapabilities(TelvaneApp().m_pfnGetDeviceCapabilities) {
+  // The data-server defaults once more, after every other member is constructed.
+  m_DataServer->SetDataServerDefaults();
+}
 
 intptr_t CTelvaneStorage::QueryCapability(void* model, int capability, unsigned firmware) const {
   return QueryDeviceCapability(m_pfnGetDeviceCapabilities, model, capability, firmware);

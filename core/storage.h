@@ -1,11 +1,12 @@
 #pragma once
 
 #include <cstdint>
-
+#include <memory>
 #include <vector>
 
 #include "core/message_records.h"
 #include "core/sms_contacts.h"
+#include "dataserver/config/dataserver_config.h"
 #include "messages/cellular/modem_records.h"
 #include "messages/sms/sms_head_record.h"
 #include "platform/modeldb/model_database.h"
@@ -36,6 +37,8 @@ class CTelvaneStorage {
   intptr_t GetGsmSmsFeatureLevel(void* model, uint16_t firmware) const;
 
   int32_t m_bModified = 0;
+  // Megabytes of fixed tables: held on the heap, since the storage itself may not be.
+  std::unique_ptr<CDataServerConfig> m_DataServer;
   GetDeviceCapabilitiesFn m_pfnGetDeviceCapabilities = nullptr;
   CSmsContactArray m_SmsContacts;
   CSmsSendMessageList m_SmsSendMessages;

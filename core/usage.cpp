@@ -1,5 +1,6 @@
 #include "core/usage.h"
 
+#include "core/walks.h"
 #include "platform/framework/archive.h"
 
 namespace {
@@ -18,11 +19,11 @@ void UsageEntry::Serialize(CArchive& ar) {
       m_bContinued >> m_nCount >> m_dwAttribute >> m_dwReserved;
 }
 
-int BuildUsageReport(CTelvaneStorage& /*storage*/, void* /*model*/, void* /*tagDatabase*/,
-                     void* /*ioConfiguration*/, void** out) {
+int BuildUsageReport(CTelvaneStorage& storage, void* model, void* tagDatabase,
+                     void* ioConfiguration, void** out) {
   CMemFile file(1024);
   CArchive ar(&file, CArchive::store);
-  // The section collectors join here as the walks land.
+  CollectUsage(storage, ar, model, tagDatabase, ioConfiguration);
   UsageEntry terminator;
   terminator.m_dwToken = UsageEntry::kTerminator;
   terminator.Serialize(ar);

@@ -1,6 +1,9 @@
 #include "host/download_view.h"
 
+#include "platform/framework/archive.h"
+#include "platform/framework/codepage.h"
 #include "platform/framework/cstring.h"
+#include "platform/symbolstore/symbolstore.h"
 
 namespace {
 
@@ -47,5 +50,37 @@ std::string DescribeDownloadData(const std::vector<uint8_t>& data) {
     at += length;
   }
   if (at < data.size()) out += FormatC("  %zu bytes after the last block\n", data.size() - at);
+  return out;
+}
+
+std::string DescribeUsageReport(const uint8_t* data, size_t length, void* tagDatabase) {
+  CMemFile file(data, length);
+  CArchive ar(&file, CArchive::load);
+  std::string out = FormatC("%-10s %-14s %5s %7s %5s  %s\n", "token", "register", "width",
+                            "section", "count", "used at");
+  int entries = 0;
+  for (;;) {
+    uint32_t token;
+    uint8_t width, reserved;
+    uint16_t marker, version, section;
+    CString location;
+    int32_t continued, count;
+    uint32_t attribute, reserved2;
+    ar >> token >> width >> reserved >> marker >> location >> version >> section >> continued >>
+        count >> attribute >> reserved2;
+    if (token == 0xFFFFFFFF) break;
+    int32_t type = 0, index = 0;
+    std::string point;
+    if (DataConversionUtilities::TranslateLinearTokenToIoPoint(nullptr, token, type, index))
+      point = Utf16ToUtf8(DataConversionUtilities::IoPointToString(type, index, 1));
+    if (point.empty() && tagDatabase)
+      point = Utf16ToUtf8(
+          GetAppliTagNameFromLinearToken(nullptr, tagDatabase, token, 0, 0xFFFFFFFF, 0));
+    out += FormatC("0x%08X %-14s %5u %7u %5s  %s%s\n", token, point.empty() ? "-" : point.c_str(),
+                   width, section, continued ? "+" : FormatC("%d", count).c_str(),
+                   AnsiToUtf8(location.view()).c_str(), continued ? " (continued)" : "");
+    ++entries;
+  }
+  out += FormatC("%d entr%s\n", entries, entries == 1 ? "y" : "ies");
   return out;
 }

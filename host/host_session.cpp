@@ -9,9 +9,11 @@
 #include <cstring>
 #include <fstream>
 
+#include "platform/framework/codepage.h"
 #include "platform/framework/module.h"
 #include "platform/hwlayout/hwlayout.h"
 #include "platform/modeldb/model_database.h"
+#include "platform/symbolstore/symbolstore.h"
 
 namespace {
 
@@ -25,12 +27,14 @@ const char* const kEditionLibraries[] = {"KivoModelDatabase.so",   "ArdoModelDat
 
 HostSession::~HostSession() {
   if (m_io) HwLayoutDestroyIoConfiguration(m_io);
+  if (m_tags) DestroySymbolStoreRef(m_tags);
   if (m_model && m_destroyModel) m_destroyModel(m_model);
   FreeLibrary(m_plugin);
   for (HMODULE m : m_modelDatabases) FreeLibrary(m);
 }
 
 bool HostSession::Open(const HostOptions& options, std::string& error) {
+  m_options = options;
   if (!options.hostFolder.empty()) SetHostFolder(options.hostFolder);
   const std::string folder = GetHostFolder();
   m_firmware = options.firmware;
@@ -71,6 +75,19 @@ bool HostSession::Open(const HostOptions& options, std::string& error) {
     if (edition) m_edition = edition();
   }
   m_io = HwLayoutCreateIoConfiguration(options.ioModule, options.mobileDataModem ? 1 : 0);
+  // The project's tag database.
+  m_tags = CreateSymbolStoreRef();
+  if (!options.tagFile.empty()) {
+    std::u16string why;
+    if (!SymbolStoreLoadFile(m_tags, options.tagFile.c_str(), &why)) {
+      std::string text = Utf16ToUtf8(why);
+      for (char& c : text) {
+        if (c == '\n') c = ';';
+      }
+      error = "cannot load tag file " + options.tagFile + ": " + text;
+      return false;
+    }
+  }
 
   // The plug-in lies beside this program, as in a host installation.
   std::string plugin = GetModuleFolder(reinterpret_cast<const void*>(&ReadFile)) + "libtelvane.so";

@@ -16,6 +16,11 @@ struct HostOptions {
   uint16_t firmware = 0xFFFF;
   uint16_t ioModule = 0;
   bool mobileDataModem = false;
+  std::string tagFile;  // empty: an empty tag database
+  // rename
+  std::string scope = "(Global)";
+  std::string newScope;
+  bool dryRun = false;
 };
 
 class HostSession {
@@ -36,6 +41,8 @@ class HostSession {
 
   void* model() const { return m_model; }
   void* ioConfiguration() const { return m_io; }
+  void* tagDatabase() const { return m_tags; }
+  const HostOptions& options() const { return m_options; }
   uint16_t firmware() const { return m_firmware; }
   const std::string& edition() const { return m_edition; }
 
@@ -45,6 +52,8 @@ class HostSession {
   void* m_model = nullptr;
   void (*m_destroyModel)(void*) = nullptr;
   void* m_io = nullptr;
+  void* m_tags = nullptr;
+  HostOptions m_options;
   uint16_t m_firmware = 0xFFFF;
   std::string m_edition;
 };

@@ -32,7 +32,9 @@ const char* kOptionsHelp =
     "  --model N          target model number (default 253)\n"
     "  --firmware F       firmware version word, decimal or 0x hex (default 0xFFFF)\n"
     "  --io-module ID     communication module fitted in the I/O configuration (default 0)\n"
-    "  --modem-module     the fitted module is a mobile-data modem\n";
+    "  --modem-module     the fitted module is a mobile-data modem\n"
+    "  --tags FILE        the project's tag database (a tag file)\n"
+    "  --scope S, --new-scope S, --dry-run   see rename --help\n";
 
 int Fail(const std::string& message) {
   std::fprintf(stderr, "telvane-host: %s\n", message.c_str());
@@ -66,7 +68,7 @@ void* LoadProject(HostSession& host, const std::string& path) {
     return nullptr;
   }
   try {
-    load(storage, bytes.data(), static_cast<int>(bytes.size()), host.model(), nullptr);
+    load(storage, bytes.data(), static_cast<int>(bytes.size()), host.model(), host.tagDatabase());
   } catch (const CArchiveException& e) {
     destroy(storage);
     Fail("damaged project file " + path + ": archive exception, cause " +
@@ -80,7 +82,7 @@ bool SaveProject(HostSession& host, void* storage, const std::string& path) {
   auto save = host.Get<telvane_api::GetSaveDataEx>(16);
   auto release = host.Get<telvane_api::ReleaseBuffer>(27);
   uint8_t* block = nullptr;
-  int length = save(storage, &block, host.model(), nullptr);
+  int length = save(storage, &block, host.model(), host.tagDatabase());
   std::string error;
   bool ok =
       block && length >= 0 && WriteFileAtomically(path, block, static_cast<size_t>(length), error);
@@ -124,8 +126,8 @@ int CmdInfo(HostSession& host, const std::vector<std::string>& args) {
   void* storage = LoadProject(host, args[0]);
   if (!storage) return 1;
   char16_t summary[64] = {};
-  host.Get<telvane_api::GetInformation>(3)(storage, host.model(), nullptr, host.firmware(),
-                                           summary);
+  host.Get<telvane_api::GetInformation>(3)(storage, host.model(), host.tagDatabase(),
+                                           host.firmware(), summary);
   std::printf("edition:   %s\n", host.edition().empty() ? "(none)" : host.edition().c_str());
   std::printf("features:  %s\n",
               summary[0] ? Utf16ToUtf8(summary).c_str() : "(nothing configured)");
@@ -142,8 +144,8 @@ int CmdCompile(HostSession& host, const std::vector<std::string>& args) {
   auto release = host.Get<telvane_api::ReleaseBuffer>(27);
   uint8_t* data = nullptr;
   char16_t* messages = nullptr;
-  int length = compile(storage, nullptr, host.model(), nullptr, host.firmware(), 0, &data,
-                       host.ioConfiguration(), &messages, 0);
+  int length = compile(storage, nullptr, host.model(), host.tagDatabase(), host.firmware(), 0,
+                       &data, host.ioConfiguration(), &messages, 0);
   PrintMessages(messages);
   if (messages) release(messages);
   int rc = 0;
@@ -173,8 +175,9 @@ int CmdDecompile(HostSession& host, const std::vector<std::string>& args) {
   auto destroy = host.Get<telvane_api::DestroyStorage>(2);
   void* storage = create();
   if (!storage) return Fail("the plug-in could not create a storage");
-  host.Get<telvane_api::Decompile>(5)(storage, host.model(), nullptr, host.firmware(), data.data(),
-                                      static_cast<int>(data.size()), host.ioConfiguration());
+  host.Get<telvane_api::Decompile>(5)(storage, host.model(), host.tagDatabase(), host.firmware(),
+                                      data.data(), static_cast<int>(data.size()),
+                                      host.ioConfiguration());
   bool ok = SaveProject(host, storage, args[1]);
   destroy(storage);
   if (ok) std::printf("read back into %s\n", args[1].c_str());
@@ -206,6 +209,65 @@ int CmdSave(HostSession& host, const std::vector<std::string>& args) {
   return ok ? 0 : 1;
 }
 
+// The save data of a storage, to tell whether a walk changed anything.
+std::vector<uint8_t> SaveBytes(HostSession& host, void* storage) {
+  uint8_t* block = nullptr;
+  int length =
+      host.Get<telvane_api::GetSaveDataEx>(16)(storage, &block, host.model(), host.tagDatabase());
+  std::vector<uint8_t> bytes(block, block + (block && length > 0 ? length : 0));
+  if (block) host.Get<telvane_api::ReleaseBuffer>(27)(block);
+  return bytes;
+}
+
+int CmdUsage(HostSession& host, const std::vector<std::string>& args) {
+  void* storage = LoadProject(host, args[0]);
+  if (!storage) return 1;
+  void* block = nullptr;
+  int length = host.Get<telvane_api::GetUsageEx>(18)(storage, host.model(), host.tagDatabase(),
+                                                     &block, host.ioConfiguration(), 0);
+  int rc = 0;
+  try {
+    std::printf(
+        "%s", DescribeUsageReport(static_cast<const uint8_t*>(block),
+                                  static_cast<size_t>(length > 0 ? length : 0), host.tagDatabase())
+                  .c_str());
+  } catch (const CArchiveException& e) {
+    rc = Fail("the usage report is damaged (cause " + std::to_string(e.m_cause) + ")");
+  }
+  if (block) host.Get<telvane_api::ReleaseBuffer>(28)(block);
+  host.Get<telvane_api::DestroyStorage>(2)(storage);
+  return rc;
+}
+
+int CmdRename(HostSession& host, const std::vector<std::string>& args) {
+  void* storage = LoadProject(host, args[0]);
+  if (!storage) return 1;
+  const HostOptions& o = host.options();
+  auto wide = [](const std::string& s) { return Utf8ToUtf16(s); };
+  std::u16string scope = wide(o.scope), newScope = wide(o.newScope), oldName = wide(args[1]),
+                 newName = wide(args[2]);
+  unsigned count = host.Get<telvane_api::RenameVariables>(29)(
+      storage, host.model(), host.tagDatabase(), scope.c_str(), newScope.c_str(), oldName.c_str(),
+      newName.c_str(), o.dryRun ? 0 : 1);
+  std::printf("%u reference%s %s\n", count, count == 1 ? "" : "s",
+              o.dryRun ? "would be renamed" : "renamed");
+  bool ok = o.dryRun || count == 0 || SaveProject(host, storage, args[0]);
+  host.Get<telvane_api::DestroyStorage>(2)(storage);
+  return ok ? 0 : 1;
+}
+
+int CmdChangeToTag(HostSession& host, const std::vector<std::string>& args) {
+  void* storage = LoadProject(host, args[0]);
+  if (!storage) return 1;
+  const std::vector<uint8_t> before = SaveBytes(host, storage);
+  host.Get<telvane_api::ChangeToTag>(13)(storage, host.model(), host.tagDatabase());
+  const bool changed = SaveBytes(host, storage) != before;
+  bool ok = !changed || SaveProject(host, storage, args[0]);
+  if (ok) std::printf(changed ? "references changed to tag names\n" : "nothing to change\n");
+  host.Get<telvane_api::DestroyStorage>(2)(storage);
+  return ok ? 0 : 1;
+}
+
 const std::map<std::string, Command>& Commands() {
   static const std::map<std::string, Command> commands = {
       {"new",
@@ -228,6 +290,22 @@ const std::map<std::string, Command>& Commands() {
         "Loads a project file and writes the plug-in's save data of it to OUT (older schema\n"
         "versions are written in the current one).",
         2, CmdSave}},
+      {"usage",
+       {"usage PROJECT",
+        "Lists the controller variables the project uses: token, width, section and where.", 1,
+        CmdUsage}},
+      {"rename",
+       {"rename PROJECT OLD NEW",
+        "Renames the variable OLD to NEW in every reference of the project and prints how many\n"
+        "changed; the project is saved when any did. --scope S names where OLD lives\n"
+        "((Global), (Retain) or a data type; default (Global)), --new-scope S renames the scope\n"
+        "itself (OLD may then be \"\"), --dry-run only counts.",
+        3, CmdRename}},
+      {"change-to-tag",
+       {"change-to-tag PROJECT",
+        "Replaces register references by the tag names of the tag database (--tags FILE); the\n"
+        "project is saved when anything changed.",
+        1, CmdChangeToTag}},
       {"decompile",
        {"decompile DATA PROJECT",
         "Reads download data back into a new configuration and writes it as PROJECT.", 2,
@@ -284,6 +362,14 @@ int main(int argc, char** argv) {
       options.ioModule = static_cast<uint16_t>(n);
     } else if (a == "--modem-module") {
       options.mobileDataModem = true;
+    } else if (a == "--tags") {
+      if (!value(options.tagFile)) return Fail("--tags needs a file");
+    } else if (a == "--scope") {
+      if (!value(options.scope)) return Fail("--scope needs a name");
+    } else if (a == "--new-scope") {
+      if (!value(options.newScope)) return Fail("--new-scope needs a name");
+    } else if (a == "--dry-run") {
+      options.dryRun = true;
     } else if (a.size() > 1 && a[0] == '-') {
       return Fail("unknown option " + a + " (see --help)");
     } else {

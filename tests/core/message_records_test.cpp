@@ -10,30 +10,20 @@
 #include "core/usage.h"
 #include "platform/framework/archive.h"
 #include "platform/symbolstore/symbolstore.h"
+#include "tests/support/tag_database.h"
 #include "tests/support/test_support.h"
 
 namespace {
 
 // Pump is %R17 (bit index 272), Total %D3 (96), Run %M5; Spare has no register.
-struct TagDatabase {
-  TagDatabase() : handle(CreateSymbolStoreRef()) {
-    std::u16string error;
-    EXPECT_TRUE(SymbolStoreLoadText(handle,
-                                    "tag (Global) Pump INT %R17\n"
-                                    "tag (Global) Total DINT %D3\n"
-                                    "tag (Global) Run BOOL %M5\n"
-                                    "tag (Global) Spare INT -\n",
-                                    &error));
-  }
-  ~TagDatabase() { DestroySymbolStoreRef(handle); }
-  TagDatabase(const TagDatabase&) = delete;
-  TagDatabase& operator=(const TagDatabase&) = delete;
-  void* handle;
+struct TagDatabase : TestTagDatabase {
+  TagDatabase()
+      : TestTagDatabase(
+            "tag (Global) Pump INT %R17\n"
+            "tag (Global) Total DINT %D3\n"
+            "tag (Global) Run BOOL %M5\n"
+            "tag (Global) Spare INT -\n") {}
 };
-
-uint32_t Token(int32_t type, int32_t index) {
-  return DataConversionUtilities::TranslateIoPointToLinearToken(nullptr, nullptr, type, index);
-}
 
 ValueFieldRecord Field(const char* reference, int position, uint8_t widthCode = 2) {
   ValueFieldRecord field;

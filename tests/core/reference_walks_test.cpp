@@ -5,29 +5,22 @@
 #include <string>
 
 #include "platform/symbolstore/symbolstore.h"
+#include "tests/support/tag_database.h"
 
 namespace {
 
 // Pump is %R17 (bit index 272), Total %D3; Tank1 and the array Tanks are of the structure type
 // Tank_T; Spare has no register.
-struct TagDatabase {
-  TagDatabase() : handle(CreateSymbolStoreRef()) {
-    std::u16string error;
-    EXPECT_TRUE(SymbolStoreLoadText(handle,
-                                    "program Main\n"
-                                    "tag (Global) Pump INT %R17\n"
-                                    "tag (Global) Total DINT %D3\n"
-                                    "tag (Global) Tank1 Tank_T %R200 1 64\n"
-                                    "tag (Global) Tank1.Level INT %R200\n"
-                                    "tag (Global) Tanks Tank_T %R300 4 48\n"
-                                    "tag (Global) Spare INT -\n",
-                                    &error))
-        << std::string(error.begin(), error.end());
-  }
-  ~TagDatabase() { DestroySymbolStoreRef(handle); }
-  TagDatabase(const TagDatabase&) = delete;
-  TagDatabase& operator=(const TagDatabase&) = delete;
-  void* handle;
+struct TagDatabase : TestTagDatabase {
+  TagDatabase()
+      : TestTagDatabase(
+            "program Main\n"
+            "tag (Global) Pump INT %R17\n"
+            "tag (Global) Total DINT %D3\n"
+            "tag (Global) Tank1 Tank_T %R200 1 64\n"
+            "tag (Global) Tank1.Level INT %R200\n"
+            "tag (Global) Tanks Tank_T %R300 4 48\n"
+            "tag (Global) Spare INT -\n") {}
 };
 
 TEST(ChangeRefToTagName, RegistersAndTokensBecomeTagNames) {

@@ -8,38 +8,29 @@
 #include "core/compile_messages.h"
 #include "core/text_scan.h"
 #include "platform/symbolstore/symbolstore.h"
+#include "tests/support/tag_database.h"
 
 namespace {
 
 // A small tag database: Pump is %R17 (bit index 272), Valve the input bit %I3.
-struct TagDatabase {
-  explicit TagDatabase(int editor = 0) : handle(CreateSymbolStoreRef()) {
-    std::u16string error;
-    std::string text = "editor " + std::to_string(editor) +
-                       "\n"
-                       "tag (Global) Pump INT %R17\n"
-                       "tag (Global) Valve BOOL %I3\n"
-                       "tag (Global) Levels INT %R40 4\n";
-    EXPECT_TRUE(SymbolStoreLoadText(handle, text, &error));
-  }
-  ~TagDatabase() { DestroySymbolStoreRef(handle); }
-  void* handle;
+struct TagDatabase : TestTagDatabase {
+  explicit TagDatabase(int editor = 0)
+      : TestTagDatabase("editor " + std::to_string(editor) +
+                        "\n"
+                        "tag (Global) Pump INT %R17\n"
+                        "tag (Global) Valve BOOL %I3\n"
+                        "tag (Global) Levels INT %R40 4\n") {}
 };
-
-uint32_t Token(int32_t type, int32_t index) {
-  return DataConversionUtilities::TranslateIoPointToLinearToken(nullptr, nullptr, type, index);
-}
 
 TEST(RegisterRefForms, Classification) {
   struct Case {
     const char* text;
     bool tag, dollar, caret;
   } cases[] = {
-      {"", false, false, false},       {"@", true, false, false},
-      {"@@", true, false, false},      {"@Pump@", true, false, false},
-      {"@Pump", false, false, false},  {"$", false, true, false},
-      {"$$", false, true, false},      {"$123$", false, true, false},
-      {"^17^", false, false, true},    {"#R0.0#", false, false, false},
+      {"", false, false, false},       {"@", true, false, false},      {"@@", true, false, false},
+      {"@Pump@", true, false, false},  {"@Pump", false, false, false}, {"$", false, true, false},
+      {"$$", false, true, false},      {"$123$", false, true, false},  {"^17^", false, false, true},
+      {"#R0.0#", false, false, false},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(IsTagToken(c.text), c.tag) << c.text;
@@ -54,7 +45,9 @@ TEST(RegisterRefForms, Classification) {
   FormatRegisterRef(r, 3, -5);
   EXPECT_EQ(r, "#R3.-5#");
   AssignWideString(r, u"Stra\u00DFe");
-  EXPECT_EQ(r, "Stra\xDF" "e");
+  EXPECT_EQ(r,
+            "Stra\xDF"
+            "e");
 }
 
 TEST(RegisterRefParse, WithoutTagDatabase) {
@@ -113,7 +106,7 @@ TEST(RegisterRefParse, ConstantsAndTags) {
   struct Case {
     const char* text;
     const char* output;
-  } cases[] = {{"#R12.25#", "25"}, {"#R12.2.5#", "2"}, {"@Pump@", "Pump"},
+  } cases[] = {{"#R12.25#", "25"},     {"#R12.2.5#", "2"},  {"@Pump@", "Pump"},
                {"@Pump:3@", "Pump:3"}, {"@@", "unchanged"}, {"#R3.17#", "unchanged"},
                {"$5$", "unchanged"}};
   for (const auto& c : cases) {
@@ -252,7 +245,9 @@ TEST(RegisterRefNames, FromText) {
   struct Case {
     const char* name;
     const char* text;
-  } cases[] = {{"100", "#R12.100#"}, {" -7 ", "#R12.-7#"}, {"Rate", "@Rate@"},
+  } cases[] = {{"100", "#R12.100#"},
+               {" -7 ", "#R12.-7#"},
+               {"Rate", "@Rate@"},
                {"Tank1.Level", "@Tank1.Level@"}};
   for (const auto& c : cases) {
     CString r;

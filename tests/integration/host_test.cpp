@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -116,6 +117,36 @@ TEST_F(HostProgram, LoadAndSaveRoundTripAProjectFile) {
   EXPECT_FALSE(std::filesystem::exists(work.File("out.tlv")));
 }
 
+TEST_F(HostProgram, UsageRenameAndChangeToTagOnTheExampleProject) {
+  ASSERT_EQ(std::system(("'" + BinDir() + "make-example' " + Path("example.tlv")).c_str()), 0);
+  const std::string tags = "--tags '" + BinDir() + "example-tags.txt' ";
+  HostRun usage = Host(tags + "usage " + Path("example.tlv"));
+  ASSERT_EQ(usage.status, 0) << usage.err;
+  EXPECT_NE(usage.out.find("%R300             16       3     0  SMS: Send message 1: Embedded "
+                           "Object index 1"),
+            std::string::npos)
+      << usage.out;
+  EXPECT_NE(usage.out.find("90 entries"), std::string::npos) << usage.out;
+
+  const std::vector<uint8_t> before = ReadBytes(work.File("example.tlv"));
+  HostRun counted = Host(tags + "rename --dry-run " + Path("example.tlv") + " TankLevel Level");
+  ASSERT_EQ(counted.status, 0) << counted.err;
+  EXPECT_NE(counted.out.find("1 reference would be renamed"), std::string::npos) << counted.out;
+  EXPECT_EQ(Hex(ReadBytes(work.File("example.tlv"))), Hex(before));
+
+  HostRun changed = Host(tags + "change-to-tag " + Path("example.tlv"));
+  ASSERT_EQ(changed.status, 0) << changed.err;
+  EXPECT_NE(changed.out.find("nothing to change"), std::string::npos) << changed.out;
+  EXPECT_EQ(Hex(ReadBytes(work.File("example.tlv"))), Hex(before));
+
+  HostRun renamed = Host(tags + "rename " + Path("example.tlv") + " TankLevel Level");
+  ASSERT_EQ(renamed.status, 0) << renamed.err;
+  EXPECT_NE(renamed.out.find("1 reference renamed"), std::string::npos) << renamed.out;
+  const std::vector<uint8_t> after = ReadBytes(work.File("example.tlv"));
+  EXPECT_NE(Hex(after), Hex(before));
+  EXPECT_NE(std::string(after.begin(), after.end()).find("@Level@"), std::string::npos);
+}
+
 TEST_F(HostProgram, HelpExitsZero) {
   struct Case {
     const char* arguments;
@@ -129,6 +160,9 @@ TEST_F(HostProgram, HelpExitsZero) {
       {"decompile --help", "Usage: telvane-host [OPTIONS] decompile DATA PROJECT"},
       {"load --help", "Usage: telvane-host [OPTIONS] load PROJECT"},
       {"save --help", "Usage: telvane-host [OPTIONS] save PROJECT OUT"},
+      {"usage --help", "Usage: telvane-host [OPTIONS] usage PROJECT"},
+      {"rename --help", "Usage: telvane-host [OPTIONS] rename PROJECT OLD NEW"},
+      {"change-to-tag --help", "Usage: telvane-host [OPTIONS] change-to-tag PROJECT"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.arguments);

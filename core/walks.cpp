@@ -1,0 +1,301 @@
+#include "core/walks.h"
+
+#include <functional>
+
+#include "core/app.h"
+#include "core/compile_messages.h"
+#include "core/reference_walks.h"
+#include "core/register_ref.h"
+#include "core/storage.h"
+#include "core/text_scan.h"
+#include "core/usage.h"
+#include "platform/framework/archive.h"
+#include "platform/hwlayout/hwlayout.h"
+#include "platform/symbolstore/symbolstore.h"
+#include "resources/string_table.h"
+
+namespace {
+
+constexpr unsigned kInitStatusBlock = 37707;
+constexpr unsigned kSmsStatus = 37709;
+constexpr unsigned kSmsBuffer = 37708;
+constexpr unsigned kContactPhone = 37710;
+constexpr int32_t kUserInitScript = 3;
+constexpr uint32_t kAllScopes = 0xFFFFFFFF;
+
+bool IsSet(const CString& reference) {
+  return reference != kNoRegister;
+}
+
+bool HasModemModule(void* ioConfiguration) {
+  return ioConfiguration && IoConfigurationVKRModemModuleId(ioConfiguration, 1) != 0;
+}
+
+// One entry: the reference's token and the fields a table row names.
+void WriteEntry(CArchive& ar, uint32_t token, uint8_t width, uint16_t section, int32_t count,
+                int32_t continued, const CString& location) {
+  UsageEntry entry;
+  entry.m_dwToken = token;
+  entry.m_nWidth = width;
+  entry.m_wSection = section;
+  entry.m_nCount = count;
+  entry.m_bContinued = continued;
+  entry.m_strLocation = location;
+  entry.Serialize(ar);
+}
+
+// A block of consecutive registers: the first entry announces the count, the others continue.
+void WriteBlock(CArchive& ar, int entries, int32_t count, uint8_t width, uint16_t section,
+                const CString& location, const std::function<uint32_t(int)>& tokenOf) {
+  for (int k = 0; k < entries; ++k)
+    WriteEntry(ar, tokenOf(k), width, section, k == 0 ? count : 0, k == 0 ? 0 : 1, location);
+}
+
+void WriteInitStatusBlock(const CString& reference, CArchive& ar, uint16_t section, void* model,
+                          void* tagDatabase) {
+  WriteBlock(ar, 10, 10, 16, section, LoadResString(kInitStatusBlock), [&](int k) {
+    return ResolveRegisterRef(OffsetRegisterRef(reference, 16 * k, model, tagDatabase), tagDatabase,
+                              model, -1);
+  });
+}
+
+// The references a model of -1 asks the walk to make for itself.
+struct OwnReferences {
+  OwnReferences(void*& model, void*& tagDatabase) {
+    if (!IsOwnModelRequest(model)) return;
+    CTelvaneApp& app = TelvaneApp();
+    auto create = reinterpret_cast<void* (*)()>(app.GetModelDatabaseProc("CreateModelRef"));
+    auto translate =
+        reinterpret_cast<uint32_t (*)(uint32_t)>(app.GetModelDatabaseProc("TranslateModelId"));
+    auto select =
+        reinterpret_cast<int (*)(void*, uint32_t)>(app.GetModelDatabaseProc("SelectTarget"));
+    destroy = reinterpret_cast<void (*)(void*)>(app.GetModelDatabaseProc("DestroyModelRef"));
+    if (!create || !translate || !select || !destroy) {
+      // Without all four the walk runs without references of its own.
+      model = nullptr;
+      destroy = nullptr;
+      return;
+    }
+    ownModel = model = create();
+    select(model, translate(253));
+    ownTagDatabase = tagDatabase = CreateSymbolStoreRef();
+  }
+  ~OwnReferences() {
+    if (destroy && ownModel) destroy(ownModel);
+    if (ownTagDatabase) DestroySymbolStoreRef(ownTagDatabase);
+  }
+  OwnReferences(const OwnReferences&) = delete;
+  OwnReferences& operator=(const OwnReferences&) = delete;
+
+  void (*destroy)(void*) = nullptr;
+  void* ownModel = nullptr;
+  void* ownTagDatabase = nullptr;
+};
+
+}  // namespace
+
+CString OffsetRegisterRef(const CString& reference, int32_t bitOffset, void* model,
+                          void* tagDatabase) {
+  if (bitOffset == 0) return reference;
+  if (IsTagToken(reference)) {
+    CString name = InnerText(reference);
+    // A program's variable is looked up as "Program/Variable".
+    int dot = name.Find('.');
+    bool program = dot > 0 && IsProgramName(tagDatabase, AnsiToWide(name.Left(dot)));
+    if (program) name.SetAt(dot, '/');
+    int open = name.ReverseFind('[');
+    int close = name.ReverseFind(']');
+    if (open >= 0 && open > name.ReverseFind('.') && close > open) {
+      int32_t k = 0;
+      ScanText(name.Mid(open + 1, close - open - 1).view(), "%d", {&k});
+      CString base = name.GetLength() > 0 && name.GetAt(name.GetLength() - 1) == ']'
+                         ? name.Left(open)
+                         : CString();
+      VariableDescription d;
+      if (!base.IsEmpty() &&
+          GetVariableDescriptionFromTagEx(model, tagDatabase, AnsiToWide(base), d) &&
+          d.elementBits != 0 && static_cast<uint32_t>(bitOffset) % d.elementBits == 0) {
+        uint32_t element =
+            static_cast<uint32_t>(k) + static_cast<uint32_t>(bitOffset) / d.elementBits;
+        if (element < d.elementCount) {
+          if (program) base.SetAt(dot, '.');
+          CString result;
+          RegisterRefFromText(result, base + FormatC("[%u]", element).c_str());
+          return result;
+        }
+      }
+    }
+  }
+  int32_t type = 0, index = 0;
+  if (IsTagToken(reference)) {
+    if (tagDatabase) {
+      int32_t value = 0;
+      GetIoPointFromAppliTagName(tagDatabase, AnsiToWide(InnerText(reference)), type, index, value);
+      index += GetTagRefOffset(reference);
+    }
+  } else if (!reference.IsEmpty() && !IsDollarToken(reference)) {
+    ScanText(reference.view(), "#R%d.%d#", {&type, &index});
+  }
+  CString result = kNoRegister;
+  BuildRegisterRefText(
+      result, type,
+      static_cast<int32_t>(static_cast<uint32_t>(index) + static_cast<uint32_t>(bitOffset)), model,
+      tagDatabase, 0, kAllScopes, 0, false);
+  if (result != kNoRegister) return result;
+  // Nothing resolved: the reference keeps its own form with the offset added.
+  int colon = reference.Find(':', 1);
+  if (colon > 0) {
+    return reference.Left(colon + 1) +
+           FormatC("%d@", GetTagRefOffset(reference) + bitOffset).c_str();
+  }
+  return reference.Left(reference.GetLength() - 1) + FormatC(":%d@", bitOffset).c_str();
+}
+
+void CollectModemUsage(const ModemSettings& m, CArchive& ar, void* model, void* tagDatabase,
+                       void* ioConfiguration) {
+  struct Row {
+    const CString* reference;
+    bool condition;
+    uint16_t section;
+    uint8_t width;
+    int32_t count;
+    unsigned location;
+  };
+  auto noLiteral = [](const CString& r) { return !IsDollarToken(r); };
+  const bool provider = m.m_bProviderFromRegister && noLiteral(m.m_strProvider);
+  const bool apn = m.m_bApnFromRegisters != 0;
+  const bool ip = m.m_bSourceIpFromRegister != 0;
+  const bool mobileData = HasModemModule(ioConfiguration);
+  const std::vector<Row> rows = mobileData ? std::vector<Row>{
+        {&m.m_strProvider, provider, 2, 8, 32, 61271},
+        {&m.m_strSignalStrengthReg, IsSet(m.m_strSignalStrengthReg), 2, 16, 0, 61272},
+        {&m.m_strNetworkStatusReg, IsSet(m.m_strNetworkStatusReg), 2, 16, 60, 61273},
+        {&m.m_strDebugLogReg, IsSet(m.m_strDebugLogReg), 2, 32, 0, 61267},
+        {&m.m_strDisconnectTimeoutReg, IsSet(m.m_strDisconnectTimeoutReg), 2, 16, 0, 61288},
+        {&m.m_strDisconnectTriggerReg, IsSet(m.m_strDisconnectTriggerReg), 2, 1, 0, 61289},
+        {&m.m_strApnUser, apn && noLiteral(m.m_strApnUser), 2, 8, 32, 61290},
+        {&m.m_strApnPassword, apn && noLiteral(m.m_strApnPassword), 2, 8, 32, 61291},
+        {&m.m_strApnAddress, apn && noLiteral(m.m_strApnAddress), 2, 8, 32, 61292},
+        {&m.m_strSourceIp, ip, 2, 32, 0, 61293},
+    } : std::vector<Row>{
+        {&m.m_strProvider, provider, 1, 8, 32, 37701},
+        {&m.m_strSignalStrengthReg, IsSet(m.m_strSignalStrengthReg), 1, 16, 0, 37700},
+        {&m.m_strNetworkStatusReg, IsSet(m.m_strNetworkStatusReg), 1, 16, 40, 37702},
+        {&m.m_strDisconnectTimeoutReg, IsSet(m.m_strDisconnectTimeoutReg), 1, 16, 0, 37734},
+        {&m.m_strDisconnectTriggerReg, IsSet(m.m_strDisconnectTriggerReg), 1, 1, 0, 37733},
+        {&m.m_strApnUser, apn && noLiteral(m.m_strApnUser), 2, 8, 32, 37703},
+        {&m.m_strApnPassword, apn && noLiteral(m.m_strApnPassword), 2, 8, 32, 37704},
+        {&m.m_strApnAddress, apn && noLiteral(m.m_strApnAddress), 2, 8, 32, 37705},
+        {&m.m_strSourceIp, ip, 2, 32, 0, 37706},
+    };
+  for (const Row& row : rows) {
+    if (!row.condition) continue;
+    WriteEntry(ar, ResolveRegisterRef(*row.reference, tagDatabase, model, -1), row.width,
+               row.section, row.count, 0, LoadResString(row.location));
+  }
+}
+
+void CollectSmsUsage(CTelvaneStorage& s, CArchive& ar, void* model, void* tagDatabase) {
+  const uint32_t status =
+      ResolveRegisterRef(s.m_SmsHead.m_strStatusRegister, tagDatabase, model, -1);
+  WriteBlock(ar, 4, 4, 16, 3, LoadResString(kSmsStatus),
+             [&](int k) { return status + 16u * static_cast<uint32_t>(k); });
+  const uint32_t buffer =
+      ResolveRegisterRef(s.m_SmsHead.m_strMessageBuffer, tagDatabase, model, -1);
+  WriteBlock(ar, 80, 160, 8, 3, LoadResString(kSmsBuffer),
+             [&](int k) { return buffer + 16u * static_cast<uint32_t>(k); });
+  if (s.m_ModemInit.m_nInitType == kUserInitScript)
+    WriteInitStatusBlock(s.m_ModemInit.m_strInitStatusReg, ar, 3, model, tagDatabase);
+  for (int i = 0; i < s.m_SmsContacts.GetSize(); ++i) {
+    uint32_t token =
+        ResolveRegisterRef(s.m_SmsContacts.GetAt(i).m_strPhone, tagDatabase, model, -1);
+    if (token != 0) WriteEntry(ar, token, 16, 3, 0, 0, FormatNumbers(kContactPhone, {i + 1}));
+  }
+  s.m_SmsSendMessages.CollectUsage(ar, model, tagDatabase);
+  s.m_SmsReceiveMessages.CollectUsage(ar, model, tagDatabase);
+}
+
+void CollectUsage(CTelvaneStorage& s, CArchive& ar, void* model, void* tagDatabase,
+                  void* ioConfiguration) {
+  OwnReferences own(model, tagDatabase);
+  CollectModemUsage(s.m_Modem, ar, model, tagDatabase, ioConfiguration);
+  if (HasModemModule(ioConfiguration))
+    WriteInitStatusBlock(s.m_ModemInit.m_strInitStatusReg, ar, 1, model, tagDatabase);
+  if (s.m_Modem.m_bSmsEnabled) CollectSmsUsage(s, ar, model, tagDatabase);
+  // The e-mail and data-server collectors join here with their sections.
+}
+
+void ChangeToTagAll(CTelvaneStorage& s, void* model, void* tagDatabase) {
+  ModemSettings& m = s.m_Modem;
+  auto change = [&](CString& r, uint32_t width, uint32_t count = 1) {
+    ChangeRefToTagName(r, model, tagDatabase, width, count, 1);
+  };
+  if (m.m_bProviderFromRegister && !IsDollarToken(m.m_strProvider)) change(m.m_strProvider, 16);
+  for (auto [r, width] :
+       {std::pair{&m.m_strSignalStrengthReg, 16u}, std::pair{&m.m_strNetworkStatusReg, 16u},
+        std::pair{&m.m_strDisconnectTimeoutReg, 16u},
+        std::pair{&m.m_strDisconnectTriggerReg, 1u}}) {
+    if (IsSet(*r)) change(*r, width);
+  }
+  if (m.m_bApnFromRegisters) {
+    for (CString* r : {&m.m_strApnUser, &m.m_strApnPassword, &m.m_strApnAddress})
+      if (!IsDollarToken(*r)) change(*r, 16);
+  }
+  if (m.m_bSourceIpFromRegister) change(m.m_strSourceIp, 32);
+  if (IsSet(m.m_strDebugLogReg)) change(m.m_strDebugLogReg, 16);
+  const bool userScript = s.m_ModemInit.m_nInitType == kUserInitScript;
+  if (userScript) change(s.m_ModemInit.m_strInitStatusReg, 16, 10);
+  if (m.m_bSmsEnabled) {
+    change(s.m_SmsHead.m_strStatusRegister, 16, 4);
+    change(s.m_SmsHead.m_strMessageBuffer, 8, 160);
+    if (userScript) change(s.m_ModemInit.m_strInitStatusReg, 16, 10);
+    for (int i = 0; i < s.m_SmsContacts.GetSize(); ++i) {
+      SmsContact contact = s.m_SmsContacts.GetAt(i);
+      change(contact.m_strPhone, 16);
+      s.m_SmsContacts.SetAt(i, contact);
+    }
+    s.m_SmsSendMessages.ChangeToTag(model, tagDatabase);
+    s.m_SmsReceiveMessages.ChangeToTag(model, tagDatabase);
+  }
+  // The e-mail and data-server walks join here with their sections.
+}
+
+uint32_t RenameVariablesAll(CTelvaneStorage& s, void* model, void* tagDatabase,
+                            const CString& scope, const CString& newScope, const CString& oldName,
+                            const CString& newName, int apply) {
+  ModemSettings& m = s.m_Modem;
+  uint32_t count = 0;
+  auto rename = [&](CString& r) {
+    count += static_cast<uint32_t>(
+        RenameRefVariable(r, model, tagDatabase, scope, newScope, oldName, newName, apply));
+  };
+  if (m.m_bProviderFromRegister && !IsDollarToken(m.m_strProvider)) rename(m.m_strProvider);
+  for (CString* r : {&m.m_strSignalStrengthReg, &m.m_strNetworkStatusReg,
+                     &m.m_strDisconnectTimeoutReg, &m.m_strDisconnectTriggerReg})
+    if (IsSet(*r)) rename(*r);
+  if (m.m_bApnFromRegisters) {
+    for (CString* r : {&m.m_strApnUser, &m.m_strApnPassword, &m.m_strApnAddress})
+      if (!IsDollarToken(*r)) rename(*r);
+  }
+  if (m.m_bSourceIpFromRegister) rename(m.m_strSourceIp);
+  if (IsSet(m.m_strDebugLogReg)) rename(m.m_strDebugLogReg);
+  // The initialisation status register is visited once, so counting and renaming agree.
+  const bool userScript = s.m_ModemInit.m_nInitType == kUserInitScript;
+  if (userScript) rename(s.m_ModemInit.m_strInitStatusReg);
+  if (m.m_bSmsEnabled) {
+    rename(s.m_SmsHead.m_strStatusRegister);
+    rename(s.m_SmsHead.m_strMessageBuffer);
+    if (!userScript) rename(s.m_ModemInit.m_strInitStatusReg);
+    for (int i = 0; i < s.m_SmsContacts.GetSize(); ++i) {
+      SmsContact contact = s.m_SmsContacts.GetAt(i);
+      rename(contact.m_strPhone);
+      s.m_SmsContacts.SetAt(i, contact);
+    }
+    count += s.m_SmsSendMessages.RenameVariables(model, tagDatabase, scope, newScope, oldName,
+                                                 newName, apply);
+    count += s.m_SmsReceiveMessages.RenameVariables(model, tagDatabase, scope, newScope, oldName,
+                                                    newName, apply);
+  }
+  // The e-mail and data-server walks join here with their sections.
+  return count;
+}

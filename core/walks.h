@@ -1,0 +1,32 @@
+#pragma once
+
+#include <cstdint>
+
+#include "platform/framework/cstring.h"
+
+class CArchive;
+class CTelvaneStorage;
+struct ModemSettings;
+
+// The walks over every register reference of the configuration: the variable usage report,
+// change to tag names and rename variables. Each section is visited in a fixed order.
+
+// Writes the usage entries of every section, without the terminating entry. A model reference
+// of -1 makes the walk use references of its own, made and destroyed here.
+void CollectUsage(CTelvaneStorage& storage, CArchive& ar, void* model, void* tagDatabase,
+                  void* ioConfiguration);
+void CollectModemUsage(const ModemSettings& modem, CArchive& ar, void* model, void* tagDatabase,
+                       void* ioConfiguration);
+void CollectSmsUsage(CTelvaneStorage& storage, CArchive& ar, void* model, void* tagDatabase);
+
+// The reference of the register bitOffset bits after the referenced one: an array element
+// further on for a tag array, else the register (or its tag name under tag-name editors), else
+// the reference's own form with an offset.
+CString OffsetRegisterRef(const CString& reference, int32_t bitOffset, void* model,
+                          void* tagDatabase);
+
+void ChangeToTagAll(CTelvaneStorage& storage, void* model, void* tagDatabase);
+// The number of references renamed (with apply 0: that would be renamed).
+uint32_t RenameVariablesAll(CTelvaneStorage& storage, void* model, void* tagDatabase,
+                            const CString& scope, const CString& newScope, const CString& oldName,
+                            const CString& newName, int apply);

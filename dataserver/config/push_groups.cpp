@@ -1,0 +1,189 @@
+#include "dataserver/config/push_groups.h"
+
+#include "core/compile_messages.h"
+#include "dataserver/config/archive_items.h"
+#include "platform/framework/ui_hooks.h"
+#include "platform/symbolstore/symbolstore.h"
+#include "resources/string_table.h"
+
+using dsarchive::Item;
+using dsarchive::Ref;
+using dsarchive::Version;
+
+namespace {
+
+constexpr uint32_t kGroupMarker = 0x43434545;
+constexpr unsigned kNothingToDelete = 61251;
+constexpr unsigned kNothingToModify = 61252;
+
+int32_t SizeFromText(const CString& text) {
+  return static_cast<int32_t>(StringToLong(text));
+}
+
+// The reference of an I/O point text, built as the host's editor names registers.
+CString ReferenceFromPointText(const CString& pointText, void* model, void* tagDatabase) {
+  int32_t type = 0, index = 0, width = 0;
+  DataConversionUtilities::TranslateStringToPoint(AnsiToWide(pointText), type, index, width, 0);
+  CString reference = kNoRegister;
+  BuildRegisterRefText(reference, type, index, model, tagDatabase, width, kSymbolStoreAllScopes, 1,
+                       false);
+  return reference;
+}
+
+}  // namespace
+
+void PushRegisterBlock::Serialize(CArchive& ar) {
+  Version(ar, 1);
+  Item(ar, m_nSize);
+  Item(ar, m_strDataType);
+  Ref(ar, m_strStartRegister);
+}
+
+PushRegisterBlock& PushRegisterBlockList::AddNew() {
+  m_blocks.push_back(std::make_unique<PushRegisterBlock>());
+  return *m_blocks.back();
+}
+
+void PushRegisterBlockList::Add(const PushRegisterBlock& block) {
+  m_blocks.push_back(std::make_unique<PushRegisterBlock>(block));
+}
+
+void PushRegisterBlockList::RemoveAt(int index) {
+  m_blocks.erase(m_blocks.begin() + index);
+}
+
+PushRegisterBlockList& CopyRegisterList(PushRegisterBlockList& destination,
+                                        const PushRegisterBlockList& source) {
+  // A list copied onto itself would lose its blocks before they are copied.
+  if (&destination == &source) return destination;
+  destination.RemoveAll();
+  for (int i = 0; i < source.GetSize(); ++i) destination.Add(source.GetAt(i));
+  return destination;
+}
+
+void PushGroupRecord::Reset() {
+  m_bEnable = 0;
+  m_strUpdateInterval = "00:00:00";
+  m_strForceDataPush.Empty();
+  m_nStorageType = 1;
+  m_bBufferOnFail = 0;
+  m_blocks.RemoveAll();
+}
+
+void PushGroupRecord::SetSettings(int32_t enable, const CString& interval,
+                                  const CString& forceDataPush, int32_t storageType,
+                                  int32_t bufferOnFail) {
+  m_bEnable = enable;
+  m_strUpdateInterval = interval;
+  m_strForceDataPush = forceDataPush;
+  m_nStorageType = storageType;
+  m_bBufferOnFail = bufferOnFail;
+}
+
+void PushGroupRecord::GetSettings(int32_t& enable, CString& interval, CString& forceDataPush,
+                                  int32_t& storageType, int32_t& bufferOnFail, void* model,
+                                  void* tagDatabase) const {
+  enable = m_bEnable;
+  interval = m_strUpdateInterval;
+  storageType = m_nStorageType;
+  bufferOnFail = m_bBufferOnFail;
+  int32_t editor = GetLogicEditorType(tagDatabase);
+  if (editor >= 1 && editor <= 3) {
+    RegisterRefFromText(forceDataPush, m_strForceDataPush);
+  } else {
+    forceDataPush = ReferenceFromPointText(m_strForceDataPush, model, tagDatabase);
+  }
+}
+
+void PushGroupRecord::AddBlock(const CString& startRegister, const CString& dataType,
+                               const CString& sizeText) {
+  PushRegisterBlock& block = m_blocks.AddNew();
+  block.m_strStartRegister = startRegister;
+  block.m_nSize = SizeFromText(sizeText);
+  block.m_strDataType = dataType;
+}
+
+void PushGroupRecord::AddBlockFromPoint(const CString& pointText, const CString& dataType,
+                                        const CString& sizeText, void* model, void* tagDatabase) {
+  AddBlock(ReferenceFromPointText(pointText, model, tagDatabase), dataType, sizeText);
+}
+
+void PushGroupRecord::ModifyBlock(int index, const CString& startRegister, const CString& dataType,
+                                  const CString& sizeText) {
+  if (index < 0 || index >= m_blocks.GetSize()) {
+    AfxMessageBox(LoadResString(kNothingToModify));
+    return;
+  }
+  PushRegisterBlock& block = m_blocks.GetAt(index);
+  block.m_strStartRegister = startRegister;
+  block.m_nSize = SizeFromText(sizeText);
+  block.m_strDataType = dataType;
+}
+
+void PushGroupRecord::DeleteBlock(int index) {
+  if (index < 0 || index >= m_blocks.GetSize()) {
+    AfxMessageBox(LoadResString(kNothingToDelete));
+    return;
+  }
+  m_blocks.RemoveAt(index);
+}
+
+void PushGroupRecord::GetBlock(int index, CString& startRegister, CString& dataType,
+                               CString& sizeText) const {
+  if (index < 0 || index >= m_blocks.GetSize()) return;
+  const PushRegisterBlock& block = m_blocks.GetAt(index);
+  startRegister = block.m_strStartRegister;
+  dataType = block.m_strDataType;
+  sizeText = FormatC("%d", block.m_nSize);
+}
+
+void PushGroupRecord::Serialize(CArchive& ar) {
+  if (ar.IsStoring()) {
+    ar << kGroupMarker;
+    Version(ar, 1);
+    Item(ar, m_bEnable);
+    Item(ar, m_strUpdateInterval);
+    Item(ar, m_strForceDataPush);
+    Item(ar, m_bBufferOnFail);
+    Version(ar, 1);
+    ar << static_cast<uint32_t>(m_blocks.GetSize());
+    for (int i = 0; i < m_blocks.GetSize(); ++i) m_blocks.GetAt(i).Serialize(ar);
+    return;
+  }
+  m_blocks.RemoveAll();
+  uint32_t first;
+  ar >> first;
+  if (first == kGroupMarker) {
+    Version(ar, 1);
+    Item(ar, m_bEnable);
+    Item(ar, m_strUpdateInterval);
+    Item(ar, m_strForceDataPush);
+    Item(ar, m_bBufferOnFail);
+    Version(ar, 1);
+    uint32_t count;
+    ar >> count;
+    // No table bounds the blocks; every block read takes bytes of the archive, so a count
+    // beyond them ends at its end.
+    for (uint32_t i = 0; i < count; ++i) m_blocks.AddNew().Serialize(ar);
+    return;
+  }
+  // The older layout: the enable flag first, and one block given by texts.
+  m_bEnable = static_cast<int32_t>(first);
+  Item(ar, m_strUpdateInterval);
+  Item(ar, m_strForceDataPush);
+  PushRegisterBlock& block = m_blocks.AddNew();
+  ReadGuardedString(ar);
+  block.m_strDataType = ReadGuardedString(ar);
+  block.m_nSize = SizeFromText(ReadGuardedString(ar));
+}
+
+int GetPushDataTypeWidth(const CString& dataType) {
+  CString name = dataType;
+  name.MakeLower();
+  name.Trim();
+  if (name == "bool") return 1;
+  if (name == "string") return 8;
+  if (name == "dint" || name == "udint" || name == "real") return 32;
+  // "sint", "int", "usint", "uint" and every other name.
+  return 16;
+}
