@@ -27,28 +27,6 @@ MessageConfigDialogRunner& DialogRunner() {
   return runner;
 }
 
-// The dialog's inputs for one record of a list.
-MessageConfigDialogData DialogDataFor(const CMessageRecord& record, void* model, void* tagDatabase,
-                                      int kind, int receiveMode,
-                                      const std::vector<CString>& groupNames,
-                                      void* ioConfiguration) {
-  MessageConfigDialogData data;
-  data.model = model;
-  data.tagDatabase = tagDatabase;
-  data.kind = kind;
-  data.receiveMode = receiveMode;
-  data.groupNames = groupNames;
-  data.ioConfiguration = ioConfiguration;
-  data.record = record;
-  return data;
-}
-
-// True when a dialog is bound and the user confirmed it.
-bool RunDialog(MessageConfigDialogData& data) {
-  const MessageConfigDialogRunner& runner = DialogRunner();
-  return runner && runner(data);
-}
-
 std::optional<uint8_t> FindGroup(const std::vector<CString>& groups, const CString& group) {
   for (size_t i = 0; i < groups.size(); ++i) {
     if (groups[i] == group) return static_cast<uint8_t>(i);
@@ -114,6 +92,26 @@ bool SameNoCase(const CString& a, const CString& b) {
 
 }  // namespace
 
+MessageConfigDialogData MessageDialogDataFor(const CMessageRecord& record, void* model,
+                                             void* tagDatabase, int kind, int receiveMode,
+                                             const std::vector<CString>& groupNames,
+                                             void* ioConfiguration) {
+  MessageConfigDialogData data;
+  data.model = model;
+  data.tagDatabase = tagDatabase;
+  data.kind = kind;
+  data.receiveMode = receiveMode;
+  data.groupNames = groupNames;
+  data.ioConfiguration = ioConfiguration;
+  data.record = record;
+  return data;
+}
+
+bool RunMessageConfigDialog(MessageConfigDialogData& data) {
+  const MessageConfigDialogRunner& runner = DialogRunner();
+  return runner && runner(data);
+}
+
 CString FormatNumbers(unsigned id, std::initializer_list<int> numbers) {
   const CString text = LoadResString(id);
   std::string_view rest = text.view();
@@ -150,8 +148,10 @@ void CMessageRecord::AdoptLegacyValueFields(const CValueFieldList& legacy) {
   std::string_view rest = m_strLegacyFieldIndex.view();
   int32_t position = 0, index = 0;
   while (ScanText(rest, "%d:%d:", {&position, &index}) == 2) {
-    // Both numbers were read, so the pair ends at the second ":".
-    rest.remove_prefix(rest.find(':', rest.find(':') + 1) + 1);
+    // A pair ends at its second ":".
+    const size_t end = rest.find(':', rest.find(':') + 1);
+    if (end == std::string_view::npos) break;  // a last pair without its closing ":" is ignored
+    rest.remove_prefix(end + 1);
     // The old archive kept both as 16-bit words.
     const auto legacyIndex = static_cast<uint16_t>(index);
     if (legacyIndex >= legacy.GetSize()) continue;
@@ -241,8 +241,8 @@ int CSmsSendMessageList::Modify(void* model, void* tagDatabase, int n,
                                 const std::vector<CString>& groupNames, void* ioConfiguration) {
   if (n < 0 || n >= GetCount()) return 0;
   MessageConfigDialogData data =
-      DialogDataFor(GetAt(n), model, tagDatabase, 0, 0, groupNames, ioConfiguration);
-  if (!RunDialog(data)) return 0;
+      MessageDialogDataFor(GetAt(n), model, tagDatabase, 0, 0, groupNames, ioConfiguration);
+  if (!RunMessageConfigDialog(data)) return 0;
   auto edited = std::make_unique<CSmsSendMessageRecord>();
   static_cast<CMessageRecord&>(*edited) = data.record;
   Replace(n, std::move(edited));
@@ -288,9 +288,9 @@ int CSmsReceiveMessageList::Modify(void* model, void* tagDatabase, int kind, int
   if (n < 0 || n >= GetCount()) return 0;
   const CSmsReceiveMessageRecord current = GetAt(n);
   MessageConfigDialogData data =
-      DialogDataFor(current, model, tagDatabase, kind, 1, groupNames, ioConfiguration);
+      MessageDialogDataFor(current, model, tagDatabase, kind, 1, groupNames, ioConfiguration);
   data.ack = current.m_bAck;
-  if (!RunDialog(data)) return 0;
+  if (!RunMessageConfigDialog(data)) return 0;
   auto edited = std::make_unique<CSmsReceiveMessageRecord>();
   static_cast<CMessageRecord&>(*edited) = data.record;
   edited->m_bAck = data.ack;

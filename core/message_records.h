@@ -66,6 +66,13 @@ struct MessageConfigDialogData {
 using MessageConfigDialogRunner = std::function<bool(MessageConfigDialogData& data)>;
 // Installs a runner and returns the previous one; an empty one unbinds.
 MessageConfigDialogRunner SetMessageConfigDialog(MessageConfigDialogRunner runner);
+// The dialog's inputs for one record of a list.
+MessageConfigDialogData MessageDialogDataFor(const CMessageRecord& record, void* model,
+                                             void* tagDatabase, int kind, int receiveMode,
+                                             const std::vector<CString>& groupNames,
+                                             void* ioConfiguration);
+// True when a dialog is bound and the user confirmed it.
+bool RunMessageConfigDialog(MessageConfigDialogData& data);
 
 // A list of message records as the walks see it. The concrete lists own their records; this
 // class only reaches them.
