@@ -13,6 +13,7 @@ namespace {
 constexpr int kCapGsmGprsSms = 1046;
 constexpr unsigned kExceedsMaximumLength = 61365;
 constexpr uint32_t kGsmSmsHeaderSize = 48;
+constexpr uint32_t kShortestModemSection = 36;
 constexpr uint32_t kPushFixedSize = 156;
 
 uint32_t Word(const uint8_t* p) {
@@ -59,11 +60,6 @@ int RunCompile(const CompileContext& base, char16_t** messageText, uint8_t** out
 
 }  // namespace
 
-const DownloadBlocks& InstalledDownloadBlocks() {
-  static const DownloadBlocks blocks;
-  return blocks;
-}
-
 void CompileExWorker(const CompileContext& context, CMemFile& file, const DownloadBlocks& blocks) {
   CTelvaneStorage& storage = context.storage;
   ModemSettings& modem = storage.m_Modem;
@@ -103,6 +99,15 @@ int CompileMqttDownloadData(const CompileContext& context, char16_t** messageTex
   });
 }
 
+std::optional<size_t> FindModemSectionFromHeader(const uint8_t* block, size_t length) {
+  if (!block || length < kGsmSmsHeaderSize) return std::nullopt;
+  const uint64_t start =
+      kGsmSmsHeaderSize + static_cast<uint64_t>(Word(block + 40)) + Word(block + 44);
+  if (start > length || length - start < kShortestModemSection) return std::nullopt;
+  if (!HasTag(block + start, "EMSG") && !HasTag(block + start, "GSON")) return std::nullopt;
+  return static_cast<size_t>(start);
+}
+
 int DecompileSections(const DecompileContext& context, const uint8_t* data, size_t length,
                       const DownloadBlocks& blocks) {
   if (!data) return 0;
@@ -112,20 +117,26 @@ int DecompileSections(const DecompileContext& context, const uint8_t* data, size
   const uint64_t t1 = Word(data);
   if (t1 != 8) {
     if (t1 > L || t1 < kGsmSmsHeaderSize) return 0;
+    // The header tells where the modem section starts; only without it do the probes from the
+    // end run, so pool bytes that spell a tag cannot mislead the reader.
     uint64_t s = t1;
-    for (uint64_t back : {96, 48, 36}) {
-      if (t1 < back || t1 - back < kGsmSmsHeaderSize) continue;
-      const uint8_t* probe = data + (t1 - back);
-      if (HasTag(probe, "EMSG") || HasTag(probe, "GSON")) {
-        s = t1 - back;
-        break;
+    if (std::optional<size_t> start = FindModemSectionFromHeader(data, static_cast<size_t>(t1))) {
+      s = *start;
+    } else {
+      for (uint64_t back : {96, 48, 36}) {
+        if (t1 < back || t1 - back < kGsmSmsHeaderSize) continue;
+        const uint8_t* probe = data + (t1 - back);
+        if (HasTag(probe, "EMSG") || HasTag(probe, "GSON")) {
+          s = t1 - back;
+          break;
+        }
       }
     }
     const uint64_t poolSize = Word(data + 44);
     if (poolSize > s || s - poolSize < kGsmSmsHeaderSize) return 0;
     CStringPool pool(data + (s - poolSize), static_cast<size_t>(poolSize));
     if (s < t1 && blocks.decompileModem) {
-      blocks.decompileModem(context, data + s, static_cast<size_t>(t1 - s));
+      blocks.decompileModem(context, data + s, static_cast<size_t>(t1 - s), pool);
     }
     if (blocks.decompileSms && !blocks.decompileSms(context, data, static_cast<size_t>(t1), pool)) {
       return 0;
@@ -162,7 +173,7 @@ std::u16string BuildFeatureSummary(CTelvaneStorage& storage, void* model, void* 
   bool gsm = modem.m_bGsmEnabled != 0;
   bool gprs = modem.m_bGprsEnabled != 0;
   bool sms = storage.m_SmsHead.m_strStatusRegister != "#R0.0#" && modem.m_bSmsEnabled != 0;
-  bool email = false;  // the e-mail configuration joins the storage with its subsystem
+  bool email = storage.m_pEmailConfig && storage.m_pEmailConfig->m_settings.m_bDisabled == 0;
   bool mqtt = false;
   if (blocks.compileMqtt) {
     CompileContext context{storage, nullptr, model, tagDatabase, firmware, 0, nullptr};

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -48,7 +49,9 @@ struct DownloadBlocks {
   std::function<size_t(const CompileContext&, std::vector<uint8_t>&)> compileMqtt;
 
   // Readers get only bytes that lie within the data.
-  std::function<void(const DecompileContext&, const uint8_t*, size_t)> decompileModem;
+  // The modem section at the end of the GSM/SMS block, with the block's pool.
+  std::function<void(const DecompileContext&, const uint8_t*, size_t, const CStringPool&)>
+      decompileModem;
   std::function<bool(const DecompileContext&, const uint8_t*, size_t, const CStringPool&)>
       decompileSms;
   std::function<void(const DecompileContext&, const uint8_t*, size_t)> decompileEmail;
@@ -78,6 +81,10 @@ int DecompileSections(const DecompileContext& context, const uint8_t* data, size
                       const DownloadBlocks& blocks = InstalledDownloadBlocks());
 int DecompileMqttSections(const DecompileContext& context, const uint8_t* data, size_t length,
                           const DownloadBlocks& blocks = InstalledDownloadBlocks());
+
+// Where the header of a GSM/SMS block of `length` bytes places its modem section (after the
+// 48-byte header, the sections and the pool), when a section fits there and carries its tag.
+std::optional<size_t> FindModemSectionFromHeader(const uint8_t* block, size_t length);
 
 // The one-line summary of the configured features: "GSM and GPRS,SMS,Email,MQTT" at most.
 std::u16string BuildFeatureSummary(CTelvaneStorage& storage, void* model, void* tagDatabase,

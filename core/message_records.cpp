@@ -112,6 +112,16 @@ bool RunMessageConfigDialog(MessageConfigDialogData& data) {
   return runner && runner(data);
 }
 
+bool IsSameSendMessage(const CMessageRecord& a, const CMessageRecord& b) {
+  return a.m_strVariable == b.m_strVariable && SameNoCase(a.m_strText, b.m_strText) &&
+         SameNoCase(a.m_strGroup, b.m_strGroup) && !a.m_valueFields.IsDifferent(b.m_valueFields);
+}
+
+bool IsSameReceiveMessage(const CSmsReceiveMessageRecord& a, const CSmsReceiveMessageRecord& b) {
+  return SameNoCase(a.m_strGroup, b.m_strGroup) && SameNoCase(a.m_strText, b.m_strText) &&
+         a.m_strVariable == b.m_strVariable && a.m_bAck == b.m_bAck;
+}
+
 CString FormatNumbers(unsigned id, std::initializer_list<int> numbers) {
   const CString text = LoadResString(id);
   std::string_view rest = text.view();
@@ -225,16 +235,7 @@ CString CSmsSendMessageList::GetEmbeddedLocationText(int record, int field) cons
 }
 
 bool CSmsSendMessageList::Contains(const CSmsSendMessageRecord& record) const {
-  for (int i = 0; i < GetCount(); ++i) {
-    const CSmsSendMessageRecord& listed = ElementAt(i);
-    if (listed.m_strVariable == record.m_strVariable &&
-        SameNoCase(listed.m_strText, record.m_strText) &&
-        SameNoCase(listed.m_strGroup, record.m_strGroup) &&
-        !listed.m_valueFields.IsDifferent(record.m_valueFields)) {
-      return true;
-    }
-  }
-  return false;
+  return ListContains(*this, record, IsSameSendMessage);
 }
 
 int CSmsSendMessageList::Modify(void* model, void* tagDatabase, int n,
@@ -272,15 +273,7 @@ CString CSmsReceiveMessageList::GetEmbeddedLocationText(int record, int field) c
 }
 
 bool CSmsReceiveMessageList::Contains(const CSmsReceiveMessageRecord& record) const {
-  for (int i = 0; i < GetCount(); ++i) {
-    const CSmsReceiveMessageRecord& listed = ElementAt(i);
-    if (SameNoCase(listed.m_strGroup, record.m_strGroup) &&
-        SameNoCase(listed.m_strText, record.m_strText) &&
-        listed.m_strVariable == record.m_strVariable && listed.m_bAck == record.m_bAck) {
-      return true;
-    }
-  }
-  return false;
+  return ListContains(*this, record, IsSameReceiveMessage);
 }
 
 int CSmsReceiveMessageList::Modify(void* model, void* tagDatabase, int kind, int n,

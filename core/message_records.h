@@ -208,5 +208,20 @@ class CSmsReceiveMessageList : public CTypedRecordList<CSmsReceiveMessageRecord>
 // table text can never make the formatting read what was not passed.
 CString FormatNumbers(unsigned id, std::initializer_list<int> numbers);
 
+// The duplicate rules of the message lists. Send: the same trigger (exactly), the same text and
+// group (letter case ignored) and value fields that are not different. Receive: the same group
+// and text (letter case ignored), the same notify variable (exactly) and acknowledge flag.
+bool IsSameSendMessage(const CMessageRecord& a, const CMessageRecord& b);
+bool IsSameReceiveMessage(const CSmsReceiveMessageRecord& a, const CSmsReceiveMessageRecord& b);
+
+// True when the list holds a record that `same` finds equal to the given one.
+template <class List, class Record, class Same>
+bool ListContains(const List& list, const Record& record, Same same) {
+  for (int i = 0; i < list.GetCount(); ++i) {
+    if (same(list.ElementAt(i), record)) return true;
+  }
+  return false;
+}
+
 // The index of the first element equal to the text (exactly), 0 when there is none.
 uint8_t FindStringIndex(const std::vector<CString>& strings, const CString& text);

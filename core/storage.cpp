@@ -4,7 +4,8 @@
 
 CTelvaneStorage::CTelvaneStorage()
     : m_DataServer(std::make_unique<CDataServerConfig>()),
-      m_pfnGetDeviceCapabilities(TelvaneApp().m_pfnGetDeviceCapabilities) {
+      m_pfnGetDeviceCapabilities(TelvaneApp().m_pfnGetDeviceCapabilities),
+      m_pEmailConfig(std::make_unique<CEmailConfig>()) {
   // The data-server defaults once more, after every other member is constructed.
   m_DataServer->SetDataServerDefaults();
 }

@@ -7,6 +7,7 @@
 #include "core/message_records.h"
 #include "core/sms_contacts.h"
 #include "dataserver/config/dataserver_config.h"
+#include "messages/email/email_config.h"
 #include "messages/cellular/modem_records.h"
 #include "messages/sms/sms_head_record.h"
 #include "platform/modeldb/model_database.h"
@@ -40,6 +41,7 @@ class CTelvaneStorage {
   // Megabytes of fixed tables: held on the heap, since the storage itself may not be.
   std::unique_ptr<CDataServerConfig> m_DataServer;
   GetDeviceCapabilitiesFn m_pfnGetDeviceCapabilities = nullptr;
+  std::unique_ptr<CEmailConfig> m_pEmailConfig;
   CSmsContactArray m_SmsContacts;
   CSmsSendMessageList m_SmsSendMessages;
   CSmsReceiveMessageList m_SmsReceiveMessages;

@@ -8,7 +8,7 @@
 
 namespace {
 
-void Store(CTelvaneStorage& s, CArchive& ar) {
+void Store(CTelvaneStorage& s, CArchive& ar, void* model, void* tagDatabase) {
   ar << static_cast<uint32_t>(s.m_Modem.m_bSmsEnabled);
   StoreSmsHead(s.m_SmsHead, ar);
   ar << static_cast<uint32_t>(s.m_SmsContacts.GetSize());
@@ -20,7 +20,8 @@ void Store(CTelvaneStorage& s, CArchive& ar) {
   ar << static_cast<uint32_t>(0);
   StoreModemSettings(s.m_Modem, ar);
   ar << static_cast<uint32_t>(1);
-  // The e-mail and data-server sections follow here as they land.
+  s.m_pEmailConfig->Serialize(ar, kCurrentSchemaVersion, model, tagDatabase);
+  s.m_DataServer->Serialize(ar);
 }
 
 // Value fields of projects before schema 81: kept as read, never saved again.
@@ -79,8 +80,8 @@ void Load(CTelvaneStorage& s, CArchive& ar, int32_t version, void* model, void* 
     ar >> ignored;
     if (version == 84) ar >> ignored;
   }
-  // The e-mail (98 and later) and data-server (103 and later) sections are read here as they
-  // land.
+  if (version >= 98) s.m_pEmailConfig->Serialize(ar, version, model, tagDatabase);
+  if (version >= 103) s.m_DataServer->Serialize(ar);
 }
 
 }  // namespace
@@ -88,7 +89,7 @@ void Load(CTelvaneStorage& s, CArchive& ar, int32_t version, void* model, void* 
 void StorageSerialize(CTelvaneStorage& storage, int32_t version, CArchive& ar, void* model,
                       void* tagDatabase) {
   if (ar.IsStoring()) {
-    Store(storage, ar);
+    Store(storage, ar, model, tagDatabase);
   } else {
     Load(storage, ar, version, model, tagDatabase);
   }
@@ -99,7 +100,9 @@ int BuildSaveData(CTelvaneStorage& storage, uint8_t** out, void* model, void* ta
   CArchive ar(&file, CArchive::store);
   ar << kSaveDataMagic << static_cast<uint32_t>(kCurrentSchemaVersion);
   StorageSerialize(storage, kCurrentSchemaVersion, ar, model, tagDatabase);
+  // The e-mail section once more after its tag; loads never read it.
   ar << kSaveDataEmailTag;
+  storage.m_pEmailConfig->Serialize(ar, kCurrentSchemaVersion, model, tagDatabase);
   ar.Close();
   auto length = static_cast<int>(file.GetLength());
   *out = file.Detach();

@@ -9,6 +9,8 @@
 #include "core/storage.h"
 #include "core/text_scan.h"
 #include "core/usage.h"
+#include "dataserver/config/dataserver_walks.h"
+#include "messages/email/email_walks.h"
 #include "platform/framework/archive.h"
 #include "platform/hwlayout/hwlayout.h"
 #include "platform/symbolstore/symbolstore.h"
@@ -25,6 +27,11 @@ constexpr uint32_t kAllScopes = 0xFFFFFFFF;
 
 bool IsSet(const CString& reference) {
   return reference != kNoRegister;
+}
+
+// E-mail takes part in the walks only while it is switched on.
+bool EmailActive(const CTelvaneStorage& s) {
+  return s.m_pEmailConfig && s.m_pEmailConfig->m_settings.m_bDisabled == 0;
 }
 
 bool HasModemModule(void* ioConfiguration) {
@@ -222,7 +229,8 @@ void CollectUsage(CTelvaneStorage& s, CArchive& ar, void* model, void* tagDataba
   if (HasModemModule(ioConfiguration))
     WriteInitStatusBlock(s.m_ModemInit.m_strInitStatusReg, ar, 1, model, tagDatabase);
   if (s.m_Modem.m_bSmsEnabled) CollectSmsUsage(s, ar, model, tagDatabase);
-  // The e-mail and data-server collectors join here with their sections.
+  if (EmailActive(s)) EmailCollectUsage(*s.m_pEmailConfig, ar, model, tagDatabase);
+  DataServerCollectUsage(*s.m_DataServer, ar, model, tagDatabase);
 }
 
 void ChangeToTagAll(CTelvaneStorage& s, void* model, void* tagDatabase) {
@@ -257,7 +265,8 @@ void ChangeToTagAll(CTelvaneStorage& s, void* model, void* tagDatabase) {
     s.m_SmsSendMessages.ChangeToTag(model, tagDatabase);
     s.m_SmsReceiveMessages.ChangeToTag(model, tagDatabase);
   }
-  // The e-mail and data-server walks join here with their sections.
+  if (EmailActive(s)) EmailChangeToTag(*s.m_pEmailConfig, model, tagDatabase);
+  DataServerChangeToTag(*s.m_DataServer, model, tagDatabase);
 }
 
 uint32_t RenameVariablesAll(CTelvaneStorage& s, void* model, void* tagDatabase,
@@ -296,6 +305,11 @@ uint32_t RenameVariablesAll(CTelvaneStorage& s, void* model, void* tagDatabase,
     count += s.m_SmsReceiveMessages.RenameVariables(model, tagDatabase, scope, newScope, oldName,
                                                     newName, apply);
   }
-  // The e-mail and data-server walks join here with their sections.
+  if (EmailActive(s)) {
+    count += EmailRenameVariables(*s.m_pEmailConfig, model, tagDatabase, scope, newScope, oldName,
+                                  newName, apply);
+  }
+  count += DataServerRenameVariables(*s.m_DataServer, model, tagDatabase, scope, newScope, oldName,
+                                     newName, apply);
   return count;
 }

@@ -1,6 +1,7 @@
 // Builds the example project of `make demo` through the plug-in's own classes and writes its
 // save data: GPRS with registers from the tag database, SMS with a directory in two groups and
-// messages that carry value fields.
+// messages that carry value fields, e-mail over Ethernet with a report that attaches a file, a
+// Sparkplug B and a Generic MQTT broker with one publish topic each, and two Push Data groups.
 
 #include <cstdio>
 #include <cstdlib>
@@ -9,6 +10,8 @@
 
 #include "core/storage.h"
 #include "core/storage_archive.h"
+#include "dataserver/config/dataserver_config.h"
+#include "messages/email/email_config.h"
 #include "platform/framework/module.h"
 
 int main(int argc, char** argv) {
@@ -63,11 +66,94 @@ int main(int argc, char** argv) {
   ack.m_bAck = 1;
   s->m_SmsReceiveMessages.Add(ack);
 
+  // E-mail: a literal SMTP server at 192.0.2.10, port 25, without authentication.
+  CEmailConfig& email = *s->m_pEmailConfig;
+  email.m_settings.m_bDisabled = 0;
+  email.m_settings.m_strStatusRegister = "@EmailStatus@";
+  email.m_server.m_strPort = "#R12.25#";
+  email.m_server.m_strSenderAddress = "$plant@example.com$";
+  email.m_server.m_strSmtpServerIp = "#R12.-1073741302#";
+  email.m_contacts.Add({"Service", "Service desk", "$service@example.com$"});
+  email.m_contacts.Add({"Operators", "Control room", "$control-room@example.com$"});
+  ValueFieldRecord flow;
+  flow.m_strReference = "@FlowRate@";
+  flow.m_nDigits = 4;
+  flow.m_nPosition = 9;
+  CEmailSendMailRecord report;
+  report.m_strText = "Flow now \x01\x01\x01\x01 l/min, the day's log attached";
+  report.m_strVariable = "@ReportTrigger@";
+  report.m_strGroup = "Service";
+  report.m_strSubject = "Daily report";
+  report.m_bAttach = 1;
+  report.m_strAttachPath = "C:\\LOG\\DAY.CSV";
+  report.m_nAttachType = kAttachSpecifiedFile;
+  report.m_valueFields.Add(flow);
+  email.m_sendMails.Add(report);
+
+  // MQTT: the Sparkplug B identity, the status registers and a literal Client ID.
+  CDataServerConfig& ds = *s->m_DataServer;
+  ds.m_strUuid = "example-uuid";
+  ds.m_strNodeId = "Tank1";
+  ds.m_strGroupId = "Plant";
+  ds.m_strNamespace = "spBv1.0";
+  ds.m_strPrimaryHost = "Scada";
+  ds.m_strClientId = "$telvane-example$";
+  ds.m_strMqttStatusRegister = "@MqttStatus@";
+  ds.m_strMqttTriggerRegister = "@MqttTrigger@";
+  auto addBroker = [&](const char* name, uint8_t type, const char* address) -> BrokerRecord& {
+    BrokerRecord& broker = ds.m_brokers[static_cast<size_t>(ds.m_nBrokerCount++)];
+    broker.m_strConnectionName = name;
+    broker.m_byBrokerType = type;
+    broker.m_byAddressMode = 2;
+    broker.m_strAddress = address;
+    broker.m_nPublishTopicCount = 1;
+    return broker;
+  };
+  auto addTopic = [&](int broker, const char* text) -> PublishTopicRecord& {
+    PublishTopicRecord& topic = ds.m_publishTopics[static_cast<size_t>(ds.m_nPublishCount++)];
+    topic.m_nBrokerIndex = broker;
+    topic.m_strBrokerName = ds.m_brokers[static_cast<size_t>(broker)].m_strConnectionName;
+    topic.m_strTopic = text;
+    return topic;
+  };
+  auto addEntry = [](PublishTopicRecord& topic, const char* reference, int count, const char* type,
+                     const char* name) {
+    TopicRegisterEntry& entry = topic.m_entries[static_cast<size_t>(topic.m_nEntryCount++)];
+    entry.m_strRegister = reference;
+    entry.m_nCount = count;
+    entry.m_strDataType = type;
+    entry.m_strName = name;
+  };
+  addBroker("Plant", 2, "$sparkplug.example.net$");
+  BrokerRecord& cloud = addBroker("Cloud", 1, "$mqtt.example.net$");
+  cloud.m_strUserName = "telvane";
+  cloud.m_strPassword = "example-only";
+  PublishTopicRecord& metrics = addTopic(0, "plant/tank1/");
+  metrics.m_nEventType = 3;
+  metrics.m_strChangeOfStateRegister = "@PumpRunning@";
+  addEntry(metrics, "@Temperatures[0]@", 8, "INT", "plant/tank1/Temperatures");
+  addEntry(metrics, "@PumpRunning@", 1, "BOOL", "plant/tank1/PumpRunning");
+  PublishTopicRecord& readings = addTopic(1, "plant/tank1/readings");
+  readings.m_byQos = 1;
+  readings.m_nPeriod = 10;
+  addEntry(readings, "@FlowRate@", 1, "INT", "");
+  addEntry(readings, "@SignalLevel@", 1, "INT", "");
+
+  // Push Data: a group each minute and one an hour, forced by a bit.
+  ds.m_strPushStatusRegister = "@PushStatus@";
+  ds.m_nGroupCount = 2;
+  ds.m_groups[0].SetSettings(1, "60", "%M50", 1, 1);
+  ds.m_groups[0].AddBlock("@Temperatures[0]@", "INT", "8");
+  ds.m_groups[0].AddBlock("@FlowRate@", "INT", "1");
+  ds.m_groups[1].SetSettings(1, "3600", "%M50", 1, 0);
+  ds.m_groups[1].AddBlock("@SignalLevel@", "INT", "1");
+  ds.m_groups[1].AddBlock("@PumpRunning@", "BOOL", "1");
+
   uint8_t* data = nullptr;
   int length = BuildSaveData(*s, &data, nullptr, nullptr);
   FILE* out = std::fopen(argv[1], "wb");
-  bool ok = out && std::fwrite(data, 1, static_cast<size_t>(length), out) ==
-                       static_cast<size_t>(length);
+  bool ok =
+      out && std::fwrite(data, 1, static_cast<size_t>(length), out) == static_cast<size_t>(length);
   if (out && std::fclose(out) != 0) ok = false;
   std::free(data);
   if (!ok) {

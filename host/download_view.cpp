@@ -1,5 +1,8 @@
 #include "host/download_view.h"
 
+#include <algorithm>
+
+#include "host/block_view.h"
 #include "platform/framework/archive.h"
 #include "platform/framework/codepage.h"
 #include "platform/framework/cstring.h"
@@ -42,11 +45,20 @@ std::string DescribeDownloadData(const std::vector<uint8_t>& data) {
     uint32_t length = tagFirst ? Word(data, at + 4) : Word(data, at);
     std::string tag = tagFirst ? Tag(data, at) : Tag(data, at + 4);
     out += FormatC("  block %d at %zu: \"%s\", %u bytes\n", block, at, tag.c_str(), length);
-    if (length < 8 || length > data.size() - at) {
-      out += "    (the length does not fit the data; listing ends)\n";
+    if (length < 8) {
+      out += "    (a length below 8 bytes; listing ends)\n";
       return out;
     }
-    out += "    bytes:   " + Hex(data, at, length < 64 ? length : 64) + "\n";
+    const size_t present = std::min<size_t>(length, data.size() - at);
+    if (tag != "1VMS" && tag != "MSON" && tag != "LAME" && tag != "PUSH")
+      out += "    bytes:   " + Hex(data, at, present < 64 ? present : 64) + "\n";
+    else
+      out += DescribeBlock(tag, data.data() + at, present, length);
+    if (present < length) {
+      out += FormatC("    (the data ends %zu bytes into this block, %zu short; listing ends)\n",
+                     present, length - present);
+      return out;
+    }
     at += length;
   }
   if (at < data.size()) out += FormatC("  %zu bytes after the last block\n", data.size() - at);

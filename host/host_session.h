@@ -17,6 +17,7 @@ struct HostOptions {
   uint16_t ioModule = 0;
   bool mobileDataModem = false;
   std::string tagFile;  // empty: an empty tag database
+  bool mqtt = false;    // compile and decompile: the MQTT download data
   // rename
   std::string scope = "(Global)";
   std::string newScope;

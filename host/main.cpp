@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "host/block_view.h"
 #include "host/download_view.h"
 #include "host/host_session.h"
 #include "platform/framework/archive.h"
@@ -34,6 +35,7 @@ const char* kOptionsHelp =
     "  --io-module ID     communication module fitted in the I/O configuration (default 0)\n"
     "  --modem-module     the fitted module is a mobile-data modem\n"
     "  --tags FILE        the project's tag database (a tag file)\n"
+    "  --mqtt             compile, decompile: the MQTT download data instead\n"
     "  --scope S, --new-scope S, --dry-run   see rename --help\n";
 
 int Fail(const std::string& message) {
@@ -140,7 +142,9 @@ int CmdInfo(HostSession& host, const std::vector<std::string>& args) {
 int CmdCompile(HostSession& host, const std::vector<std::string>& args) {
   void* storage = LoadProject(host, args[0]);
   if (!storage) return 1;
-  auto compile = host.Get<telvane_api::Compile>(14);
+  // The MQTT compile (ordinal 21) takes the arguments of the compile.
+  const bool mqtt = host.options().mqtt;
+  auto compile = host.Get<telvane_api::Compile>(mqtt ? 21 : 14);
   auto release = host.Get<telvane_api::ReleaseBuffer>(27);
   uint8_t* data = nullptr;
   char16_t* messages = nullptr;
@@ -153,12 +157,14 @@ int CmdCompile(HostSession& host, const std::vector<std::string>& args) {
     rc = Fail(length == -2 ? "the compile found problems; no download data"
                            : "the compile stopped with code " + std::to_string(length));
   } else {
-    std::vector<uint8_t> bytes(data, data + length);
+    std::vector<uint8_t> bytes(data, data + (data ? length : 0));
     std::string error;
     if (!WriteFileAtomically(args[1], bytes.data(), bytes.size(), error)) {
       rc = Fail(error);
     } else {
-      std::printf("%s", DescribeDownloadData(bytes).c_str());
+      std::printf(
+          "%s", (mqtt ? DescribeMqttData(bytes.data(), bytes.size()) : DescribeDownloadData(bytes))
+                    .c_str());
       std::printf("written to %s\n", args[1].c_str());
     }
   }
@@ -170,14 +176,18 @@ int CmdCompile(HostSession& host, const std::vector<std::string>& args) {
 int CmdDecompile(HostSession& host, const std::vector<std::string>& args) {
   std::vector<uint8_t> data;
   if (!ReadFile(args[0], data)) return Fail("cannot read download data " + args[0]);
-  std::printf("%s", DescribeDownloadData(data).c_str());
+  const bool mqtt = host.options().mqtt;
+  std::printf(
+      "%s",
+      (mqtt ? DescribeMqttData(data.data(), data.size()) : DescribeDownloadData(data)).c_str());
   auto create = host.Get<telvane_api::CreateStorage>(1);
   auto destroy = host.Get<telvane_api::DestroyStorage>(2);
   void* storage = create();
   if (!storage) return Fail("the plug-in could not create a storage");
-  host.Get<telvane_api::Decompile>(5)(storage, host.model(), host.tagDatabase(), host.firmware(),
-                                      data.data(), static_cast<int>(data.size()),
-                                      host.ioConfiguration());
+  // The MQTT decompile (ordinal 22) takes the arguments of the decompile.
+  host.Get<telvane_api::Decompile>(mqtt ? 22 : 5)(
+      storage, host.model(), host.tagDatabase(), host.firmware(), data.data(),
+      static_cast<int>(data.size()), host.ioConfiguration());
   bool ok = SaveProject(host, storage, args[1]);
   destroy(storage);
   if (ok) std::printf("read back into %s\n", args[1].c_str());
@@ -277,7 +287,8 @@ const std::map<std::string, Command>& Commands() {
         CmdInfo}},
       {"compile",
        {"compile PROJECT OUT",
-        "Compiles the project into download data, writes it to OUT and lists its blocks.\n"
+        "Compiles the project into download data, writes it to OUT and lists its blocks field\n"
+        "by field (secrets as ****). With --mqtt, compiles the MQTT download data instead.\n"
         "Compile messages are printed; problems end with exit status 1 and no OUT.",
         2, CmdCompile}},
       {"load",
@@ -308,8 +319,9 @@ const std::map<std::string, Command>& Commands() {
         1, CmdChangeToTag}},
       {"decompile",
        {"decompile DATA PROJECT",
-        "Reads download data back into a new configuration and writes it as PROJECT.", 2,
-        CmdDecompile}},
+        "Lists download data field by field (secrets as ****), reads it back into a new\n"
+        "configuration and writes it as PROJECT. With --mqtt, DATA is MQTT download data.",
+        2, CmdDecompile}},
   };
   return commands;
 }
@@ -370,6 +382,8 @@ int main(int argc, char** argv) {
       if (!value(options.newScope)) return Fail("--new-scope needs a name");
     } else if (a == "--dry-run") {
       options.dryRun = true;
+    } else if (a == "--mqtt") {
+      options.mqtt = true;
     } else if (a.size() > 1 && a[0] == '-') {
       return Fail("unknown option " + a + " (see --help)");
     } else {
@@ -388,6 +402,8 @@ int main(int argc, char** argv) {
                 kOptionsHelp);
     return 0;
   }
+  if (options.mqtt && words[0] != "compile" && words[0] != "decompile")
+    return Fail("--mqtt applies to compile and decompile only");
   std::vector<std::string> operands(words.begin() + 1, words.end());
   if (static_cast<int>(operands.size()) != command.operands)
     return Fail(std::string("usage: telvane-host ") + command.usage);

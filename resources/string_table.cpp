@@ -50,3 +50,8 @@ CString LoadResString(unsigned id) {
   auto it = Table().find(id);
   return it == Table().end() ? CString() : it->second;
 }
+
+int AfxMessageBox(unsigned stringId, unsigned type, unsigned helpId) {
+  return ShowMessageBox(
+      MessageBoxRequest{LoadResString(stringId), CString(), type, helpId, stringId, nullptr});
+}

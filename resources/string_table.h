@@ -1,6 +1,10 @@
 #pragma once
 
 #include "platform/framework/cstring.h"
+#include "platform/framework/ui_hooks.h"
 
 // The string-table text with that number, in the ANSI code page; empty for an unknown id.
 CString LoadResString(unsigned id);
+// A message box with the string-table text of that number, captioned with the application's
+// title; the box carries the number, so that scripts and tests can tell which message it was.
+int AfxMessageBox(unsigned stringId, unsigned type = MB_OK, unsigned helpId = 0);

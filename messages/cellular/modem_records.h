@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 
 #include "platform/framework/cstring.h"
 
@@ -39,6 +40,18 @@ struct ModemSettings {
   uint16_t m_nRtkPort = 2;
   uint16_t m_nGpsPort = 2;
   int32_t m_nReserved = 0;
+
+  // True when none of the twelve references, provider to GPS status, names anything.
+  bool HasNoReferences() const {
+    for (const CString* reference :
+         {&m_strProvider, &m_strNetworkStatusReg, &m_strSignalStrengthReg,
+          &m_strDisconnectTriggerReg, &m_strDisconnectTimeoutReg, &m_strApnUser, &m_strApnPassword,
+          &m_strApnAddress, &m_strSourceIp, &m_strDebugLogReg, &m_strRtkServer,
+          &m_strGpsStatusReg}) {
+      if (!(*reference == "#R0.0#")) return false;
+    }
+    return true;
+  }
 };
 
 // The serial port between the controller and its modem or SMS device.

@@ -40,14 +40,26 @@ MessageBoxHandler SetMessageBoxHandler(MessageBoxHandler handler) {
   return previous;
 }
 
-int MessageBox(void* /*owner*/, const CString& text, const CString& caption, unsigned type) {
-  MessageBoxRequest request{text, caption, type, 0};
+int ShowMessageBox(const MessageBoxRequest& request) {
+  if (!request.caption.IsEmpty()) {
+    return BoxHandler() ? BoxHandler()(request) : DefaultMessageBox(request);
+  }
+  MessageBoxRequest titled = request;
+  titled.caption = AfxGetAppName();
+  return BoxHandler() ? BoxHandler()(titled) : DefaultMessageBox(titled);
+}
+
+const char* AfxGetAppName() {
+  return "Telvane";
+}
+
+int MessageBox(void* owner, const CString& text, const CString& caption, unsigned type) {
+  MessageBoxRequest request{text, caption, type, 0, 0, owner};
   return BoxHandler() ? BoxHandler()(request) : DefaultMessageBox(request);
 }
 
 int AfxMessageBox(const CString& text, unsigned type, unsigned helpId) {
-  MessageBoxRequest request{text, CString("Telvane"), type, helpId};
-  return BoxHandler() ? BoxHandler()(request) : DefaultMessageBox(request);
+  return ShowMessageBox(MessageBoxRequest{text, CString(), type, helpId});
 }
 
 HelpHandler SetHelpHandler(HelpHandler handler) {

@@ -14,20 +14,27 @@
 enum : unsigned {
   MB_OK = 0x0,
   MB_OKCANCEL = 0x1,
+  MB_ABORTRETRYIGNORE = 0x2,
   MB_YESNOCANCEL = 0x3,
   MB_YESNO = 0x4,
+  MB_RETRYCANCEL = 0x5,
   MB_ICONERROR = 0x10,
   MB_ICONQUESTION = 0x20,
   MB_ICONWARNING = 0x30,
+  MB_ICONEXCLAMATION = 0x30,
   MB_ICONINFORMATION = 0x40,
 };
-enum : int { IDOK = 1, IDCANCEL = 2, IDYES = 6, IDNO = 7 };
+enum : int { IDOK = 1, IDCANCEL = 2, IDABORT = 3, IDRETRY = 4, IDIGNORE = 5, IDYES = 6, IDNO = 7 };
 
 struct MessageBoxRequest {
   CString text;
   CString caption;
   unsigned type = MB_OK;
   unsigned helpId = 0;
+  // The string-table number the text was made from (0: none), so that tests and scripts can tell
+  // which message it was whatever was filled into it.
+  unsigned stringId = 0;
+  void* owner = nullptr;
 };
 using MessageBoxHandler = std::function<int(const MessageBoxRequest&)>;
 
@@ -36,6 +43,10 @@ using MessageBoxHandler = std::function<int(const MessageBoxRequest&)>;
 FW_API MessageBoxHandler SetMessageBoxHandler(MessageBoxHandler handler);
 FW_API int AfxMessageBox(const CString& text, unsigned type = MB_OK, unsigned helpId = 0);
 FW_API int MessageBox(void* owner, const CString& text, const CString& caption, unsigned type);
+// Shows a box as the request describes it; an empty caption becomes the application's title.
+FW_API int ShowMessageBox(const MessageBoxRequest& request);
+// The application's title, the caption of its message boxes.
+FW_API const char* AfxGetAppName();
 
 // HTML Help commands the plug-in uses.
 enum : unsigned { HH_DISPLAY_TOPIC = 0x0000, HH_HELP_CONTEXT = 0x000F };

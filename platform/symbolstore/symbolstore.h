@@ -175,6 +175,10 @@ SYMBOLSTORE_API bool AddIoName(void* tagDatabase, std::u16string_view name, int3
                                uint32_t widthBits, int32_t index, std::u16string_view description,
                                uint32_t flags);
 
+// The MD5 digest of the text's UTF-8 bytes as 32 lower-case hexadecimal digits; empty when the
+// crypto library refuses the digest (a FIPS-only configuration).
+SYMBOLSTORE_API std::u16string GetMD5EncryptedString(std::u16string_view text);
+
 namespace DataConversionUtilities {
 
 // Linear tokens: 0 for type 0, the value for a constant from 0 to 1023, type << 26 | index for a

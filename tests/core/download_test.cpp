@@ -198,7 +198,7 @@ struct Reads {
 
 DownloadBlocks Recording(Reads& r) {
   DownloadBlocks b;
-  b.decompileModem = [&r](const DecompileContext&, const uint8_t*, size_t n) {
+  b.decompileModem = [&r](const DecompileContext&, const uint8_t*, size_t n, const CStringPool&) {
     r.steps.push_back("modem");
     r.modemLength = n;
   };

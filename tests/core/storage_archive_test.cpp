@@ -1,8 +1,10 @@
 // The save data and the storage archive: written layout, read back, every schema version,
-// counts, damaged blocks. The storage archive ends today after the u32 1 behind the modem
-// settings, and the save data after it carries the "EAIL" tag alone: the e-mail section
-// (schema 98 and later) and the data-server section (103 and later) are neither written nor
-// read yet, so no fixture holds them.
+// counts, damaged blocks. Behind the u32 1 after the modem settings the storage archive holds
+// the e-mail section from schema 98 and the data-server section from 103; the save data carries
+// after the archive the "EAIL" tag and the e-mail section once more, which loads never read.
+// E-mail sections are built here from the section's table; a data-server section is the bytes a
+// default configuration writes (its layout is tested byte for byte with the data server), with
+// its leading items built from the table where a fixture carries values of its own.
 
 #include "core/storage_archive.h"
 
@@ -65,7 +67,8 @@ Block SaveData(int32_t version, const ArchiveBytes& archive, bool tag = true) {
   return x.bytes();
 }
 
-// Blocks hold the SIM PIN and the APN password: a difference is shown by its offset only.
+// Blocks hold the SIM PIN and the APN and e-mail passwords: a difference is shown by its offset
+// only.
 ::testing::AssertionResult SameBytes(const Block& a, const Block& b) {
   if (a == b) return ::testing::AssertionSuccess();
   size_t i = 0;
@@ -86,6 +89,130 @@ ValueFieldRecord Field(const char* reference, uint8_t width, const char* format,
   f.m_bRightJustified = right;
   f.m_nPosition = position;
   return f;
+}
+
+// ---- The two last sections ----
+
+// The e-mail section of a new configuration (132 bytes): settings with the status register
+// "#R0.0#" and the function switched off, no contacts and no mails, the server part with the
+// port constant 25 and the other six references "#R0.0#".
+ArchiveBytes& EmailOff(ArchiveBytes& x) {
+  x.u32(0).u16(1).u32(0).marker().zeroRef();
+  x.str("").u32(0).str("").u32(0).u32(0).str("").str("").u32(0).u32(0).u32(0);
+  x.u32(1);
+  x.u32(0).u32(0).u32(0);
+  x.u16(1).u32(0).u32(0).marker().u32(0).u32(0).ref("#R12.25#");
+  for (int i = 0; i < 6; ++i) x.zeroRef();
+  return x;
+}
+
+// A value field as the lists of schema 98 and later hold it, with its character position.
+ArchiveBytes& MailField(ArchiveBytes& x) {
+  return x.marker().ref("#R3.128#").u8(3).str("DINT").u32(2).u32(8).u32(1).u32(0).u32(4);
+}
+
+// An e-mail section switched on with the status register "#R3.224#" and reserved values, two
+// contacts, a receive mail, a send mail with an attachment and one without, and a literal
+// GPRS server given by name with authentication. Populated() holds the same configuration.
+ArchiveBytes& EmailOn(ArchiveBytes& x) {
+  x.u32(0).u16(1).u32(0).marker().ref("#R3.224#");
+  x.str("spare").u32(7).str("").u32(0).u32(9).str("").str("x").u32(0).u32(0).u32(3);
+  x.u32(0);
+  x.u32(2);
+  x.u16(3).str("Service").str("on call").ref("$ops@example.com$");
+  x.u16(3).str("Office").str("").ref("#R3.240#");
+  x.u32(1);
+  x.u16(1).marker().ref("#R4.16#").str("Reset ").str("Service").str("reset");
+  MailField(x.u32(1));
+  x.u32(2);
+  x.u16(2).marker().ref("@Alarm@").str("Level  %").str("Office").str("Level");
+  x.u32(1).str("C:\\logs").u16(4).u32(0);
+  x.u16(2).marker().zeroRef().str("Daily").str("Service").str("").u32(0);
+  MailField(x.u32(1));
+  x.u16(1).u32(1).u32(0).marker().u32(1).u32(1).ref("#R12.587#").ref("$plc@example.com$");
+  x.ref("#R12.167772161#").zeroRef().ref("$smtp.example$").ref("$plc$").ref("$mail-secret$");
+  return x;
+}
+
+void FillEmailOn(CEmailConfig& e) {
+  EmailServerSettings& settings = e.m_settings;
+  settings.m_strStatusRegister = "#R3.224#";
+  settings.m_strReservedText1 = "spare";
+  settings.m_nReserved1 = 7;
+  settings.m_nReserved3 = 9;
+  settings.m_strReservedText4 = "x";
+  settings.m_nReserved6 = 3;
+  settings.m_bDisabled = 0;
+  e.m_contacts.Add({"Service", "on call", "$ops@example.com$"});
+  e.m_contacts.Add({"Office", "", "#R3.240#"});
+  const ValueFieldRecord field = Field("#R3.128#", 3, "DINT", 2, 8, 1, 0, 4);
+  CEmailReceiveMailRecord receive;
+  receive.m_strVariable = "#R4.16#";
+  receive.m_strText = "Reset ";
+  receive.m_strGroup = "Service";
+  receive.m_strSubject = "reset";
+  receive.m_valueFields.Add(field);
+  e.m_receiveMails.Add(receive);
+  CEmailSendMailRecord attaching;
+  attaching.m_strVariable = "@Alarm@";
+  attaching.m_strText = "Level  %";
+  attaching.m_strGroup = "Office";
+  attaching.m_strSubject = "Level";
+  attaching.m_bAttach = 1;
+  attaching.m_strAttachPath = "C:\\logs";
+  attaching.m_nAttachType = kAttachLatestFile;
+  e.m_sendMails.Add(attaching);
+  CEmailSendMailRecord plain;
+  plain.m_strText = "Daily";
+  plain.m_strGroup = "Service";
+  plain.m_valueFields.Add(field);
+  e.m_sendMails.Add(plain);
+  EmailServerRegisters& server = e.m_server;
+  server.m_nMode = 1;
+  server.m_bUseDns = 1;
+  server.m_bAuthentication = 1;
+  server.m_strPort = "#R12.587#";
+  server.m_strSenderAddress = "$plc@example.com$";
+  server.m_strDnsServerIp = "#R12.167772161#";
+  server.m_strSmtpServerName = "$smtp.example$";
+  server.m_strUserName = "$plc$";
+  server.m_strPassword = "$mail-secret$";
+}
+
+// The data-server section of a new storage's configuration.
+const Block& DefaultDataServer() {
+  static const Block bytes = [] {
+    auto config = std::make_unique<CDataServerConfig>();
+    config->SetDataServerDefaults();  // as the storage does after constructing it
+    return StoreWith([&](CArchive& ar) { config->Serialize(ar); });
+  }();
+  return bytes;
+}
+
+// Items 1 to 8 of the data-server section: section version 9, file path, the two reserved
+// numbers (defaults 0 and 20), file transfer, update interval, delete history, connection mode.
+ArchiveBytes DataServerHead(const char* filePath, uint32_t fileTransfer, uint32_t interval) {
+  ArchiveBytes x;
+  x.u32(9).str(filePath).u32(0).u32(20).u32(fileTransfer).u32(interval).u32(0).u32(0);
+  return x;
+}
+
+// A data-server section with its own file path, file transfer and update interval; the rest as
+// a default configuration writes it.
+ArchiveBytes& DataServerWith(ArchiveBytes& x, const char* filePath, uint32_t fileTransfer,
+                             uint32_t interval) {
+  const Block& defaults = DefaultDataServer();
+  const size_t headSize = DataServerHead("", 0, 0).size();
+  x.raw(DataServerHead(filePath, fileTransfer, interval).bytes());
+  return x.raw(Block(defaults.begin() + static_cast<long>(headSize), defaults.end()));
+}
+
+TEST(StorageSaveData, DefaultDataServerSectionStartsWithTheTableItems) {
+  const Block head = DataServerHead("", 0, 0).bytes();
+  const Block& defaults = DefaultDataServer();
+  ASSERT_GT(defaults.size(), head.size());
+  EXPECT_TRUE(
+      SameBytes(Block(defaults.begin(), defaults.begin() + static_cast<long>(head.size())), head));
 }
 
 // ---- Written layout ----
@@ -118,7 +245,8 @@ Block FreshSaveData() {
   x.str("").str("").u32(0);
   x.u32(0);
   WrittenModem(x, 0, 0, nullptr, nullptr);
-  return x.u32(1).u32(kEmailTag).bytes();
+  EmailOff(x.u32(1)).raw(DefaultDataServer());
+  return EmailOff(x.u32(kEmailTag)).bytes();
 }
 
 std::unique_ptr<CTelvaneStorage> Populated() {
@@ -156,6 +284,10 @@ std::unique_ptr<CTelvaneStorage> Populated() {
   s->m_ModemInit.m_strInitStatusReg = "#R3.112#";
   s->m_ModemInit.m_strScript = "AT+CSQ";
   s->m_ModemInit.m_nInitType = 3;
+  FillEmailOn(*s->m_pEmailConfig);
+  s->m_DataServer->m_strFilePath = "D:\\push";
+  s->m_DataServer->m_bFileTransfer = 1;
+  s->m_DataServer->m_nUpdateInterval = 2;
   return s;
 }
 
@@ -177,7 +309,8 @@ Block PopulatedSaveData() {
   x.str("#R3.112#").str("AT+CSQ").u32(3);
   x.u32(0);
   WrittenModem(x, 1, 1, "$user$", "$secret$");
-  return x.u32(1).u32(kEmailTag).bytes();
+  DataServerWith(EmailOn(x.u32(1)), "D:\\push", 1, 2);
+  return EmailOn(x.u32(kEmailTag)).bytes();
 }
 
 void ExpectSameFields(const CValueFieldList& a, const CValueFieldList& b) {
@@ -201,6 +334,55 @@ void ExpectSameMessage(const CMessageRecord& a, const CMessageRecord& b) {
   EXPECT_EQ(a.m_strGroup, b.m_strGroup);
   EXPECT_EQ(a.m_strLegacyFieldIndex, b.m_strLegacyFieldIndex);
   ExpectSameFields(a.m_valueFields, b.m_valueFields);
+}
+
+void ExpectSameEmail(const CEmailConfig& a, const CEmailConfig& b) {
+  const EmailServerSettings &s = a.m_settings, &t = b.m_settings;
+  EXPECT_EQ(s.m_strStatusRegister, t.m_strStatusRegister);
+  for (auto f :
+       {&EmailServerSettings::m_strReservedText1, &EmailServerSettings::m_strReservedText2,
+        &EmailServerSettings::m_strReservedText3, &EmailServerSettings::m_strReservedText4})
+    EXPECT_EQ(s.*f, t.*f);
+  for (auto f : {&EmailServerSettings::m_nReserved1, &EmailServerSettings::m_nReserved2,
+                 &EmailServerSettings::m_nReserved3, &EmailServerSettings::m_nReserved4,
+                 &EmailServerSettings::m_nReserved5, &EmailServerSettings::m_nReserved6,
+                 &EmailServerSettings::m_bDisabled})
+    EXPECT_EQ(s.*f, t.*f);
+
+  ASSERT_EQ(a.m_contacts.GetSize(), b.m_contacts.GetSize());
+  for (int i = 0; i < a.m_contacts.GetSize(); ++i) {
+    const EmailContact x = a.m_contacts.GetAt(i), y = b.m_contacts.GetAt(i);
+    EXPECT_EQ(x.m_strGroup, y.m_strGroup) << i;
+    EXPECT_EQ(x.m_strComment, y.m_strComment) << i;
+    EXPECT_EQ(x.m_strAddress, y.m_strAddress) << i;
+  }
+  ASSERT_EQ(a.m_receiveMails.GetCount(), b.m_receiveMails.GetCount());
+  for (int i = 0; i < a.m_receiveMails.GetCount(); ++i) {
+    const CEmailReceiveMailRecord &x = a.m_receiveMails.ElementAt(i),
+                                  &y = b.m_receiveMails.ElementAt(i);
+    ExpectSameMessage(x, y);
+    EXPECT_EQ(x.m_strSubject, y.m_strSubject) << i;
+    EXPECT_EQ(x.m_bAck, y.m_bAck) << i;
+  }
+  ASSERT_EQ(a.m_sendMails.GetCount(), b.m_sendMails.GetCount());
+  for (int i = 0; i < a.m_sendMails.GetCount(); ++i) {
+    const CEmailSendMailRecord &x = a.m_sendMails.ElementAt(i), &y = b.m_sendMails.ElementAt(i);
+    ExpectSameMessage(x, y);
+    EXPECT_EQ(x.m_strSubject, y.m_strSubject) << i;
+    EXPECT_EQ(x.m_bAttach, y.m_bAttach) << i;
+    EXPECT_EQ(x.m_strAttachPath, y.m_strAttachPath) << i;
+    EXPECT_EQ(x.m_nAttachType, y.m_nAttachType) << i;
+  }
+
+  const EmailServerRegisters &p = a.m_server, &q = b.m_server;
+  for (auto f : {&EmailServerRegisters::m_nMode, &EmailServerRegisters::m_bFromRegisters,
+                 &EmailServerRegisters::m_bUseDns, &EmailServerRegisters::m_bAuthentication})
+    EXPECT_EQ(p.*f, q.*f);
+  for (auto f : {&EmailServerRegisters::m_strPort, &EmailServerRegisters::m_strSenderAddress,
+                 &EmailServerRegisters::m_strDnsServerIp, &EmailServerRegisters::m_strSmtpServerIp,
+                 &EmailServerRegisters::m_strSmtpServerName, &EmailServerRegisters::m_strUserName})
+    EXPECT_EQ(p.*f, q.*f);
+  EXPECT_TRUE(p.m_strPassword == q.m_strPassword) << "the e-mail password differs";
 }
 
 // Every section the storage archive holds, field by field.
@@ -265,6 +447,15 @@ void ExpectSameStorage(const CTelvaneStorage& a, const CTelvaneStorage& b) {
         &ModemSettings::m_strRtkServer, &ModemSettings::m_strGpsStatusReg})
     EXPECT_EQ(m.*f, n.*f);
   EXPECT_TRUE(m.m_strApnPassword == n.m_strApnPassword) << "the APN password differs";
+
+  ExpectSameEmail(*a.m_pEmailConfig, *b.m_pEmailConfig);
+  const CDataServerConfig &d = *a.m_DataServer, &e = *b.m_DataServer;
+  EXPECT_EQ(d.m_strFilePath, e.m_strFilePath);
+  for (auto f : {&CDataServerConfig::m_nReserved1, &CDataServerConfig::m_nReserved2,
+                 &CDataServerConfig::m_bFileTransfer, &CDataServerConfig::m_nUpdateInterval,
+                 &CDataServerConfig::m_bDeleteHistory, &CDataServerConfig::m_nConnectionMode,
+                 &CDataServerConfig::m_nGroupCount, &CDataServerConfig::m_nPublishCount})
+    EXPECT_EQ(d.*f, e.*f);
 }
 
 TEST(StorageSaveData, NewAndPopulatedStoragesRoundTripByteForByte) {
@@ -353,7 +544,8 @@ ArchiveBytes& ModemOf(ArchiveBytes& x, int32_t v) {
   return x;
 }
 
-// What follows the lists from 81: serial port, modem initialisation, from 84 the modem.
+// What follows the lists from 81: serial port, modem initialisation, from 84 the modem, from 98
+// the e-mail section switched on, from 103 the data-server section with a file path of its own.
 ArchiveBytes& TailOf(ArchiveBytes& x, int32_t v) {
   x.u8(4).u32(7).u32(1).u32(3).u32(1).u32(2).u32(0);
   x.str("%R6");
@@ -364,6 +556,8 @@ ArchiveBytes& TailOf(ArchiveBytes& x, int32_t v) {
     ModemOf(x, v).u32(1);
     if (v == 84) x.u32(1);
   }
+  if (v >= 98) EmailOn(x);
+  if (v >= 103) DataServerWith(x, "E:\\data", 1, 3);
   return x;
 }
 
@@ -586,6 +780,66 @@ const std::vector<Item>& Items() {
       {"debug log register",
        [](const Storage& s) { return s.m_Modem.m_strDebugLogReg.str(); },
        {{74, "#R0.0#"}, {102, "#R7.64#"}}},
+      {"e-mail switch and status register",
+       [](const Storage& s) {
+         const EmailServerSettings& e = s.m_pEmailConfig->m_settings;
+         return N(e.m_bDisabled) + e.m_strStatusRegister.str();
+       },
+       {{74, "1#R0.0#"}, {98, "0#R3.224#"}}},
+      {"e-mail contacts",
+       [](const Storage& s) {
+         std::string out;
+         for (int i = 0; i < s.m_pEmailConfig->m_contacts.GetSize(); ++i) {
+           const EmailContact c = s.m_pEmailConfig->m_contacts.GetAt(i);
+           out +=
+               c.m_strGroup.str() + "," + c.m_strComment.str() + "," + c.m_strAddress.str() + ";";
+         }
+         return out;
+       },
+       {{74, ""}, {98, "Service,on call,$ops@example.com$;Office,,#R3.240#;"}}},
+      {"e-mail mails",
+       [](const Storage& s) {
+         std::string out;
+         const CEmailConfig& e = *s.m_pEmailConfig;
+         for (int i = 0; i < e.m_receiveMails.GetCount(); ++i) {
+           const CEmailReceiveMailRecord& r = e.m_receiveMails.ElementAt(i);
+           out += "in " + r.m_strVariable.str() + "," + r.m_strText.str() + "," +
+                  r.m_strGroup.str() + "," + r.m_strSubject.str() + "," + Fields(r.m_valueFields) +
+                  ";";
+         }
+         for (int i = 0; i < e.m_sendMails.GetCount(); ++i) {
+           const CEmailSendMailRecord& r = e.m_sendMails.ElementAt(i);
+           out += "out " + r.m_strVariable.str() + "," + r.m_strText.str() + "," +
+                  r.m_strGroup.str() + "," + r.m_strSubject.str() + "," + N(r.m_bAttach) + "," +
+                  r.m_strAttachPath.str() + "," + N(r.m_nAttachType) + "," +
+                  Fields(r.m_valueFields) + ";";
+         }
+         return out;
+       },
+       {{74, ""},
+        {98,
+         "in #R4.16#,Reset ,Service,reset,#R3.128#/3/DINT/2/8/1/0@4;;"
+         "out @Alarm@,Level  %,Office,Level,1,C:\\logs,4,;"
+         "out #R0.0#,Daily,Service,,0,,0,#R3.128#/3/DINT/2/8/1/0@4;;"}}},
+      {"e-mail server",
+       [](const Storage& s) {
+         const EmailServerRegisters& r = s.m_pEmailConfig->m_server;
+         return N(r.m_nMode) + N(r.m_bFromRegisters) + N(r.m_bUseDns) + N(r.m_bAuthentication) +
+                "," + r.m_strPort.str() + r.m_strSenderAddress.str() + r.m_strDnsServerIp.str() +
+                r.m_strSmtpServerIp.str() + r.m_strSmtpServerName.str() + r.m_strUserName.str();
+       },
+       {{74, "0000,#R12.25##R0.0##R0.0##R0.0##R0.0##R0.0#"},
+        {98, "1011,#R12.587#$plc@example.com$#R12.167772161##R0.0#$smtp.example$$plc$"}}},
+      {"e-mail password",
+       [](const Storage& s) { return s.m_pEmailConfig->m_server.m_strPassword.str(); },
+       {{74, "#R0.0#"}, {98, "$mail-secret$"}},
+       true},
+      {"data-server file path, file transfer, update interval",
+       [](const Storage& s) {
+         const CDataServerConfig& d = *s.m_DataServer;
+         return d.m_strFilePath.str() + "," + N(d.m_bFileTransfer) + "," + N(d.m_nUpdateInterval);
+       },
+       {{74, ",0,0"}, {103, "E:\\data,1,3"}}},
       {"RTK and GPS",
        [](const Storage& s) {
          const ModemSettings& m = s.m_Modem;
@@ -612,7 +866,7 @@ void ExpectItems(const Storage& s, int32_t version) {
 
 TEST(StorageArchive, EverySchemaVersionReadsWhatItHolds) {
   // 96 without the magic: the block is read from its first byte; 200 is read as 104.
-  for (int32_t v : {74, 75, 77, 81, 84, 85, 88, 89, 90, 94, 96, 98, 100, 104, 200}) {
+  for (int32_t v : {74, 75, 77, 81, 84, 85, 88, 89, 90, 94, 96, 98, 100, 102, 103, 104, 200}) {
     SCOPED_TRACE(v);
     const ArchiveBytes archive = StorageArchive(v);
     const Block block = v == 96 ? archive.bytes() : SaveData(v, archive);
@@ -622,6 +876,50 @@ TEST(StorageArchive, EverySchemaVersionReadsWhatItHolds) {
     auto direct = NewStorage();
     EXPECT_EQ(Unread(*direct, v, archive), 0u);
   }
+}
+
+// Up to 97 no e-mail section, from 98 to 102 the e-mail section alone, from 103 both.
+TEST(StorageArchive, LastSectionsAreReadFromTheirVersions) {
+  ArchiveBytes email;
+  EmailOn(email);
+  ArchiveBytes dataServer;
+  DataServerWith(dataServer, "E:\\data", 1, 3);
+  const ArchiveBytes nothing;
+  struct Case {
+    int32_t version;
+    const ArchiveBytes& appended;  // the next section, behind the archive and left unread
+    bool email, dataServer;
+  } cases[] = {
+      {97, email, false, false},      {98, dataServer, true, false}, {100, dataServer, true, false},
+      {102, dataServer, true, false}, {103, nothing, true, true},    {104, nothing, true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.version);
+    ArchiveBytes archive = StorageArchive(c.version);
+    archive.raw(c.appended.bytes());
+    auto s = NewStorage();
+    EXPECT_EQ(Unread(*s, c.version, archive), c.appended.size());
+    const CEmailConfig& e = *s->m_pEmailConfig;
+    EXPECT_EQ(e.m_settings.m_bDisabled, c.email ? 0 : 1);
+    EXPECT_EQ(e.m_settings.m_strStatusRegister, c.email ? "#R3.224#" : "#R0.0#");
+    EXPECT_EQ(e.m_contacts.GetSize(), c.email ? 2 : 0);
+    EXPECT_EQ(e.m_sendMails.GetCount(), c.email ? 2 : 0);
+    EXPECT_EQ(s->m_DataServer->m_strFilePath, c.dataServer ? "E:\\data" : "");
+    EXPECT_EQ(s->m_DataServer->m_nUpdateInterval, c.dataServer ? 3 : 0);
+  }
+}
+
+TEST(StorageSaveData, CurrentVersionLoadsTheEmailAndDataServerSections) {
+  auto s = NewStorage();
+  ASSERT_EQ(LoadCause(*s, PopulatedSaveData()), 0);
+  EXPECT_EQ(s->m_pEmailConfig->m_settings.m_bDisabled, 0);
+  EXPECT_EQ(s->m_pEmailConfig->m_settings.m_strStatusRegister, "#R3.224#");
+  EXPECT_EQ(s->m_pEmailConfig->m_sendMails.ElementAt(0).m_strAttachPath, "C:\\logs");
+  EXPECT_TRUE(s->m_pEmailConfig->m_server.m_strPassword == "$mail-secret$")
+      << "the e-mail password differs";
+  EXPECT_EQ(s->m_DataServer->m_strFilePath, "D:\\push");
+  EXPECT_EQ(s->m_DataServer->m_bFileTransfer, 1);
+  EXPECT_EQ(s->m_DataServer->m_nUpdateInterval, 2);
 }
 
 TEST(StorageArchive, Version73LoadsNothing) {
@@ -768,19 +1066,30 @@ TEST(StorageArchive, RecordCutShortIsNotAppended) {
   }
 }
 
+// The tag and the second e-mail section are never read: neither their absence, nor another or a
+// damaged section behind the tag, nor bytes appended change the load.
 TEST(StorageSaveData, BytesAfterTheArchiveChangeNothing) {
   const Block block = PopulatedSaveData();
-  const Block archiveOnly(block.begin(), block.end() - 4);
+  ArchiveBytes trailing;
+  EmailOn(trailing.u32(kEmailTag));
+  const auto archiveEnd = block.end() - static_cast<long>(trailing.size());
+  const Block archiveOnly(block.begin(), archiveEnd);
+  Block tagOnly(block.begin(), archiveEnd + 4);
+  ArchiveBytes other;
+  other.raw(tagOnly);
+  const Block otherEmail = EmailOff(other).bytes();
+  Block damagedEmail = tagOnly;
+  damagedEmail.insert(damagedEmail.end(), {0x00, 0x00, 0x00, 0x00, 0x01, 0x00, 0xFF});
   Block appended = block;
   appended.insert(appended.end(), {0x01, 0xFF, 0xFF, 0xFF, 0x7F, 0x21});
-  for (const Block& variant : {block, archiveOnly, appended}) {
+  for (const Block& variant : {block, archiveOnly, tagOnly, otherEmail, damagedEmail, appended}) {
     auto s = NewStorage();
     ASSERT_EQ(LoadCause(*s, variant), 0);
     EXPECT_TRUE(SameBytes(Save(*s), block));
   }
-  // The last byte of the u32 1 before the tag missing.
+  // The last byte of the data-server section missing.
   auto s = NewStorage();
-  EXPECT_EQ(LoadCause(*s, Block(block.begin(), block.end() - 5)), CArchiveException::endOfFile);
+  EXPECT_EQ(LoadCause(*s, Block(block.begin(), archiveEnd - 1)), CArchiveException::endOfFile);
 }
 
 void ExpectWithinLimits(const Storage& s) {
@@ -791,10 +1100,25 @@ void ExpectWithinLimits(const Storage& s) {
     EXPECT_LE(s.m_SmsReceiveMessages.ElementAt(i).m_valueFields.GetSize(), kMaxValueFields);
   for (int i = 0; i < s.m_SmsSendMessages.GetCount(); ++i)
     EXPECT_LE(s.m_SmsSendMessages.ElementAt(i).m_valueFields.GetSize(), kMaxValueFields);
+  const CEmailConfig& e = *s.m_pEmailConfig;
+  EXPECT_LE(e.m_contacts.GetSize(), kMaxEmailContacts);
+  EXPECT_LE(e.m_receiveMails.GetCount(), kMaxEmailMails);
+  EXPECT_LE(e.m_sendMails.GetCount(), kMaxEmailMails);
+  for (int i = 0; i < e.m_receiveMails.GetCount(); ++i)
+    EXPECT_LE(e.m_receiveMails.ElementAt(i).m_valueFields.GetSize(), kMaxValueFields);
+  for (int i = 0; i < e.m_sendMails.GetCount(); ++i)
+    EXPECT_LE(e.m_sendMails.ElementAt(i).m_valueFields.GetSize(), kMaxValueFields);
+  const CDataServerConfig& d = *s.m_DataServer;
+  EXPECT_TRUE(d.m_nGroupCount >= 0 && d.m_nGroupCount <= kMaxPushGroups) << d.m_nGroupCount;
+  EXPECT_TRUE(d.m_nPublishCount >= 0 && d.m_nPublishCount <= kMaxPublishTopics);
+  EXPECT_TRUE(d.m_nSubscribeCount >= 0 && d.m_nSubscribeCount <= kMaxSubscribeTopics);
+  EXPECT_TRUE(d.m_nBrokerCount >= 0 && d.m_nBrokerCount <= kMaxBrokers);
 }
 
-// The sections the storage archive reads, back as a new storage holds them. Thousands of new
-// storages would spend the time building the data-server tables, which no load reads yet.
+// The sections the storage archive reads, back as a new storage holds them, but for the
+// data-server configuration: thousands of new ones would spend the time building its tables.
+// A load fills it in place, so it keeps what the loads before left; the limits hold whatever it
+// held before.
 void Renew(Storage& s) {
   s.m_SmsContacts.SetSize(0);
   s.m_SmsReceiveMessages.RemoveAll();
@@ -804,15 +1128,20 @@ void Renew(Storage& s) {
   s.m_SerialPort = SerialPortRecord();
   s.m_ModemInit = ModemInitRecord();
   s.m_Modem = ModemSettings();
+  s.m_pEmailConfig = std::make_unique<CEmailConfig>();
 }
 
 TEST(StorageSaveData, DamagedBlocksLoadCleanly) {
   auto s = Populated();
   const Block block = Save(*s);
   Renew(*s);
+  s->m_DataServer->SetDataServerDefaults();
   ASSERT_TRUE(SameBytes(Save(*s), FreshSaveData()));
 
-  const size_t archiveEnd = block.size() - 4;
+  ArchiveBytes trailing;
+  EmailOn(trailing.u32(kEmailTag));
+  ASSERT_GT(block.size(), trailing.size());
+  const size_t archiveEnd = block.size() - trailing.size();
   for (size_t n = 0; n <= block.size(); ++n) {
     Renew(*s);
     const int cause = LoadCause(*s, Block(block.begin(), block.begin() + static_cast<long>(n)));

@@ -62,9 +62,18 @@ struct IoConfiguration {
   void* handle;
 };
 
-TEST(UsageWalk, NewStorageReportsNothing) {
+// The entries of the modem, SMS and e-mail sections: the data server's (section 0) come last
+// and are covered with the data server.
+std::vector<Entry> WithoutDataServer(std::vector<Entry> entries) {
+  std::erase_if(entries, [](const Entry& e) { return e.section == 0; });
+  return entries;
+}
+
+TEST(UsageWalk, NewStorageReportsOnlyTheDataServer) {
   auto storage = std::make_unique<CTelvaneStorage>();
-  EXPECT_TRUE(Usage(*storage, nullptr).empty());
+  std::vector<Entry> entries = Usage(*storage, nullptr);
+  EXPECT_FALSE(entries.empty());
+  EXPECT_TRUE(WithoutDataServer(entries).empty());
 }
 
 TEST(UsageWalk, ModemTablesByTheFittedModule) {
@@ -82,7 +91,7 @@ TEST(UsageWalk, ModemTablesByTheFittedModule) {
   m.m_strProvider = "$Carrier$";
 
   IoConfiguration plain(false);
-  std::vector<Entry> gsm = Usage(*s, tags.handle, plain.handle);
+  std::vector<Entry> gsm = WithoutDataServer(Usage(*s, tags.handle, plain.handle));
   ASSERT_EQ(gsm.size(), 5u);
   EXPECT_EQ(gsm[0].location, "GSM Signal strength Register");
   EXPECT_EQ(gsm[0].token, Token(3, 16));
@@ -101,7 +110,7 @@ TEST(UsageWalk, ModemTablesByTheFittedModule) {
   EXPECT_EQ(gsm[4].section, 2);
 
   IoConfiguration modem(true);
-  std::vector<Entry> mobile = Usage(*s, tags.handle, modem.handle);
+  std::vector<Entry> mobile = WithoutDataServer(Usage(*s, tags.handle, modem.handle));
   // The mobile-data table, then the initialisation status block of the fitted modem.
   ASSERT_EQ(mobile.size(), 6u + 10u);
   EXPECT_EQ(mobile[0].location, "Mobile data signal strength register");
@@ -138,7 +147,7 @@ TEST(UsageWalk, SmsSectionInItsOrder) {
   send.m_strVariable = "@Pump@";
   s->m_SmsSendMessages.Add(send);
 
-  std::vector<Entry> e = Usage(*s, tags.handle);
+  std::vector<Entry> e = WithoutDataServer(Usage(*s, tags.handle));
   ASSERT_EQ(e.size(), 4u + 80u + 10u + 1u + 1u);
   for (int k = 0; k < 4; ++k) {
     EXPECT_EQ(e[k].token, Token(3, 160 + 16 * k));
@@ -162,7 +171,7 @@ TEST(UsageWalk, SmsSectionInItsOrder) {
 
   // Without SMS only the initialisation block of a fitted modem remains.
   s->m_Modem.m_bSmsEnabled = 0;
-  EXPECT_TRUE(Usage(*s, tags.handle).empty());
+  EXPECT_TRUE(WithoutDataServer(Usage(*s, tags.handle)).empty());
 }
 
 TEST(OffsetRegisterRef, StepsByBits) {
@@ -284,6 +293,54 @@ TEST(ChangeToTagWalk, RegistersAndTokensBecomeNames) {
   s->m_Modem.m_bSmsEnabled = 1;
   ChangeToTagAll(*s, nullptr, tags.handle);
   EXPECT_EQ(s->m_SmsHead.m_strStatusRegister, "@Pump@");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(EmailWalks, OnlyWhileEmailIsOn) {
+  TagDatabase tags;
+  auto s = std::make_unique<CTelvaneStorage>();
+  CEmailConfig& mail = *s->m_pEmailConfig;
+  mail.m_settings.m_strStatusRegister = "@Pump@";
+  mail.m_server.m_bFromRegisters = 1;
+  mail.m_server.m_bUseDns = 1;
+  mail.m_server.m_bAuthentication = 1;
+  EmailContact literal, reg;
+  literal.m_strAddress = "$service@example.org$";
+  reg.m_strAddress = "@Speed@";
+  mail.m_contacts.Add(literal);
+  mail.m_contacts.Add(reg);
+
+  mail.m_settings.m_bDisabled = 1;
+  EXPECT_TRUE(WithoutDataServer(Usage(*s, tags.handle)).empty());
+  EXPECT_EQ(RenameVariablesAll(*s, nullptr, tags.handle, "(Global)", "", "Speed", "Rate", 0), 0u);
+
+  mail.m_settings.m_bDisabled = 0;
+  std::vector<Entry> e = WithoutDataServer(Usage(*s, tags.handle));
+  std::vector<std::string> locations;
+  for (const Entry& entry : e) {
+    EXPECT_EQ(entry.section, 4);
+    locations.push_back(entry.location);
+  }
+  EXPECT_EQ(locations, (std::vector<std::string>{
+                           "Email: Status register address", " ... ",
+                           "Email: Server Configuration SMTP User Name",
+                           "Email: Server Configuration SMTP Password",
+                           "Email: Server Configuration DNS Server IP",
+                           "Email: Server Configuration SMTP Server Name",
+                           "Email: Server Configuration SMTP Port",
+                           "Email: Server Configuration Email Address",
+                           "Email: Contact 2: EMail Address"}));
+  EXPECT_EQ(e[0].token, Token(3, 272));
+  EXPECT_EQ(e[1].token, Token(3, 288));
+  EXPECT_EQ(e[1].continued, 1);
+
+  EXPECT_EQ(RenameVariablesAll(*s, nullptr, tags.handle, "(Global)", "", "Speed", "Rate", 0), 1u);
+  EXPECT_EQ(RenameVariablesAll(*s, nullptr, tags.handle, "(Global)", "", "Speed", "Rate", 1), 1u);
+  EXPECT_EQ(mail.m_contacts.GetAt(1).m_strAddress, "@Rate@");
+  EXPECT_EQ(mail.m_contacts.GetAt(0).m_strAddress, "$service@example.org$");
 }
 
 }  // namespace

@@ -171,7 +171,7 @@ TEST(PluginExports, NullOutputsAndInputsAreRefused) {
   // Without an output the compile only measures; nothing is handed out to leak.
   EXPECT_EQ(
       api.compileEx(storage, nullptr, nullptr, nullptr, 0xFFFF, 0, nullptr, nullptr, nullptr, 0),
-      8);
+      8 + 8 + 156);
   EXPECT_EQ(api.decompile(storage, nullptr, nullptr, 0xFFFF, data, 0, nullptr), 0);
 
   EXPECT_EQ(Hex(SaveData(storage)), Hex(before));

@@ -33,6 +33,20 @@ std::string ReadText(const std::string& path) {
   return std::string(bytes.begin(), bytes.end());
 }
 
+void WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
+  std::ofstream(path, std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()),
+             static_cast<std::streamsize>(bytes.size()));
+}
+
+void PutWord(std::vector<uint8_t>& bytes, size_t at, uint32_t value) {
+  for (int i = 0; i < 4; ++i) bytes[at + i] = static_cast<uint8_t>(value >> (8 * i));
+}
+
+bool Contains(const std::string& text, const std::string& part) {
+  return text.find(part) != std::string::npos;
+}
+
 class HostProgram : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -88,14 +102,22 @@ TEST_F(HostProgram, NewInfoCompileAndDecompileWorkOnAProject) {
   HostRun compiled = Host("compile " + Path("project.tlv") + " " + Path("download.bin"));
   ASSERT_EQ(compiled.status, 0) << compiled.err;
   EXPECT_NE(compiled.out.find("\"MSON\", 8 bytes"), std::string::npos) << compiled.out;
-  EXPECT_EQ(Hex(ReadBytes(work.File("download.bin"))), "08 00 00 00 4D 53 4F 4E");
+  EXPECT_NE(compiled.out.find("\"LAME\", 8 bytes"), std::string::npos) << compiled.out;
+  EXPECT_NE(compiled.out.find("\"PUSH\", 156 bytes"), std::string::npos) << compiled.out;
+  const std::vector<uint8_t> download = ReadBytes(work.File("download.bin"));
+  ASSERT_EQ(download.size(), 8u + 8u + 156u);
 
+  // Read back, the project compiles to the same download data.
   HostRun decompiled = Host("decompile " + Path("download.bin") + " " + Path("back.tlv"));
   ASSERT_EQ(decompiled.status, 0) << decompiled.err;
-  EXPECT_EQ(Hex(ReadBytes(work.File("back.tlv"))), Hex(project));
+  HostRun again = Host("compile " + Path("back.tlv") + " " + Path("again.bin"));
+  ASSERT_EQ(again.status, 0) << again.err;
+  EXPECT_EQ(Hex(ReadBytes(work.File("again.bin"))), Hex(download));
 
-  for (const HostRun* run : {&created, &info, &compiled, &decompiled}) EXPECT_EQ(run->err, "");
-  EXPECT_EQ(WorkFiles(), (std::vector<std::string>{"back.tlv", "download.bin", "project.tlv"}));
+  for (const HostRun* run : {&created, &info, &compiled, &decompiled, &again})
+    EXPECT_EQ(run->err, "");
+  EXPECT_EQ(WorkFiles(),
+            (std::vector<std::string>{"again.bin", "back.tlv", "download.bin", "project.tlv"}));
 }
 
 TEST_F(HostProgram, LoadAndSaveRoundTripAProjectFile) {
@@ -126,7 +148,8 @@ TEST_F(HostProgram, UsageRenameAndChangeToTagOnTheExampleProject) {
                            "Object index 1"),
             std::string::npos)
       << usage.out;
-  EXPECT_NE(usage.out.find("90 entries"), std::string::npos) << usage.out;
+  EXPECT_NE(usage.out.find("SMS: Receive Message 1: Notify Address"), std::string::npos)
+      << usage.out;
 
   const std::vector<uint8_t> before = ReadBytes(work.File("example.tlv"));
   HostRun counted = Host(tags + "rename --dry-run " + Path("example.tlv") + " TankLevel Level");
@@ -145,6 +168,150 @@ TEST_F(HostProgram, UsageRenameAndChangeToTagOnTheExampleProject) {
   const std::vector<uint8_t> after = ReadBytes(work.File("example.tlv"));
   EXPECT_NE(Hex(after), Hex(before));
   EXPECT_NE(std::string(after.begin(), after.end()).find("@Level@"), std::string::npos);
+}
+
+TEST_F(HostProgram, CompileListsTheGsmSmsBlockByFieldWithoutItsSecrets) {
+  ASSERT_EQ(std::system(("'" + BinDir() + "make-example' " + Path("example.tlv")).c_str()), 0);
+  const std::string tags = "--tags '" + BinDir() + "example-tags.txt' ";
+  HostRun compiled = Host(tags + "compile " + Path("example.tlv") + " " + Path("example.bin"));
+  ASSERT_EQ(compiled.status, 0) << compiled.err;
+  const std::string& out = compiled.out;
+  for (const char* field :
+       {"  block 1 at 0: \"1VMS\"",
+        "      settings (A): 52 bytes\n",
+        "      directory (B): 60 bytes\n",
+        "      A + B: 112\n",
+        "      receive messages (C): 16 bytes\n",
+        "      send messages (D): 16 bytes\n",
+        "      value fields (E): 24 bytes\n",
+        "    SMS settings (A), aligned layout\n",
+        "      contact 3: phone \"+491710000001\", group \"Operators\" (index 1)\n",
+        "      message 1: \"ACK\", acknowledge 1, group 1, notify token 0x",
+        "      message 2: \"11:0:30:1:\"\n",
+        "    modem section \"EMSG\", 36 bytes at ",
+        "      services: GPRS, SMS; options PAD server mode\n",
+        "      access point: \"internet.example\"\n",
+        "      access point user: **** (7 bytes)\n",
+        "      access point password: **** (12 bytes)\n",
+        "\"LAME\", ",
+        "      sender address: \"plant@example.com\"\n",
+        "      SMTP password: **** (0 bytes)\n",
+        "\"PUSH\", 156 bytes"})
+    EXPECT_TRUE(Contains(out, field)) << field << "\n" << out;
+  // The access point's user and password are in the data, but not in the listing.
+  const std::string data = ReadText(work.File("example.bin"));
+  ASSERT_TRUE(Contains(data, "example-only"));
+  ASSERT_TRUE(Contains(data, "internet.example"));
+  EXPECT_FALSE(Contains(out, "example-only")) << out;
+  EXPECT_FALSE(Contains(out, "\"telvane\"")) << out;
+  EXPECT_EQ(compiled.err, "");
+}
+
+TEST_F(HostProgram, TheSimPinIsNeverListed) {
+  // A GSM/SMS block of header, SMS settings with a SIM PIN, its pool and a modem section.
+  const std::string pin = "27182818";
+  std::vector<uint8_t> block(48 + 52 + pin.size() + 36, 0);
+  const uint32_t words[] = {
+      static_cast<uint32_t>(block.size()), 0x534D5631, 52, 0, 52, 0, 52, 0, 52, 0, 52,
+      static_cast<uint32_t>(pin.size())};
+  for (size_t i = 0; i < 12; ++i) PutWord(block, 4 * i, words[i]);
+  block[48 + 21] = 1;  // use the SIM PIN
+  PutWord(block, 48 + 28, static_cast<uint32_t>(pin.size()));
+  block[48 + 50] = 2;
+  std::copy(pin.begin(), pin.end(), block.begin() + 100);
+  std::copy_n("GSON", 4, block.begin() + 100 + static_cast<long>(pin.size()));
+  WriteBytes(work.File("pin.bin"), block);
+
+  HostRun run = Host("decompile " + Path("pin.bin") + " " + Path("pin.tlv"));
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_TRUE(Contains(run.out,
+                       "      use SIM PIN: 1\n      modem init type: 0\n      SIM PIN: **** "
+                       "(8 bytes)\n"))
+      << run.out;
+  EXPECT_TRUE(Contains(run.out, "modem section \"GSON\", 36 bytes at 108")) << run.out;
+  EXPECT_FALSE(Contains(run.out, pin)) << run.out;
+}
+
+TEST_F(HostProgram, CutDownloadDataListsUpToWhereItStops) {
+  ASSERT_EQ(std::system(("'" + BinDir() + "make-example' " + Path("example.tlv")).c_str()), 0);
+  const std::string tags = "--tags '" + BinDir() + "example-tags.txt' ";
+  ASSERT_EQ(Host(tags + "compile " + Path("example.tlv") + " " + Path("example.bin")).status, 0);
+  const std::vector<uint8_t> data = ReadBytes(work.File("example.bin"));
+  const size_t first = data[0] | data[1] << 8;  // the GSM/SMS block's length
+  ASSERT_GT(first, 300u);
+  ASSERT_GT(data.size(), first + 200);
+
+  struct Cut {
+    size_t length;
+    std::string stop;
+  };
+  const Cut cuts[] = {
+      {20, "(listing stops in header: it needs byte 20, the block's bytes end at 20)"},
+      {130, "(listing stops in directory (B), 3 contacts: it needs byte "},
+      {first + 60, "(listing stops in server: it needs byte 94, the block's bytes end at 60)"},
+      {data.size() - 70,
+       "(listing stops in fixed part: it needs byte 84, the block's bytes end "
+       "at 86)"},
+  };
+  for (const Cut& cut : cuts) {
+    SCOPED_TRACE(cut.length);
+    WriteBytes(work.File("cut.bin"),
+               std::vector<uint8_t>(data.begin(), data.begin() + static_cast<long>(cut.length)));
+    HostRun run = Host(tags + "decompile " + Path("cut.bin") + " " + Path("cut.tlv"));
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+    EXPECT_TRUE(Contains(run.out, cut.stop)) << run.out;
+    EXPECT_TRUE(Contains(run.out, "short; listing ends)\n")) << run.out;
+  }
+  // Cut inside the contacts, the settings before them are still listed.
+  WriteBytes(work.File("cut.bin"), std::vector<uint8_t>(data.begin(), data.begin() + 130));
+  HostRun run = Host(tags + "decompile " + Path("cut.bin") + " " + Path("cut.tlv"));
+  EXPECT_TRUE(Contains(run.out, "      command interval: 2\n")) << run.out;
+  EXPECT_TRUE(Contains(run.out, "(the data ends 130 bytes into this block, " +
+                                    std::to_string(first - 130) + " short; listing ends)\n"))
+      << run.out;
+}
+
+TEST_F(HostProgram, CompileMqttListsTheMqttBlock) {
+  ASSERT_EQ(Host("new " + Path("project.tlv")).status, 0);
+  // Without the MQTT capabilities the target takes no MQTT data.
+  HostRun none = Host("--mqtt compile " + Path("project.tlv") + " " + Path("none.bin"));
+  ASSERT_EQ(none.status, 0) << none.err;
+  EXPECT_TRUE(Contains(none.out, "MQTT download data: 0 bytes\n  no MQTT block\n")) << none.out;
+
+  host.Write("Targets.txt", "target 253 \"modem target\"\ncap 1046 1\ncap 10273 1\ncap 10229 1\n");
+  HostRun empty = Host("--mqtt compile " + Path("project.tlv") + " " + Path("mqtt.bin"));
+  ASSERT_EQ(empty.status, 0) << empty.err;
+  EXPECT_TRUE(Contains(empty.out, "MQTT download data: 8 bytes\n  empty MQTT block, 8 bytes"))
+      << empty.out;
+  EXPECT_EQ(Hex(ReadBytes(work.File("mqtt.bin"))), "00 00 00 00 00 00 00 00");
+  EXPECT_EQ(empty.err, "");
+
+  // The example's brokers, with the Generic broker's password left out.
+  ASSERT_EQ(std::system(("'" + BinDir() + "make-example' " + Path("example.tlv")).c_str()), 0);
+  const std::string tags = "--tags '" + BinDir() + "example-tags.txt' ";
+  HostRun compiled =
+      Host(tags + "--mqtt compile " + Path("example.tlv") + " " + Path("example.bin"));
+  ASSERT_EQ(compiled.status, 0) << compiled.err;
+  for (const char* field :
+       {"      brokers: 2\n", "      publish topics: 2\n", "    broker 2, \"Cloud\"\n",
+        "      type: 1 (Generic)\n", "      user name: \"telvane\"\n",
+        "      password: **** (12 bytes)\n",
+        "      identity: UUID \"example-uuid\", node \"Tank1\", group \"Plant\", name space "
+        "\"spBv1.0\", primary host \"Scada\"\n",
+        "    publish topic 2, \"plant/tank1/readings\"\n", "      update: periodic, every 10 s\n",
+        "      subscription 1: broker 1, QoS 1, \"STATE/Scada\", hierarchy 1\n"})
+    EXPECT_TRUE(Contains(compiled.out, field)) << field << "\n" << compiled.out;
+  ASSERT_TRUE(Contains(ReadText(work.File("example.bin")), "example-only"));
+  EXPECT_FALSE(Contains(compiled.out, "example-only")) << compiled.out;
+
+  // Read back through the MQTT decompile, the project compiles to the same MQTT data.
+  HostRun decompiled =
+      Host(tags + "--mqtt decompile " + Path("example.bin") + " " + Path("back.tlv"));
+  ASSERT_EQ(decompiled.status, 0) << decompiled.err;
+  EXPECT_TRUE(Contains(decompiled.out, "    broker 2, \"Cloud\"\n")) << decompiled.out;
+  ASSERT_EQ(Host(tags + "--mqtt compile " + Path("back.tlv") + " " + Path("again.bin")).status, 0);
+  EXPECT_EQ(Hex(ReadBytes(work.File("again.bin"))), Hex(ReadBytes(work.File("example.bin"))));
 }
 
 TEST_F(HostProgram, HelpExitsZero) {
@@ -171,6 +338,8 @@ TEST_F(HostProgram, HelpExitsZero) {
     EXPECT_EQ(run.out.rfind(c.usage, 0), 0u) << run.out;
     EXPECT_EQ(run.err, "");
   }
+  EXPECT_TRUE(Contains(Host("compile --help").out, "With --mqtt, compiles the MQTT download data"));
+  EXPECT_TRUE(Contains(Host("--help").out, "  --mqtt "));
 }
 
 TEST_F(HostProgram, ErrorsExitNonZeroWithOneLine) {
@@ -183,6 +352,7 @@ TEST_F(HostProgram, ErrorsExitNonZeroWithOneLine) {
       {"info " + Path("missing.tlv"), "cannot read project file"},
       {"info " + Path("damaged.tlv"), "damaged project file"},
       {"--no-such-option info " + Path("damaged.tlv"), "unknown option --no-such-option"},
+      {"--mqtt info " + Path("damaged.tlv"), "--mqtt applies to compile and decompile only"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.arguments);

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -15,6 +16,15 @@ namespace {
 
 const std::string kSaveDataHead = "49 85 02 13 68 00 00 00";  // magic, schema version 104
 const std::string kEmptyModemBlock = "08 00 00 00 4D 53 4F 4E";
+const std::string kEmptyEmailBlock = "08 00 00 00 4C 41 4D 45";
+
+// Where the save data's "EAIL" tag stands: the storage archive ends there.
+size_t EmailTagAt(const std::vector<uint8_t>& saveData) {
+  const std::string text(saveData.begin(), saveData.end());
+  size_t at = text.rfind("EAIL");
+  EXPECT_NE(at, std::string::npos);
+  return at;
+}
 
 std::string Head(const std::vector<uint8_t>& bytes, size_t count) {
   return Hex(std::vector<uint8_t>(bytes.begin(), bytes.begin() + std::min(count, bytes.size())));
@@ -51,8 +61,14 @@ TEST(StorageExports, SaveDataRoundTripsThroughANewStorage) {
   const PluginApi& api = Plugin();
   const std::vector<uint8_t> fresh = FreshSaveData();
   EXPECT_EQ(Head(fresh, 8), kSaveDataHead);
-  // The storage archive ends with the e-mail tag.
-  EXPECT_EQ(Hex(std::vector<uint8_t>(fresh.end() - 4, fresh.end())), "45 41 49 4C");
+  // After the storage archive: the e-mail tag and the e-mail section once more, which equals the
+  // storage archive's own e-mail section.
+  const size_t tag = EmailTagAt(fresh);
+  const std::vector<uint8_t> again(fresh.begin() + static_cast<long>(tag) + 4, fresh.end());
+  ASSERT_FALSE(again.empty());
+  EXPECT_NE(std::search(fresh.begin(), fresh.begin() + static_cast<long>(tag), again.begin(),
+                        again.end()),
+            fresh.begin() + static_cast<long>(tag));
 
   // A storage that differs from a new one, so the round trip carries something.
   Storage original;
@@ -112,7 +128,8 @@ TEST(StorageExports, RegressiveLoadReadsTheHostsArchive) {
   const PluginApi& api = Plugin();
   // The host's archive holds the storage archive alone, as a project of the host keeps it.
   const std::vector<uint8_t> fresh = FreshSaveData();
-  const std::vector<uint8_t> body(fresh.begin() + 8, fresh.end() - 4);
+  const std::vector<uint8_t> body(fresh.begin() + 8,
+                                  fresh.begin() + static_cast<long>(EmailTagAt(fresh)));
   struct Case {
     int version;
     uint64_t consumed;
@@ -168,15 +185,16 @@ TEST(StorageExports, NewStorageSummaryIsEmpty) {
   EXPECT_EQ(std::u16string(text), u"");
 }
 
-TEST(StorageExports, UsageReportHoldsOnlyTheTerminator) {
+TEST(StorageExports, UsageReportEndsWithTheTerminator) {
   const PluginApi& api = Plugin();
   Storage storage;
   void* report = nullptr;
   int length = api.getUsage(storage, &report, 0xFFFFFFFF);
-  ASSERT_EQ(length, 29);
+  // A new storage reports only the data server's registers, then the terminating entry.
+  ASSERT_GT(length, 29);
   ASSERT_NE(report, nullptr);
   const auto* bytes = static_cast<const uint8_t*>(report);
-  EXPECT_EQ(Hex(std::vector<uint8_t>(bytes, bytes + length)),
+  EXPECT_EQ(Hex(std::vector<uint8_t>(bytes + length - 29, bytes + length)),
             "FF FF FF FF 00 00 FE FF 00 01 00 00 00 00 00 00 00 00 00 00 00 01 00 00 00 00 00 00 "
             "00");
   api.releaseUsage(report);
@@ -196,9 +214,12 @@ TEST(StorageExports, CompileHandsOutTheEmptyModemBlockAndANewMessageText) {
     uint8_t* data = nullptr;
     int length =
         compile(storage, nullptr, model.get(), nullptr, 0xFFFF, 0, &data, io.get(), &messages, 0);
-    ASSERT_EQ(length, 8);
+    // The empty modem block, the e-mail block of e-mail switched off and the Push Data block.
+    ASSERT_EQ(length, 8 + 8 + 156);
     ASSERT_NE(data, nullptr);
-    EXPECT_EQ(Hex(std::vector<uint8_t>(data, data + length)), kEmptyModemBlock);
+    EXPECT_EQ(Hex(std::vector<uint8_t>(data, data + 8)), kEmptyModemBlock);
+    EXPECT_EQ(Hex(std::vector<uint8_t>(data + 8, data + 16)), kEmptyEmailBlock);
+    EXPECT_EQ(Hex(std::vector<uint8_t>(data + 16, data + 24)), "50 55 53 48 9C 00 00 00");
     ASSERT_NE(messages, nullptr);
     EXPECT_NE(messages, previous);
     EXPECT_EQ(messages[0], u'\0');
@@ -208,15 +229,22 @@ TEST(StorageExports, CompileHandsOutTheEmptyModemBlockAndANewMessageText) {
   }
 }
 
-TEST(StorageExports, MqttCompileHasNoBlockYet) {
+TEST(StorageExports, MqttCompileOfANewStorageGivesTheEmptyBlock) {
   const PluginApi& api = Plugin();
-  TargetModel model({1046, 10273});
+  TargetModel model({1046, 10273, 10229});
   IoConfiguration io;
   Storage storage;
   uint8_t* data = nullptr;
-  EXPECT_EQ(api.mqttCompile(storage, nullptr, model.get(), nullptr, 0xFFFF, 0, &data, io.get(), 0),
-            0);
+  ASSERT_EQ(api.mqttCompile(storage, nullptr, model.get(), nullptr, 0xFFFF, 0, &data, io.get(), 0),
+            8);
+  EXPECT_EQ(Hex(std::vector<uint8_t>(data, data + 8)), "00 00 00 00 00 00 00 00");
   api.releaseBuffer(data);
+  // Without the MQTT capability nothing can be compiled for the target.
+  TargetModel plain({1046});
+  data = nullptr;
+  EXPECT_EQ(api.mqttCompile(storage, nullptr, plain.get(), nullptr, 0xFFFF, 0, &data, io.get(), 0),
+            0);
+  EXPECT_EQ(data, nullptr);
 }
 
 TEST(StorageExports, DecompileOfTheEmptyModemBlockChangesNothing) {

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+// One HTTP POST of a SOAP 1.2 envelope, on libcurl. The caller has checked the address and
+// path; nothing here reads a proxy setting or follows a redirect.
+struct HttpPostRequest {
+  std::string address;  // dotted IPv4 address
+  uint16_t port = 80;
+  std::string path;  // without the leading "/", already fit for a URL
+  std::string body;  // UTF-8
+  long connectTimeoutMs = 0;
+  long totalTimeoutMs = 0;
+};
+
+struct HttpPostResult {
+  enum Status {
+    kAnswered,      // a body came back, whatever the HTTP status
+    kNoClient,      // the HTTP client could not be created
+    kUnreachable,   // no connection, no answer in time, or the exchange broke off
+    kAnswerTooBig,  // the answer passed the size limit and was dropped
+  };
+  Status status = kNoClient;
+  int code = 0;       // the client's error number when not answered
+  std::string error;  // its description
+  std::string body;
+};
+
+inline constexpr size_t kMaxAnswerBytes = 16u * 1024 * 1024;
+
+HttpPostResult HttpPostSoap(const HttpPostRequest& request);

@@ -1,0 +1,74 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/framework/cstring.h"
+
+class CSortedListModel;
+
+// The remote data server's web service (SOAP 1.2 over HTTP POST): the two operations the device
+// calls, the password digest, and the readers of the answers. Every call blocks until the answer
+// is back or a time-out ends it.
+
+// How the client reaches the server. The URL names no port, so the server listens on 80; tests
+// reach one on loopback through another port.
+struct PortalTransportOptions {
+  uint16_t port = 80;
+  long connectTimeoutMs = 10000;
+  long totalTimeoutMs = 60000;
+};
+PortalTransportOptions GetPortalTransportOptions();
+// Returns the options that were in force.
+PortalTransportOptions SetPortalTransportOptions(const PortalTransportOptions& options);
+
+// The XML namespace of the service's operations.
+inline constexpr const char* kPortalServiceNamespace = "http://telvane.invalid/RemoteDataService/";
+// The realm the digest mixes in: profile section "PortalSrvDetail", key "Realm", five ASCII
+// letters; anything else there gives this default, which the server is set up with.
+inline constexpr const char* kPortalRealmKey = "Realm";
+inline constexpr const char* kDefaultPortalRealm = "TVRDS";
+CString GetPortalRealm();
+
+// The value that stands for the password: MD5 of "login:realm:password" in lower-case hex.
+// Empty when no digest can be made.
+CString PortalPasswordDigest(const CString& loginName, const CString& password);
+
+// Fills an envelope template in one pass: each "@@name@@" placeholder that `values` names is
+// replaced by its value as XML character data; the values are never searched for placeholders.
+struct SoapValue {
+  const char* placeholder;  // "@@sLoginName@@"
+  CString value;
+};
+CString FillSoapTemplate(const char* templateText, const std::vector<SoapValue>& values);
+
+CString BuildSetRemoteDeviceExtnEnvelope(const CString& outstationName, const CString& securityCode,
+                                         const CString& remoteDeviceXml, const CString& loginName,
+                                         const CString& passwordDigest, const CString& dbSpaceId);
+CString BuildGetRemoteDeviceEnvelope(const CString& outstationName, const CString& securityCode);
+
+// Posts the envelope to http://<server address>/<service name> and returns the answer body in
+// ANSI with "&lt;" and "&gt;" turned back into "<" and ">". Any failure is shown in a message box
+// captioned "Error" and gives an empty text. A server address that is not a dotted IPv4 address,
+// or a service name holding control characters, blanks, "?", "#" or "\", is refused unsent.
+CString PostSoapRequest(const CString& serverAddress, const CString& serviceName,
+                        const CString& envelope);
+
+CString SoapSetRemoteDeviceExtn(const CString& serverAddress, const CString& serviceName,
+                                const CString& outstationName, const CString& securityCode,
+                                const CString& remoteDeviceXml, const CString& loginName,
+                                const CString& password, const CString& dbSpaceId);
+CString SoapGetRemoteDevice(const CString& serverAddress, const CString& serviceName,
+                            const CString& outstationName, const CString& securityCode);
+
+// The text of the operation's result element; "FAIL:Invalid server response." for an answer that
+// is no XML; the wrong-service-name text for the web server's "404" page; else empty.
+CString ParsePortalResponse(const CString& answer, const CString& operation);
+// One item per group the answer lists: the group name, with the group id as its data.
+void FillGroupCombo(const CString& answer, const CString& operation, CSortedListModel& list);
+// The first database space of the group with that id; -1 when there is none.
+int32_t ParseSetRemoteDeviceExtnResult(const CString& answer, int32_t groupId);
+
+// Checks of the two values that go into the URL and the "Host" header.
+bool IsDottedIpv4Address(const CString& text);
+bool IsUsableServiceName(const CString& text);

@@ -1,0 +1,83 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "dataserver/config/dataserver_config.h"
+#include "dataserver/config/push_groups.h"
+#include "platform/framework/cstring.h"
+
+class CXmlFileWriter;
+
+// RemoteDevice XML: the Push Data groups of one device for the remote data server, written to
+// and read from files and read from the server's GetRemoteDevice answer.
+
+using PushGroupSet = std::array<PushGroupRecord, kMaxPushGroups>;
+
+// What the Push Data group dialog holds of the device: its working copies of the five groups,
+// the node name and MAC address texts, and the host's handles.
+struct RemoteDeviceData {
+  PushGroupSet m_groups;
+  CString m_strNodeName;  // literal text, or "$token$" for a node name held in a register
+  CString m_strMacText;   // "00:E0:" and four two-digit hexadecimal fields
+  void* m_pModel = nullptr;
+  void* m_pTagDatabase = nullptr;
+};
+
+// The number of groups from the first on that are enabled, up to the first that is not.
+int CountConfiguredGroups(const PushGroupSet& groups);
+// Reset interval, no force-data-push text and no block.
+bool IsPushGroupEmpty(const PushGroupRecord& group);
+
+// The interval's decimal seconds as "HH:MM:SS" (hours unbounded).
+CString FormatUpdateRate(const CString& interval);
+// Seconds of an "UpdateRate" text: "s", "m:s" or "h:m:s", blanks allowed around the numbers;
+// 60 without a number. Clamped to 0 .. the largest int.
+int32_t ScanUpdateRate(const CString& text);
+
+// Writes the file; false when it could not be created or written.
+bool WriteRemoteDeviceXml(const RemoteDeviceData& device, const CString& path);
+// The group's children, from "UpdateRate" to the last "DataBlock".
+void PushGroupXmlWrite(const PushGroupRecord& group, CXmlFileWriter& writer, void* model,
+                       void* tagDatabase);
+
+// The texts of a file's groups, one entry per group element (at most five), by position. A
+// group element that lacks a child leaves an empty text at its position, or none when no later
+// group has that child.
+struct RemoteDeviceXmlLists {
+  std::vector<CString> groupNames;
+  std::vector<CString> updateRates;
+  std::vector<CString> bufferOnFail;
+  std::vector<CString> forceDataPush;
+  std::array<std::vector<CString>, kMaxPushGroups> registers;
+  std::array<std::vector<CString>, kMaxPushGroups> dataTypes;
+  std::array<std::vector<CString>, kMaxPushGroups> blockSizes;
+};
+
+// The text of the first element of that name in the file; false when the file cannot be loaded
+// or holds no such element.
+bool ReadPushDataXmlFile(const CString& path, const CString& elementName, CString& text);
+// False when the file cannot be loaded; the lists are then empty.
+bool ReadRemoteDeviceXml(const CString& path, const CString& rootName, RemoteDeviceXmlLists& lists,
+                         void* model, void* tagDatabase);
+// Fills a reset group from a file's texts. Blocks are paired by position; entries beyond the
+// shortest of the three lists make no block.
+void PushGroupXmlRead(PushGroupRecord& group, const CString& updateRate,
+                      const std::vector<CString>& registers, const std::vector<CString>& dataTypes,
+                      const std::vector<CString>& blockSizes, const CString& groupName,
+                      const CString& bufferOnFail, const CString& forceDataPush, void* model,
+                      void* tagDatabase);
+
+struct RemoteDeviceImport {
+  bool loaded = false;  // false: the file could not be loaded and nothing changed
+  int groups = 0;       // groups 0 .. groups - 1 were replaced; the dialog shows them
+};
+// Reads node name, MAC address text and groups from a file. A missing "Name" or
+// "IntegrityCheck" keeps the current text; groups beyond those in the file keep theirs.
+RemoteDeviceImport ImportRemoteDeviceXmlFile(RemoteDeviceData& device, const CString& path);
+
+// Fills the groups (reset by the caller) from the first RemoteDevice element of a GetRemoteDevice
+// answer; an answer that cannot be parsed changes nothing.
+void ReadRemoteDeviceResponse(const CString& answer, PushGroupSet& groups, void* model,
+                              void* tagDatabase);

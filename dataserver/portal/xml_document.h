@@ -1,0 +1,49 @@
+#pragma once
+
+#include <libxml/tree.h>
+
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "platform/framework/cstring.h"
+
+// A read-only XML document from outside: a server answer or a file. Parsed without network
+// access, DTD loading or entity substitution and within the parser's default limits; entity
+// references are left in the tree and read as nothing.
+namespace portalxml {
+
+// Larger answers and files are refused unread.
+inline constexpr size_t kMaxXmlBytes = 16u * 1024 * 1024;
+
+class Document {
+ public:
+  // An ANSI text, as a DOM document parses a string: any encoding declaration is ignored.
+  static std::unique_ptr<Document> ParseText(const CString& text);
+  // A file's bytes in the encoding they declare (UTF-8 without a declaration).
+  static std::unique_ptr<Document> LoadFile(const CString& path);
+
+  ~Document();
+  Document(const Document&) = delete;
+  Document& operator=(const Document&) = delete;
+
+  // The first element of that qualified name in document order, or null.
+  const xmlNode* FirstElement(std::string_view name) const;
+
+ private:
+  explicit Document(xmlDoc* doc) : m_doc(doc) {}
+  static std::unique_ptr<Document> Parse(const std::string& bytes, const char* encoding);
+  xmlDoc* m_doc;
+};
+
+// The node's qualified name ("soap12:Body"), as the DOM's node name gives it.
+std::string NodeName(const xmlNode* node);
+bool IsElementNamed(const xmlNode* node, std::string_view name);
+// The text of the node and every node below it, joined, in ANSI.
+CString NodeText(const xmlNode* node);
+// The attribute at that position in document order (namespace declarations not counted).
+const xmlAttr* AttributeAt(const xmlNode* node, int position);
+CString AttributeText(const xmlAttr* attribute);
+
+}  // namespace portalxml

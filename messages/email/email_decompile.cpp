@@ -1,0 +1,243 @@
+// Reading a "LAME" block from a controller back into the configuration. The bytes are not
+// trusted: every offset and length is checked against the block in 64-bit arithmetic, and a
+// part that does not lie inside it is left out.
+
+#include <string_view>
+
+#include "core/register_ref.h"
+#include "core/string_pool.h"
+#include "core/text_scan.h"
+#include "messages/email/email_download.h"
+#include "platform/symbolstore/symbolstore.h"
+
+namespace {
+
+// The block as the reader sees it: words and bytes at offsets that may lie outside it.
+class BlockView {
+ public:
+  BlockView(const uint8_t* data, uint64_t size) : m_data(data), m_size(size) {}
+  bool Contains(uint64_t offset, uint64_t length) const {
+    return offset <= m_size && length <= m_size - offset;
+  }
+  uint32_t Word(uint64_t offset) const {
+    if (!Contains(offset, 4)) return 0;
+    const uint8_t* p = m_data + offset;
+    return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
+           static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24;
+  }
+  uint16_t Half(uint64_t offset) const {
+    if (!Contains(offset, 2)) return 0;
+    return static_cast<uint16_t>(m_data[offset] | m_data[offset + 1] << 8);
+  }
+  uint8_t Byte(uint64_t offset) const { return Contains(offset, 1) ? m_data[offset] : 0; }
+  const uint8_t* At(uint64_t offset) const { return m_data + offset; }
+
+ private:
+  const uint8_t* m_data;
+  uint64_t m_size;
+};
+
+// A section of `count` records of `unit` bytes at `offset`: used only when it lies inside the
+// block.
+struct Section {
+  uint64_t offset = 0;
+  uint64_t count = 0;
+};
+
+Section RecordsAt(const BlockView& block, uint64_t offset, uint64_t size, uint64_t unit) {
+  const uint64_t count = size / unit;
+  if (!block.Contains(offset, count * unit)) return Section{offset, 0};
+  return Section{offset, count};
+}
+
+struct Reader {
+  const DecompileContext& context;
+  BlockView block;
+  CStringPool pool;
+  std::vector<CString> groups;
+  // The value-field table and the field-text table; empty when they lie outside the block.
+  const uint8_t* valueFields = nullptr;
+  uint64_t valueFieldsSize = 0;
+  uint64_t fieldTexts = 0;
+  uint64_t fieldTextPairs = 0;
+};
+
+// A token as a reference: "^%u^" for one without an I/O point, else a constant below 1024 or the
+// register (a tag name where the host holds tag names).
+void ReferenceFromToken(const Reader& reader, CString& field, uint32_t token) {
+  if ((token >> 30) == 3) {
+    field = CString(FormatC("^%u^", token));
+    return;
+  }
+  SetRegisterRefFromLinearToken(field, token, reader.context.tagDatabase, reader.context.model, 0,
+                                kSymbolStoreAllScopes, 1);
+}
+
+CString Literal(const CString& text) {
+  CString reference;
+  FormatDollarToken(reference, text);
+  return reference;
+}
+
+CString PoolText(const Reader& reader, uint64_t offset, uint64_t length) {
+  return reader.pool.GetString(offset, length);
+}
+
+void FormatConstant(CString& field, uint32_t number) {
+  FormatRegisterRef(field, kConstantType, static_cast<int32_t>(number));
+}
+
+void DecompileEmailServer(const Reader& reader, CEmailConfig& config) {
+  const BlockView& b = reader.block;
+  EmailServerRegisters& server = config.m_server;
+  const uint8_t flags = b.Byte(94);
+  server.m_nMode = flags & 1;
+  server.m_bUseDns = (flags >> 1) & 1;
+  server.m_bFromRegisters = (flags >> 2) & 1;
+  server.m_bAuthentication = b.Byte(96);
+  if (!server.m_bFromRegisters) {
+    server.m_strSenderAddress = Literal(PoolText(reader, b.Word(56), b.Byte(89)));
+    server.m_strPassword = Literal(PoolText(reader, b.Word(64), b.Byte(91)));
+    server.m_strUserName = Literal(PoolText(reader, b.Word(60), b.Byte(90)));
+    if (server.m_bUseDns) {
+      server.m_strSmtpServerName = Literal(PoolText(reader, b.Word(72), b.Byte(93)));
+    } else {
+      FormatConstant(server.m_strSmtpServerIp, b.Word(72));
+    }
+    FormatConstant(server.m_strDnsServerIp, b.Word(76));
+    FormatConstant(server.m_strPort, b.Word(84));
+    return;
+  }
+  ReferenceFromToken(reader, server.m_strDnsServerIp, b.Word(76));
+  ReferenceFromToken(reader, server.m_strPort, b.Word(84));
+  ReferenceFromToken(reader, server.m_strSenderAddress, b.Word(56));
+  ReferenceFromToken(
+      reader, server.m_bUseDns ? server.m_strSmtpServerName : server.m_strSmtpServerIp, b.Word(72));
+  ReferenceFromToken(reader, server.m_strPassword, b.Word(64));
+  ReferenceFromToken(reader, server.m_strUserName, b.Word(60));
+}
+
+EmailContact DecompileEmailContact(const Reader& reader, uint64_t at) {
+  const BlockView& b = reader.block;
+  EmailContact contact;
+  contact.m_strGroup = PoolText(reader, b.Word(at + 8), b.Word(at + 12));
+  const uint32_t addressLength = b.Word(at + 4);
+  if (addressLength != 0) {
+    contact.m_strAddress = Literal(PoolText(reader, b.Word(at), addressLength));
+  } else {
+    ReferenceFromToken(reader, contact.m_strAddress, b.Word(at));
+  }
+  return contact;
+}
+
+CString GroupAt(const Reader& reader, uint8_t index) {
+  return index < reader.groups.size() ? reader.groups[index] : CString();
+}
+
+// The "position:entry:" pairs of a field text, each entry rebuilt from the value-field table; at
+// most the fields a message may carry.
+void DecodeValueFieldPoints(const Reader& reader, const CString& text, CValueFieldList& fields) {
+  std::string_view rest = text.view();
+  int32_t position = 0, entry = 0;
+  while (fields.GetSize() < kMaxValueFields && ScanText(rest, "%d:%d:", {&position, &entry}) == 2) {
+    // A pair ends at its second ":"; a last pair without it is ignored.
+    const size_t end = rest.find(':', rest.find(':') + 1);
+    if (end == std::string_view::npos) break;
+    rest.remove_prefix(end + 1);
+    auto field = ValueFieldRecord::FromCompiled(reader.context.model, position, reader.valueFields,
+                                                static_cast<size_t>(reader.valueFieldsSize),
+                                                static_cast<uint32_t>(entry));
+    if (field) fields.Add(*field);
+  }
+}
+
+void ReadValueFields(const Reader& reader, uint64_t pair, CValueFieldList& fields) {
+  if (pair >= reader.fieldTextPairs) return;
+  const uint64_t at = reader.fieldTexts + pair * 8;
+  DecodeValueFieldPoints(reader, PoolText(reader, reader.block.Word(at), reader.block.Word(at + 4)),
+                         fields);
+}
+
+CEmailReceiveMailRecord DecompileEmailReceiveMail(const Reader& reader, uint64_t at,
+                                                  uint64_t pair) {
+  const BlockView& b = reader.block;
+  CEmailReceiveMailRecord mail;
+  const uint64_t text = b.Word(at), textLength = b.Word(at + 4);
+  mail.m_strText = PoolText(reader, text, textLength);
+  ReferenceFromToken(reader, mail.m_strVariable, b.Word(at + 12));
+  mail.m_strGroup = GroupAt(reader, b.Byte(at + 9));
+  mail.m_strSubject = PoolText(reader, text + textLength, b.Half(at + 10));
+  mail.m_bAck = b.Byte(at + 8);
+  ReadValueFields(reader, pair, mail.m_valueFields);
+  return mail;
+}
+
+CEmailSendMailRecord DecompileEmailSendMail(const Reader& reader, uint64_t at, uint64_t pair) {
+  const BlockView& b = reader.block;
+  CEmailSendMailRecord mail;
+  const uint64_t text = b.Word(at), textLength = b.Word(at + 4);
+  mail.m_strText = PoolText(reader, text, textLength);
+  ReferenceFromToken(reader, mail.m_strVariable, b.Word(at + 12));
+  mail.m_strGroup = GroupAt(reader, b.Byte(at + 8));
+  const uint64_t subjectLength = b.Byte(at + 9);
+  mail.m_strSubject = PoolText(reader, text + textLength, subjectLength);
+  const uint8_t type = b.Byte(at + 11);
+  if (type != 0) {
+    mail.m_bAttach = 1;
+    mail.m_nAttachType = type;
+    mail.m_strAttachPath = PoolText(reader, text + textLength + subjectLength, b.Byte(at + 10));
+  }
+  ReadValueFields(reader, pair, mail.m_valueFields);
+  return mail;
+}
+
+}  // namespace
+
+void DecompileEmail(const DecompileContext& context, CEmailConfig& config, const uint8_t* block,
+                    size_t length) {
+  if (!block || length < kEmailHeaderSize) {
+    config.m_settings.m_bDisabled = 1;
+    return;
+  }
+  Reader reader{context, BlockView(block, length), CStringPool(), {}};
+  const BlockView& b = reader.block;
+  const uint64_t poolOffset = b.Word(40), poolSize = b.Word(44);
+  if (poolOffset != 0) {
+    if (b.Contains(poolOffset, poolSize))
+      reader.pool = CStringPool(b.At(poolOffset), static_cast<size_t>(poolSize));
+
+    ReferenceFromToken(reader, config.m_settings.m_strStatusRegister, b.Word(48));
+    DecompileEmailServer(reader, config);
+
+    const Section contacts = RecordsAt(b, kEmailHeaderSize, b.Word(12), kEmailContactRecordSize);
+    for (uint64_t i = 0; i < contacts.count && config.m_contacts.GetSize() < kMaxEmailContacts; ++i)
+      config.m_contacts.Add(
+          DecompileEmailContact(reader, contacts.offset + i * kEmailContactRecordSize));
+    reader.groups = BuildEmailGroupList(config.m_contacts);
+
+    const uint64_t receiveCount = b.Word(20) / kEmailMailRecordSize;
+    const uint64_t sendCount = b.Word(28) / kEmailMailRecordSize;
+    const Section receives = RecordsAt(b, b.Word(16), b.Word(20), kEmailMailRecordSize);
+    const uint64_t sendOffset = b.Word(16) + receiveCount * kEmailMailRecordSize;
+    const Section sends = RecordsAt(b, sendOffset, b.Word(28), kEmailMailRecordSize);
+    const uint64_t valueFieldOffset = sendOffset + sendCount * kEmailMailRecordSize;
+    const uint64_t valueFieldSize = b.Word(36);
+    if (b.Contains(valueFieldOffset, valueFieldSize)) {
+      reader.valueFields = b.At(valueFieldOffset);
+      reader.valueFieldsSize = valueFieldSize;
+    }
+    reader.fieldTexts = valueFieldOffset + valueFieldSize;
+    if (b.Contains(reader.fieldTexts, 0)) reader.fieldTextPairs = (length - reader.fieldTexts) / 8;
+
+    for (uint64_t i = 0; i < receives.count && config.m_receiveMails.GetCount() < kMaxEmailMails;
+         ++i) {
+      config.m_receiveMails.Add(
+          DecompileEmailReceiveMail(reader, receives.offset + i * kEmailMailRecordSize, i));
+    }
+    for (uint64_t i = 0; i < sends.count && config.m_sendMails.GetCount() < kMaxEmailMails; ++i) {
+      config.m_sendMails.Add(DecompileEmailSendMail(reader, sends.offset + i * kEmailMailRecordSize,
+                                                    receiveCount + i));
+    }
+  }
+  config.m_settings.m_bDisabled = 0;
+}

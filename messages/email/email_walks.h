@@ -1,0 +1,18 @@
+#pragma once
+
+#include <cstdint>
+
+#include "platform/framework/cstring.h"
+
+class CArchive;
+class CEmailConfig;
+
+// The e-mail configuration's part of the usage, change-to-tag and rename walks: the status
+// register, the server registers while the server is taken from registers, the directory's
+// register addresses, then the send and receive mails. The walks call these only while e-mail
+// is switched on.
+void EmailCollectUsage(const CEmailConfig& config, CArchive& ar, void* model, void* tagDatabase);
+void EmailChangeToTag(CEmailConfig& config, void* model, void* tagDatabase);
+uint32_t EmailRenameVariables(CEmailConfig& config, void* model, void* tagDatabase,
+                              const CString& scope, const CString& newScope, const CString& oldName,
+                              const CString& newName, int apply);

@@ -1,0 +1,163 @@
+#include "dataserver/iot/iot_host.h"
+
+#include <dlfcn.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "tests/support/test_support.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string Sample(const std::string& name) {
+  return std::string(TELVANE_IOT_SAMPLE_DIR) + name + ".so";
+}
+
+// True while the library at that path is loaded in the process.
+bool IsLoaded(const std::string& path) {
+  void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_NOLOAD);
+  if (handle) dlclose(handle);
+  return handle != nullptr;
+}
+
+// A host folder of its own with an "Iot Templates" folder beside the "executable".
+class IotHost : public ::testing::Test {
+ protected:
+  void SetUp() override { SetHostFolder(host.path()); }
+  void TearDown() override { SetHostFolder(""); }
+
+  std::string Templates() const { return host.path() + "Iot Templates/"; }
+  void MakeTemplates() const { fs::create_directory(Templates()); }
+  std::string Put(const std::string& sample, const std::string& name) const {
+    MakeTemplates();
+    fs::copy_file(Sample(sample), Templates() + name, fs::copy_options::overwrite_existing);
+    return Templates() + name;
+  }
+
+  TempDir host;
+};
+
+TEST_F(IotHost, BuiltInEntryAndTheGoodPlugins) {
+  MakeTemplates();
+  // Sorted by name: the empty and the non-library files come first and take no index.
+  host.Write("Iot Templates/A-Empty.so", "");
+  host.Write("Iot Templates/B-Notes.so", "not a library");
+  const std::string cloud = Put("IotSampleCloud", "C-Cloud.so");
+  const std::string noName = Put("IotSampleWithoutName", "D-NoName.so");
+  const std::string historian = Put("IotSampleHistorian", "E-Historian.so");
+  const std::string dll = Put("IotSampleCloud", "F-Cloud.dll");
+  fs::create_symlink(Sample("IotSampleCloud"), Templates() + "G-Link.so");
+  fs::create_directory(Templates() + "H-Folder.so");
+  host.Write("Iot Templates/H-Folder.so/Inner.so", "");
+
+  {
+    CIotPluginTable table;
+    ASSERT_EQ(EnumerateIotPlugins(table), 3);
+    EXPECT_EQ(table[0].m_strName, "Generic");
+    EXPECT_EQ(table[0].m_capabilities.m_nId, 1u);
+    EXPECT_EQ(table[0].m_hModule, nullptr);
+    EXPECT_EQ(table[1].m_strName, "Sample Cloud");
+    EXPECT_EQ(table[1].m_capabilities.m_nId, 3u);
+    EXPECT_EQ(table[1].m_capabilities.m_wField0, 1);
+    EXPECT_EQ(table[1].m_capabilities.m_nField8, 0x5Au);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(table[1].m_capabilities.m_byData), 14),
+              "sample profile");
+    EXPECT_NE(table[1].m_hModule, nullptr);
+    EXPECT_EQ(table[2].m_strName, "Sample Historian");
+    EXPECT_EQ(table[2].m_capabilities.m_nId, 255u);
+    EXPECT_EQ(table[3].m_hModule, nullptr);
+    EXPECT_TRUE(IsLoaded(cloud));
+    EXPECT_TRUE(IsLoaded(historian));
+    EXPECT_FALSE(IsLoaded(noName));
+    EXPECT_FALSE(IsLoaded(dll));
+  }
+  // The table released them when it went.
+  EXPECT_FALSE(IsLoaded(cloud));
+  EXPECT_FALSE(IsLoaded(historian));
+}
+
+TEST_F(IotHost, NoFolderGivesTheBuiltInEntryAlone) {
+  CIotPluginTable table;
+  EXPECT_EQ(EnumerateIotPlugins(table), 1);
+  EXPECT_EQ(table[0].m_strName, "Generic");
+  EXPECT_EQ(table[0].m_capabilities.m_nId, 1u);
+  MakeTemplates();
+  EXPECT_EQ(EnumerateIotPlugins(table), 1);
+}
+
+// Libraries that lack an entry point, return no block or offer an id the download data cannot
+// carry are released and not listed.
+TEST_F(IotHost, RefusedLibrariesAreUnloaded) {
+  for (const char* sample :
+       {"IotSampleWithoutName", "IotSampleWithoutCapabilities", "IotSampleNullCapabilities",
+        "IotSampleBuiltinId", "IotSampleWideId"}) {
+    SCOPED_TRACE(sample);
+    const std::string path = Put(sample, "Refused.so");
+    CIotPluginTable table;
+    EXPECT_EQ(EnumerateIotPlugins(table), 1);
+    EXPECT_EQ(table[1].m_hModule, nullptr);
+    EXPECT_EQ(table[1].m_strName, "");
+    EXPECT_FALSE(IsLoaded(path));
+    fs::remove(path);
+  }
+}
+
+TEST_F(IotHost, TwentyFivePluginsFillTwentySlots) {
+  std::vector<std::string> paths;
+  for (int i = 0; i < 25; ++i) {
+    char name[16];
+    std::snprintf(name, sizeof(name), "P%02d.so", i);
+    paths.push_back(Put("IotSampleCloud", name));
+  }
+  CIotPluginTable table;
+  ASSERT_EQ(EnumerateIotPlugins(table), kIotTableSize);
+  for (int i = 1; i < kIotTableSize; ++i) EXPECT_EQ(table[i].m_strName, "Sample Cloud") << i;
+  for (int i = 0; i < 25; ++i) EXPECT_EQ(IsLoaded(paths[i]), i < 19) << paths[i];
+  // A second enumeration releases the first one's libraries.
+  ASSERT_EQ(EnumerateIotPlugins(table), kIotTableSize);
+  table.Release();
+  for (const std::string& path : paths) EXPECT_FALSE(IsLoaded(path)) << path;
+  EXPECT_EQ(table[0].m_strName, "");
+}
+
+TEST_F(IotHost, NamesAreCopiedWithABound) {
+  Put("IotSampleLongName", "Long.so");
+  CIotPluginTable table;
+  ASSERT_EQ(EnumerateIotPlugins(table), 2);
+  EXPECT_EQ(table[1].m_strName, CString('N', kIotNameLimit));
+  EXPECT_EQ(table[1].m_capabilities.m_nId, 7u);
+}
+
+TEST_F(IotHost, LoadTakesOnlyAbsolutePathsAndFreeEntries) {
+  const std::string cloud = Put("IotSampleCloud", "Cloud.so");
+  CIotPluginTable table;
+  EXPECT_EQ(LoadIotPlugin(table, 1, "Iot Templates/", "Cloud.so", 100), 0);  // relative
+  EXPECT_EQ(LoadIotPlugin(table, 1, Templates(), "../Iot Templates/Cloud.so", 100), 0);
+  EXPECT_EQ(LoadIotPlugin(table, 1, Templates(), "Cloud.so", 0), 0);
+  EXPECT_EQ(LoadIotPlugin(table, 1, Templates(), "..", 100), 0);
+  EXPECT_EQ(LoadIotPlugin(table, 0, Templates(), "Cloud.so", 100), 0);
+  EXPECT_EQ(LoadIotPlugin(table, kIotTableSize, Templates(), "Cloud.so", 100), 0);
+  EXPECT_FALSE(IsLoaded(cloud));
+  EXPECT_EQ(LoadIotPlugin(table, 5, Templates(), "Cloud.so", 100), 1);
+  EXPECT_EQ(table[5].m_strName, "Sample Cloud");
+  EXPECT_TRUE(IsLoaded(cloud));
+}
+
+TEST_F(IotHost, HostExecutableFolder) {
+  EXPECT_EQ(GetHostExecutableFolder(), host.path());
+  SetHostFolder("relative/place");
+  EXPECT_EQ(GetHostExecutableFolder(), "");
+  CIotPluginTable table;
+  EXPECT_EQ(EnumerateIotPlugins(table), 1);
+  SetHostFolder("");
+  const std::string own = GetHostExecutableFolder();
+  ASSERT_FALSE(own.empty());
+  EXPECT_EQ(own.front(), '/');
+  EXPECT_EQ(own.back(), '/');
+}
+
+}  // namespace

@@ -1,0 +1,91 @@
+// Files and answers come from outside: truncated and mutated, they must be read or refused,
+// never crash or read out of bounds (the asan build watches the latter).
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
+#include <string>
+
+#include "dataserver/portal/portal_client.h"
+#include "dataserver/portal/remote_device_xml.h"
+#include "dataserver/portal/sorted_list.h"
+#include "tests/portal/portal_test_support.h"
+#include "tests/portal/remote_device_test_support.h"
+#include "tests/portal/test_soap_server.h"
+#include "tests/support/tag_database.h"
+
+namespace {
+
+std::string Mutate(const std::string& golden, std::mt19937& random) {
+  static const char kEdge[] = {'<', '>', '&', '"', '/', '=', ';', '#', '\0', '\x80', '\xFF', 'x'};
+  std::string bytes = golden;
+  int changes = 1 + static_cast<int>(random() % 4);
+  for (int k = 0; k < changes && !bytes.empty(); ++k) {
+    size_t at = random() % bytes.size();
+    switch (random() % 4) {
+      case 0:
+        bytes[at] = kEdge[random() % sizeof kEdge];
+        break;
+      case 1:
+        bytes[at] = static_cast<char>(random());
+        break;
+      case 2:
+        bytes.erase(at, 1 + random() % 8);
+        break;
+      default:
+        bytes.insert(at, bytes.substr(random() % bytes.size(), 1 + random() % 16));
+        break;
+    }
+  }
+  if (random() % 6 == 0) bytes.resize(random() % (bytes.size() + 1));
+  return bytes;
+}
+
+TEST(MutatedInput, RemoteDeviceFiles) {
+  TestTagDatabase tags("editor 2\nprogram Main\ntag (Global) Levels INT %R100 10\n");
+  const std::string golden = Fixture("remote_device_golden.xml");
+  TempDir dir;
+  std::mt19937 random(20240921);
+  int loaded = 0;
+  for (int round = 0; round < 1500; ++round) {
+    dir.Write("m.xml", Mutate(golden, random));
+    RemoteDeviceData device;
+    device.m_pTagDatabase = tags.handle;
+    RemoteDeviceImport import = ImportRemoteDeviceXmlFile(device, dir.File("m.xml").c_str());
+    ASSERT_LE(import.groups, kMaxPushGroups);
+    loaded += import.loaded;
+    // Whatever came in can be written out again.
+    ASSERT_TRUE(WriteRemoteDeviceXml(device, dir.File("out.xml").c_str()));
+  }
+  EXPECT_GT(loaded, 0) << "some mutations leave a readable file";
+  EXPECT_LT(loaded, 1500) << "some mutations break the file";
+}
+
+TEST(MutatedInput, ServerAnswers) {
+  const std::string answers[] = {
+      TestSoapServer::Answer("GetRemoteDevice", TestSoapServer::kDevice),
+      TestSoapServer::Answer("SetRemoteDeviceExtn", TestSoapServer::kGroups),
+      TestSoapServer::kNotFoundPage,
+  };
+  std::mt19937 random(20240922);
+  int parsed = 0;
+  for (const std::string& golden : answers) {
+    for (int round = 0; round < 1500; ++round) {
+      CString answer(Mutate(golden, random));
+      PushGroupSet groups;
+      ReadRemoteDeviceResponse(answer, groups, nullptr, nullptr);
+      CString result = ParsePortalResponse(answer, "SetRemoteDeviceExtn");
+      parsed += result != "FAIL:Invalid server response.";
+      CSortedListModel list;
+      FillGroupCombo(answer, "SetRemoteDeviceExtn", list);
+      // Every item comes from an element of the answer.
+      ASSERT_LE(list.GetCount(),
+                static_cast<int>(std::count(answer.view().begin(), answer.view().end(), '<')));
+      ParseSetRemoteDeviceExtnResult(answer, 3);
+    }
+  }
+  EXPECT_GT(parsed, 0);
+}
+
+}  // namespace
