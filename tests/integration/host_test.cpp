@@ -220,6 +220,16 @@ TEST_F(HostProgram, TheSimPinIsNeverListed) {
   block[48 + 50] = 2;
   std::copy(pin.begin(), pin.end(), block.begin() + 100);
   std::copy_n("GSON", 4, block.begin() + 100 + static_cast<long>(pin.size()));
+  // Then the short e-mail block and an empty "PUSH" block.
+  std::vector<uint8_t> email(8, 0), push(156, 0);
+  PutWord(email, 0, 8);
+  std::copy_n("LAME", 4, email.begin() + 4);
+  std::copy_n("PUSH", 4, push.begin());
+  PutWord(push, 4, 156);
+  PutWord(push, 8, 156);
+  PutWord(push, 12, 4);
+  block.insert(block.end(), email.begin(), email.end());
+  block.insert(block.end(), push.begin(), push.end());
   WriteBytes(work.File("pin.bin"), block);
 
   HostRun run = Host("decompile " + Path("pin.bin") + " " + Path("pin.tlv"));
@@ -230,6 +240,8 @@ TEST_F(HostProgram, TheSimPinIsNeverListed) {
       << run.out;
   EXPECT_TRUE(Contains(run.out, "modem section \"GSON\", 36 bytes at 108")) << run.out;
   EXPECT_FALSE(Contains(run.out, pin)) << run.out;
+  // The plug-in reads the same bytes as the SIM PIN.
+  EXPECT_TRUE(Contains(ReadText(work.File("pin.tlv")), pin));
 }
 
 TEST_F(HostProgram, CutDownloadDataListsUpToWhereItStops) {
