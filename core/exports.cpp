@@ -13,6 +13,7 @@
 #include "core/storage_archive.h"
 #include "core/usage.h"
 #include "core/walks.h"
+#include "messages/cellular/gsm_config_dlg.h"
 #include "platform/framework/archive.h"
 #include "platform/framework/ui_hooks.h"
 #include "resources/string_table.h"
@@ -59,7 +60,7 @@ bool Refuse(void* model, int capability, unsigned message) {
   if (QueryDeviceCapability(TelvaneApp().m_pfnGetDeviceCapabilities, model, capability,
                             kAnyFirmware) != 0)
     return false;
-  AfxMessageBox(LoadResString(message), MB_OK);
+  AfxMessageBox(message, MB_OK);
   return true;
 }
 
@@ -187,14 +188,14 @@ TELVANE_EXPORT void TelvaneRegressiveLoad(void* storage, CArchive* archive, int 
   TelvaneRegressiveLoadEx(storage, archive, version, nullptr, nullptr);
 }
 
-// The edits keep their guards and refusals; their dialogs join with the windowing layer, and
-// until then a guarded edit changes nothing.
-TELVANE_EXPORT int TelvaneEditGSM(void* storage, void* model, void* /*tagDatabase*/,
+// The edits keep their guards and refusals; an edit whose dialog has not joined yet stops after
+// them and changes nothing.
+TELVANE_EXPORT int TelvaneEditGSM(void* storage, void* model, void* tagDatabase,
                                   void* ioConfiguration, const char16_t* /*text*/) {
   if (!storage || !ioConfiguration) return 0;
   return Guarded(0, [&] {
-    Refuse(model, kCapGsmGprsSms, kNoGsm);
-    return 0;
+    if (Refuse(model, kCapGsmGprsSms, kNoGsm)) return 0;
+    return RunGsmEdit(*AsStorage(storage), model, tagDatabase, ioConfiguration);
   });
 }
 

@@ -22,6 +22,8 @@ struct HostOptions {
   std::string scope = "(Global)";
   std::string newScope;
   bool dryRun = false;
+  // edit
+  std::string script;
 };
 
 class HostSession {

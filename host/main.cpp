@@ -16,6 +16,7 @@
 #include "platform/framework/archive.h"
 #include "platform/framework/codepage.h"
 #include "platform/framework/ui_hooks.h"
+#include "platform/ui/dialog_script.h"
 
 namespace {
 
@@ -35,6 +36,7 @@ const char* kOptionsHelp =
     "  --io-module ID     communication module fitted in the I/O configuration (default 0)\n"
     "  --modem-module     the fitted module is a mobile-data modem\n"
     "  --tags FILE        the project's tag database (a tag file)\n"
+    "  --script FILE      the dialog script of edit\n"
     "  --mqtt             compile, decompile: the MQTT download data instead\n"
     "  --scope S, --new-scope S, --dry-run   see rename --help\n";
 
@@ -278,6 +280,37 @@ int CmdChangeToTag(HostSession& host, const std::vector<std::string>& args) {
   return ok ? 0 : 1;
 }
 
+int CmdEdit(HostSession& host, const std::vector<std::string>& args) {
+  if (args[0] != "gsm") return Fail("edit knows gsm only");
+  const std::string& path = host.options().script;
+  if (path.empty()) return Fail("edit needs --script FILE");
+  std::vector<uint8_t> bytes;
+  if (!ReadFile(path, bytes)) return Fail("cannot read script " + path);
+  DialogScript script;
+  std::string error;
+  if (!DialogScript::Parse(std::string(bytes.begin(), bytes.end()), script, error))
+    return Fail("script " + path + ": " + error);
+  void* storage = LoadProject(host, args[1]);
+  if (!storage) return 1;
+  int result = 0;
+  ScriptRun run = RunDialogScript(script, [&] {
+    result = host.Get<telvane_api::EditWithText>(9)(storage, host.model(), host.tagDatabase(),
+                                                    host.ioConfiguration(), u"");
+  });
+  for (const std::string& line : run.transcript) std::printf("%s\n", line.c_str());
+  int rc = 0;
+  if (!run.passed) {
+    rc = Fail("the script failed: " + run.failure);
+  } else if (result == 1) {
+    rc = SaveProject(host, storage, args[1]) ? 0 : 1;
+    if (rc == 0) std::printf("saved %s\n", args[1].c_str());
+  } else {
+    std::printf("not confirmed: %s is unchanged\n", args[1].c_str());
+  }
+  host.Get<telvane_api::DestroyStorage>(2)(storage);
+  return rc;
+}
+
 const std::map<std::string, Command>& Commands() {
   static const std::map<std::string, Command> commands = {
       {"new",
@@ -301,6 +334,11 @@ const std::map<std::string, Command>& Commands() {
         "Loads a project file and writes the plug-in's save data of it to OUT (older schema\n"
         "versions are written in the current one).",
         2, CmdSave}},
+      {"edit",
+       {"edit gsm PROJECT --script FILE",
+        "Runs the GSM edit of the plug-in with its dialog played headless from a dialog script\n"
+        "(see the README) and saves the project when the dialog was confirmed.",
+        2, CmdEdit}},
       {"usage",
        {"usage PROJECT",
         "Lists the controller variables the project uses: token, width, section and where.", 1,
@@ -380,6 +418,8 @@ int main(int argc, char** argv) {
       if (!value(options.scope)) return Fail("--scope needs a name");
     } else if (a == "--new-scope") {
       if (!value(options.newScope)) return Fail("--new-scope needs a name");
+    } else if (a == "--script") {
+      if (!value(options.script)) return Fail("--script needs a file");
     } else if (a == "--dry-run") {
       options.dryRun = true;
     } else if (a == "--mqtt") {

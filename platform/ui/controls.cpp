@@ -1,0 +1,920 @@
+#include "platform/ui/controls.h"
+
+#include <algorithm>
+
+namespace {
+
+bool Live(const CWnd& w) {
+  return IsLiveWindow(w.m_hWnd);
+}
+
+bool InRange(int index, size_t count) {
+  return index >= 0 && static_cast<size_t>(index) < count;
+}
+
+bool IsTextEntry(const WindowObject& w) {
+  return w.kind == ControlKind::Edit || w.kind == ControlKind::RichEdit ||
+         (w.kind == ControlKind::ComboBox && (w.style & kStyleDropDown));
+}
+
+void NotifyTextChanged(WindowObject& w) {
+  ++w.repaints;
+  if (w.kind == ControlKind::ComboBox) {
+    NotifyParentCommand(w, CBN_EDITUPDATE);
+    NotifyParentCommand(w, CBN_EDITCHANGE);
+  } else {
+    NotifyParentCommand(w, EN_CHANGE);
+  }
+}
+
+void OrderedSelection(const WindowObject& w, int& start, int& end) {
+  const int length = w.text.GetLength();
+  start = std::clamp(std::min(w.selStart, w.selEnd), 0, length);
+  end = std::clamp(std::max(w.selStart, w.selEnd), 0, length);
+}
+
+// Typing: replaces the selection by the text, the caret after it.
+void ReplaceSelection(WindowObject& w, const CString& text) {
+  int start, end;
+  OrderedSelection(w, start, end);
+  w.text = w.text.Left(start) + text + w.text.Mid(end);
+  w.selStart = w.selEnd = start + text.GetLength();
+}
+
+// A character typed into an edit or an editable combo box; false when the control refuses it.
+bool TypeCharacter(WindowObject& w, unsigned ch) {
+  if (w.style & kStyleReadOnly) return false;
+  int start, end;
+  OrderedSelection(w, start, end);
+  if (ch == '\b') {
+    if (start == end && start == 0) return false;
+    if (start == end) {
+      w.selStart = start - 1;
+      w.selEnd = end;
+    }
+    ReplaceSelection(w, CString());
+    return true;
+  }
+  CString insert;
+  if (ch == '\r') {
+    if (!(w.style & kStyleMultiLine)) return false;
+    insert = "\r\n";
+  } else if (ch == '\t' && (w.style & kStyleMultiLine)) {
+    insert = "\t";
+  } else if (ch < 0x20 || ch > 0xFF) {
+    return false;
+  } else {
+    char c = static_cast<char>(ch);
+    if ((w.style & kStyleDigits) && (c < '0' || c > '9')) return false;
+    insert = CString(c, 1);
+    if (w.style & kStyleUpperCase) insert.MakeUpper();
+  }
+  if (w.limit > 0 && w.text.GetLength() - (end - start) + insert.GetLength() > w.limit)
+    return false;
+  ReplaceSelection(w, insert);
+  return true;
+}
+
+bool DeleteForward(WindowObject& w) {
+  if (w.style & kStyleReadOnly) return false;
+  int start, end;
+  OrderedSelection(w, start, end);
+  if (start == end) {
+    if (end >= w.text.GetLength()) return false;
+    w.selStart = start;
+    w.selEnd = end + 1;
+  }
+  ReplaceSelection(w, CString());
+  return true;
+}
+
+void MoveCaret(WindowObject& w, unsigned key) {
+  int start, end;
+  OrderedSelection(w, start, end);
+  int caret = key == VK_LEFT    ? std::max(0, start - (start == end ? 1 : 0))
+              : key == VK_RIGHT ? std::min(w.text.GetLength(), end + (start == end ? 1 : 0))
+              : key == VK_HOME  ? 0
+                                : w.text.GetLength();
+  w.selStart = w.selEnd = caret;
+}
+
+void SetListState(WindowObject& w, size_t row, unsigned state, unsigned mask) {
+  ListItem& item = w.items[row];
+  unsigned old = item.state;
+  item.state = (item.state & ~mask) | (state & mask);
+  if (item.state == old) return;
+  ++w.repaints;
+  NMLISTVIEW change;
+  change.code = LVN_ITEMCHANGED;
+  change.iItem = static_cast<int>(row);
+  change.uNewState = item.state;
+  change.uOldState = old;
+  change.uChanged = 0x8;  // the state
+  NotifyParent(w, change);
+}
+
+bool OwnsItem(const std::vector<std::unique_ptr<TreeItem>>& items, const TreeItem* item) {
+  for (const auto& i : items) {
+    if (i.get() == item || OwnsItem(i->children, item)) return true;
+  }
+  return false;
+}
+
+bool Within(const TreeItem* ancestor, const TreeItem* item) {
+  for (; item; item = item->parent) {
+    if (item == ancestor) return true;
+  }
+  return false;
+}
+
+std::vector<std::unique_ptr<TreeItem>>& Siblings(WindowObject& w, TreeItem* parent) {
+  return parent ? parent->children : w.treeRoots;
+}
+
+unsigned CountItems(const std::vector<std::unique_ptr<TreeItem>>& items) {
+  unsigned n = 0;
+  for (const auto& i : items) n += 1 + CountItems(i->children);
+  return n;
+}
+
+}  // namespace
+
+// ---- CButton --------------------------------------------------------------------------------
+
+int CButton::GetCheck() const {
+  return Live(*this) ? m_hWnd->check : BST_UNCHECKED;
+}
+
+void CButton::SetCheck(int check) {
+  if (!Live(*this)) return;
+  m_hWnd->check = check;
+  ++m_hWnd->repaints;
+}
+
+// ---- CEdit ----------------------------------------------------------------------------------
+
+void CEdit::SetLimitText(int limit) {
+  if (Live(*this)) m_hWnd->limit = std::max(0, limit);
+}
+
+int CEdit::GetLimitText() const {
+  return Live(*this) ? m_hWnd->limit : 0;
+}
+
+void CEdit::SetPasswordChar(char ch) {
+  if (!Live(*this)) return;
+  m_hWnd->passwordChar = ch;
+  ++m_hWnd->repaints;
+}
+
+char CEdit::GetPasswordChar() const {
+  if (!Live(*this)) return 0;
+  if (m_hWnd->passwordChar) return m_hWnd->passwordChar;
+  return (m_hWnd->style & kStylePassword) ? '*' : 0;
+}
+
+void CEdit::SetReadOnly(bool readOnly) {
+  if (readOnly) {
+    ModifyStyle(0, kStyleReadOnly);
+  } else {
+    ModifyStyle(kStyleReadOnly, 0);
+  }
+}
+
+void CEdit::SetSel(int start, int end, bool /*noScroll*/) {
+  if (!Live(*this)) return;
+  WindowObject& w = *m_hWnd;
+  const int length = w.text.GetLength();
+  if (start < 0) {
+    w.selStart = w.selEnd;
+    return;
+  }
+  w.selStart = std::min(start, length);
+  w.selEnd = end < 0 ? length : std::min(end, length);
+}
+
+void CEdit::GetSel(int& start, int& end) const {
+  start = end = 0;
+  if (Live(*this)) OrderedSelection(*m_hWnd, start, end);
+}
+
+void CEdit::ReplaceSel(const CString& text, bool /*canUndo*/) {
+  if (!Live(*this)) return;
+  ReplaceSelection(*m_hWnd, text);
+  NotifyTextChanged(*m_hWnd);
+}
+
+void CEdit::LineScroll(int /*lines*/, int /*chars*/) {
+  Invalidate();
+}
+
+int CEdit::GetLineCount() const {
+  if (!Live(*this)) return 0;
+  int lines = 1;
+  for (char c : m_hWnd->text.view()) lines += c == '\n';
+  return lines;
+}
+
+// ---- CComboBox ------------------------------------------------------------------------------
+
+int CComboBox::AddString(const CString& text) {
+  if (!Live(*this)) return CB_ERR;
+  WindowObject& w = *m_hWnd;
+  size_t at = w.items.size();
+  if (w.style & kStyleSorted) {
+    at = 0;
+    while (at < w.items.size() && w.items[at].texts[0].CompareNoCase(text) <= 0) ++at;
+  }
+  w.items.insert(w.items.begin() + static_cast<std::ptrdiff_t>(at), ListItem{{text}, 0, 0});
+  if (w.curSel >= static_cast<int>(at)) ++w.curSel;
+  ++w.repaints;
+  return static_cast<int>(at);
+}
+
+int CComboBox::InsertString(int index, const CString& text) {
+  if (!Live(*this)) return CB_ERR;
+  WindowObject& w = *m_hWnd;
+  if (index > static_cast<int>(w.items.size())) return CB_ERR;
+  size_t at = index < 0 ? w.items.size() : static_cast<size_t>(index);
+  w.items.insert(w.items.begin() + static_cast<std::ptrdiff_t>(at), ListItem{{text}, 0, 0});
+  if (w.curSel >= static_cast<int>(at)) ++w.curSel;
+  ++w.repaints;
+  return static_cast<int>(at);
+}
+
+int CComboBox::DeleteString(int index) {
+  if (!Live(*this) || !InRange(index, m_hWnd->items.size())) return CB_ERR;
+  WindowObject& w = *m_hWnd;
+  w.items.erase(w.items.begin() + index);
+  if (w.curSel == index) {
+    w.curSel = -1;
+  } else if (w.curSel > index) {
+    --w.curSel;
+  }
+  ++w.repaints;
+  return static_cast<int>(w.items.size());
+}
+
+void CComboBox::ResetContent() {
+  if (!Live(*this)) return;
+  m_hWnd->items.clear();
+  m_hWnd->curSel = -1;
+  m_hWnd->text.Empty();
+  ++m_hWnd->repaints;
+}
+
+int CComboBox::GetCount() const {
+  return Live(*this) ? static_cast<int>(m_hWnd->items.size()) : 0;
+}
+
+int CComboBox::GetCurSel() const {
+  return Live(*this) ? m_hWnd->curSel : CB_ERR;
+}
+
+int CComboBox::SetCurSel(int index) {
+  if (!Live(*this)) return CB_ERR;
+  WindowObject& w = *m_hWnd;
+  ++w.repaints;
+  if (!InRange(index, w.items.size())) {
+    w.curSel = -1;
+    if (w.style & kStyleDropDown) w.text.Empty();
+    return CB_ERR;
+  }
+  w.curSel = index;
+  if (w.style & kStyleDropDown) {
+    w.text = w.items[static_cast<size_t>(index)].texts[0];
+    w.selStart = 0;
+    w.selEnd = w.text.GetLength();
+  }
+  return index;
+}
+
+int CComboBox::GetLBText(int index, CString& text) const {
+  if (!Live(*this) || !InRange(index, m_hWnd->items.size())) return CB_ERR;
+  text = m_hWnd->items[static_cast<size_t>(index)].texts[0];
+  return text.GetLength();
+}
+
+CString CComboBox::GetLBText(int index) const {
+  CString text;
+  GetLBText(index, text);
+  return text;
+}
+
+int CComboBox::GetLBTextLen(int index) const {
+  return Live(*this) && InRange(index, m_hWnd->items.size())
+             ? m_hWnd->items[static_cast<size_t>(index)].texts[0].GetLength()
+             : CB_ERR;
+}
+
+int CComboBox::FindString(int start, const CString& text) const {
+  if (!Live(*this)) return CB_ERR;
+  const auto& items = m_hWnd->items;
+  const size_t n = items.size();
+  const size_t first = InRange(start, n) ? static_cast<size_t>(start) + 1 : 0;
+  for (size_t k = 0; k < n; ++k) {
+    size_t i = (first + k) % n;
+    if (items[i].texts[0].Left(text.GetLength()).CompareNoCase(text) == 0)
+      return static_cast<int>(i);
+  }
+  return CB_ERR;
+}
+
+int CComboBox::FindStringExact(int start, const CString& text) const {
+  if (!Live(*this)) return CB_ERR;
+  const auto& items = m_hWnd->items;
+  const size_t n = items.size();
+  const size_t first = InRange(start, n) ? static_cast<size_t>(start) + 1 : 0;
+  for (size_t k = 0; k < n; ++k) {
+    size_t i = (first + k) % n;
+    if (items[i].texts[0].CompareNoCase(text) == 0) return static_cast<int>(i);
+  }
+  return CB_ERR;
+}
+
+int CComboBox::SelectString(int start, const CString& text) {
+  int found = FindString(start, text);
+  return found == CB_ERR ? CB_ERR : SetCurSel(found);
+}
+
+int CComboBox::SetItemData(int index, uintptr_t data) {
+  if (!Live(*this) || !InRange(index, m_hWnd->items.size())) return CB_ERR;
+  m_hWnd->items[static_cast<size_t>(index)].data = data;
+  return 0;
+}
+
+uintptr_t CComboBox::GetItemData(int index) const {
+  if (!Live(*this) || !InRange(index, m_hWnd->items.size())) return static_cast<uintptr_t>(CB_ERR);
+  return m_hWnd->items[static_cast<size_t>(index)].data;
+}
+
+void CComboBox::LimitText(int limit) {
+  if (Live(*this)) m_hWnd->limit = std::max(0, limit);
+}
+
+bool CComboBox::SetEditSel(int start, int end) {
+  if (!Live(*this) || !(m_hWnd->style & kStyleDropDown)) return false;
+  const int length = m_hWnd->text.GetLength();
+  m_hWnd->selStart = start < 0 ? 0 : std::min(start, length);
+  m_hWnd->selEnd = end < 0 ? length : std::min(end, length);
+  return true;
+}
+
+void CComboBox::GetEditSel(int& start, int& end) const {
+  start = end = 0;
+  if (Live(*this)) OrderedSelection(*m_hWnd, start, end);
+}
+
+// ---- CListCtrl ------------------------------------------------------------------------------
+
+uint32_t CListCtrl::SetExtendedStyle(uint32_t style) {
+  if (!Live(*this)) return 0;
+  uint32_t old = m_hWnd->extendedStyle;
+  m_hWnd->extendedStyle = style;
+  ++m_hWnd->repaints;
+  return old;
+}
+
+uint32_t CListCtrl::GetExtendedStyle() const {
+  return Live(*this) ? m_hWnd->extendedStyle : 0;
+}
+
+int CListCtrl::InsertColumn(int index, const CString& heading, int format, int width,
+                            int /*subItem*/) {
+  if (!Live(*this) || index < 0) return -1;
+  WindowObject& w = *m_hWnd;
+  size_t at = std::min(static_cast<size_t>(index), w.columns.size());
+  w.columns.insert(w.columns.begin() + static_cast<std::ptrdiff_t>(at),
+                   ListColumn{heading, width < 0 ? 100 : width, format});
+  for (ListItem& row : w.items) {
+    if (at < row.texts.size())
+      row.texts.insert(row.texts.begin() + static_cast<std::ptrdiff_t>(at), CString());
+  }
+  ++w.repaints;
+  return static_cast<int>(at);
+}
+
+bool CListCtrl::DeleteColumn(int index) {
+  if (!Live(*this) || !InRange(index, m_hWnd->columns.size())) return false;
+  m_hWnd->columns.erase(m_hWnd->columns.begin() + index);
+  for (ListItem& row : m_hWnd->items) {
+    if (InRange(index, row.texts.size())) row.texts.erase(row.texts.begin() + index);
+  }
+  ++m_hWnd->repaints;
+  return true;
+}
+
+bool CListCtrl::SetColumnWidth(int index, int width) {
+  if (!Live(*this) || !InRange(index, m_hWnd->columns.size())) return false;
+  m_hWnd->columns[static_cast<size_t>(index)].width = width;
+  ++m_hWnd->repaints;
+  return true;
+}
+
+int CListCtrl::GetColumnWidth(int index) const {
+  return Live(*this) && InRange(index, m_hWnd->columns.size())
+             ? m_hWnd->columns[static_cast<size_t>(index)].width
+             : 0;
+}
+
+int CListCtrl::GetColumnCount() const {
+  return Live(*this) ? static_cast<int>(m_hWnd->columns.size()) : 0;
+}
+
+CString CListCtrl::GetColumnText(int index) const {
+  return Live(*this) && InRange(index, m_hWnd->columns.size())
+             ? m_hWnd->columns[static_cast<size_t>(index)].text
+             : CString();
+}
+
+int CListCtrl::InsertItem(int index, const CString& text) {
+  if (!Live(*this) || index < 0) return -1;
+  WindowObject& w = *m_hWnd;
+  size_t at = std::min(static_cast<size_t>(index), w.items.size());
+  w.items.insert(w.items.begin() + static_cast<std::ptrdiff_t>(at), ListItem{{text}, 0, 0});
+  ++w.repaints;
+  return static_cast<int>(at);
+}
+
+bool CListCtrl::SetItemText(int row, int column, const CString& text) {
+  if (!Live(*this) || !InRange(row, m_hWnd->items.size()) || column < 0) return false;
+  auto& texts = m_hWnd->items[static_cast<size_t>(row)].texts;
+  if (static_cast<size_t>(column) >= texts.size()) texts.resize(static_cast<size_t>(column) + 1);
+  texts[static_cast<size_t>(column)] = text;
+  ++m_hWnd->repaints;
+  return true;
+}
+
+CString CListCtrl::GetItemText(int row, int column) const {
+  if (!Live(*this) || !InRange(row, m_hWnd->items.size())) return CString();
+  const auto& texts = m_hWnd->items[static_cast<size_t>(row)].texts;
+  return InRange(column, texts.size()) ? texts[static_cast<size_t>(column)] : CString();
+}
+
+bool CListCtrl::DeleteItem(int row) {
+  if (!Live(*this) || !InRange(row, m_hWnd->items.size())) return false;
+  m_hWnd->items.erase(m_hWnd->items.begin() + row);
+  ++m_hWnd->repaints;
+  return true;
+}
+
+bool CListCtrl::DeleteAllItems() {
+  if (!Live(*this)) return false;
+  m_hWnd->items.clear();
+  ++m_hWnd->repaints;
+  return true;
+}
+
+int CListCtrl::GetItemCount() const {
+  return Live(*this) ? static_cast<int>(m_hWnd->items.size()) : 0;
+}
+
+bool CListCtrl::SetItemState(int row, unsigned state, unsigned mask) {
+  if (!Live(*this)) return false;
+  WindowObject& w = *m_hWnd;
+  if (row != -1 && !InRange(row, w.items.size())) return false;
+  // One focused row at most; with single selection one selected row at most.
+  unsigned exclusive = mask & state & LVIS_FOCUSED;
+  if (w.style & kStyleSingleSel) exclusive |= mask & state & LVIS_SELECTED;
+  if (row != -1 && exclusive) {
+    for (size_t i = 0; i < w.items.size(); ++i) {
+      if (static_cast<int>(i) != row) SetListState(w, i, 0, exclusive);
+    }
+  }
+  for (size_t i = 0; i < w.items.size(); ++i) {
+    if (row == -1 || static_cast<int>(i) == row) SetListState(w, i, state, mask);
+  }
+  return true;
+}
+
+unsigned CListCtrl::GetItemState(int row, unsigned mask) const {
+  return Live(*this) && InRange(row, m_hWnd->items.size())
+             ? m_hWnd->items[static_cast<size_t>(row)].state & mask
+             : 0;
+}
+
+int CListCtrl::GetNextItem(int start, unsigned flags) const {
+  if (!Live(*this)) return -1;
+  const auto& items = m_hWnd->items;
+  for (size_t i = start < 0 ? 0 : static_cast<size_t>(start) + 1; i < items.size(); ++i) {
+    // The query flags and the state bits have the same values.
+    if ((items[i].state & flags) == flags) return static_cast<int>(i);
+  }
+  return -1;
+}
+
+int CListCtrl::GetSelectedCount() const {
+  if (!Live(*this)) return 0;
+  return static_cast<int>(std::count_if(m_hWnd->items.begin(), m_hWnd->items.end(),
+                                        [](const ListItem& i) { return i.state & LVIS_SELECTED; }));
+}
+
+bool CListCtrl::SetItemData(int row, uintptr_t data) {
+  if (!Live(*this) || !InRange(row, m_hWnd->items.size())) return false;
+  m_hWnd->items[static_cast<size_t>(row)].data = data;
+  return true;
+}
+
+uintptr_t CListCtrl::GetItemData(int row) const {
+  return Live(*this) && InRange(row, m_hWnd->items.size())
+             ? m_hWnd->items[static_cast<size_t>(row)].data
+             : 0;
+}
+
+bool CListCtrl::EnsureVisible(int row, bool /*partialOk*/) {
+  return Live(*this) && InRange(row, m_hWnd->items.size());
+}
+
+// ---- CTreeCtrl ------------------------------------------------------------------------------
+
+HTREEITEM CTreeCtrl::InsertItem(const CString& text, HTREEITEM parent, HTREEITEM insertAfter) {
+  if (!Live(*this)) return nullptr;
+  WindowObject& w = *m_hWnd;
+  if (parent && !OwnsItem(w.treeRoots, parent)) return nullptr;
+  auto& siblings = Siblings(w, parent);
+  size_t at = siblings.size();
+  if (insertAfter == TVI_FIRST) {
+    at = 0;
+  } else if (insertAfter == TVI_SORT) {
+    at = 0;
+    while (at < siblings.size() && siblings[at]->text.CompareNoCase(text) <= 0) ++at;
+  } else if (insertAfter != TVI_LAST) {
+    for (size_t i = 0; i < siblings.size(); ++i) {
+      if (siblings[i].get() == insertAfter) at = i + 1;
+    }
+  }
+  auto item = std::make_unique<TreeItem>();
+  item->text = text;
+  item->parent = parent;
+  TreeItem* result = item.get();
+  siblings.insert(siblings.begin() + static_cast<std::ptrdiff_t>(at), std::move(item));
+  ++w.repaints;
+  return result;
+}
+
+bool CTreeCtrl::DeleteItem(HTREEITEM item) {
+  if (!Live(*this)) return false;
+  WindowObject& w = *m_hWnd;
+  if (item == TVI_ROOT) return DeleteAllItems();
+  if (!OwnsItem(w.treeRoots, item)) return false;
+  if (Within(item, w.treeSelected)) w.treeSelected = nullptr;
+  auto& siblings = Siblings(w, item->parent);
+  siblings.erase(std::find_if(siblings.begin(), siblings.end(),
+                              [&](const auto& p) { return p.get() == item; }));
+  ++w.repaints;
+  return true;
+}
+
+bool CTreeCtrl::DeleteAllItems() {
+  if (!Live(*this)) return false;
+  m_hWnd->treeSelected = nullptr;
+  m_hWnd->treeRoots.clear();
+  ++m_hWnd->repaints;
+  return true;
+}
+
+HTREEITEM CTreeCtrl::GetRootItem() const {
+  return Live(*this) && !m_hWnd->treeRoots.empty() ? m_hWnd->treeRoots.front().get() : nullptr;
+}
+
+HTREEITEM CTreeCtrl::GetChildItem(HTREEITEM item) const {
+  if (!Live(*this)) return nullptr;
+  if (item && !OwnsItem(m_hWnd->treeRoots, item)) return nullptr;
+  const auto& children = item ? item->children : m_hWnd->treeRoots;
+  return children.empty() ? nullptr : children.front().get();
+}
+
+HTREEITEM CTreeCtrl::GetNextSiblingItem(HTREEITEM item) const {
+  if (!Live(*this) || !item || !OwnsItem(m_hWnd->treeRoots, item)) return nullptr;
+  const auto& siblings = Siblings(*m_hWnd, item->parent);
+  for (size_t i = 0; i + 1 < siblings.size(); ++i) {
+    if (siblings[i].get() == item) return siblings[i + 1].get();
+  }
+  return nullptr;
+}
+
+HTREEITEM CTreeCtrl::GetPrevSiblingItem(HTREEITEM item) const {
+  if (!Live(*this) || !item || !OwnsItem(m_hWnd->treeRoots, item)) return nullptr;
+  const auto& siblings = Siblings(*m_hWnd, item->parent);
+  for (size_t i = 1; i < siblings.size(); ++i) {
+    if (siblings[i].get() == item) return siblings[i - 1].get();
+  }
+  return nullptr;
+}
+
+HTREEITEM CTreeCtrl::GetParentItem(HTREEITEM item) const {
+  return Live(*this) && item && OwnsItem(m_hWnd->treeRoots, item) ? item->parent : nullptr;
+}
+
+bool CTreeCtrl::ItemHasChildren(HTREEITEM item) const {
+  return Live(*this) && item && OwnsItem(m_hWnd->treeRoots, item) && !item->children.empty();
+}
+
+CString CTreeCtrl::GetItemText(HTREEITEM item) const {
+  return Live(*this) && item && OwnsItem(m_hWnd->treeRoots, item) ? item->text : CString();
+}
+
+bool CTreeCtrl::SetItemText(HTREEITEM item, const CString& text) {
+  if (!Live(*this) || !item || !OwnsItem(m_hWnd->treeRoots, item)) return false;
+  item->text = text;
+  ++m_hWnd->repaints;
+  return true;
+}
+
+uintptr_t CTreeCtrl::GetItemData(HTREEITEM item) const {
+  return Live(*this) && item && OwnsItem(m_hWnd->treeRoots, item) ? item->data : 0;
+}
+
+bool CTreeCtrl::SetItemData(HTREEITEM item, uintptr_t data) {
+  if (!Live(*this) || !item || !OwnsItem(m_hWnd->treeRoots, item)) return false;
+  item->data = data;
+  return true;
+}
+
+bool CTreeCtrl::SelectItem(HTREEITEM item) {
+  if (!Live(*this)) return false;
+  WindowObject& w = *m_hWnd;
+  if (item && !OwnsItem(w.treeRoots, item)) return false;
+  if (w.treeSelected == item) return true;
+  NMTREEVIEW change;
+  change.code = TVN_SELCHANGED;
+  change.itemOld = w.treeSelected;
+  change.itemNew = item;
+  w.treeSelected = item;
+  for (TreeItem* p = item ? item->parent : nullptr; p; p = p->parent) p->expanded = true;
+  ++w.repaints;
+  NotifyParent(w, change);
+  return true;
+}
+
+HTREEITEM CTreeCtrl::GetSelectedItem() const {
+  return Live(*this) ? m_hWnd->treeSelected : nullptr;
+}
+
+bool CTreeCtrl::Expand(HTREEITEM item, unsigned code) {
+  if (!Live(*this) || !item || !OwnsItem(m_hWnd->treeRoots, item)) return false;
+  item->expanded = code == TVE_EXPAND ? true : code == TVE_COLLAPSE ? false : !item->expanded;
+  ++m_hWnd->repaints;
+  return true;
+}
+
+unsigned CTreeCtrl::GetCount() const {
+  return Live(*this) ? CountItems(m_hWnd->treeRoots) : 0;
+}
+
+// ---- CTabCtrl -------------------------------------------------------------------------------
+
+int CTabCtrl::InsertItem(int index, const CString& text) {
+  if (!Live(*this) || index < 0) return -1;
+  WindowObject& w = *m_hWnd;
+  size_t at = std::min(static_cast<size_t>(index), w.items.size());
+  w.items.insert(w.items.begin() + static_cast<std::ptrdiff_t>(at), ListItem{{text}, 0, 0});
+  if (w.curSel < 0) {
+    w.curSel = 0;
+  } else if (w.curSel >= static_cast<int>(at)) {
+    ++w.curSel;
+  }
+  ++w.repaints;
+  return static_cast<int>(at);
+}
+
+bool CTabCtrl::DeleteItem(int index) {
+  if (!Live(*this) || !InRange(index, m_hWnd->items.size())) return false;
+  WindowObject& w = *m_hWnd;
+  w.items.erase(w.items.begin() + index);
+  if (w.curSel == index) {
+    w.curSel = w.items.empty() ? -1 : 0;
+  } else if (w.curSel > index) {
+    --w.curSel;
+  }
+  ++w.repaints;
+  return true;
+}
+
+bool CTabCtrl::DeleteAllItems() {
+  if (!Live(*this)) return false;
+  m_hWnd->items.clear();
+  m_hWnd->curSel = -1;
+  ++m_hWnd->repaints;
+  return true;
+}
+
+int CTabCtrl::GetItemCount() const {
+  return Live(*this) ? static_cast<int>(m_hWnd->items.size()) : 0;
+}
+
+int CTabCtrl::GetCurSel() const {
+  return Live(*this) ? m_hWnd->curSel : -1;
+}
+
+int CTabCtrl::SetCurSel(int index) {
+  if (!Live(*this) || !InRange(index, m_hWnd->items.size())) return -1;
+  int old = m_hWnd->curSel;
+  m_hWnd->curSel = index;
+  ++m_hWnd->repaints;
+  return old;
+}
+
+CString CTabCtrl::GetItemText(int index) const {
+  return Live(*this) && InRange(index, m_hWnd->items.size())
+             ? m_hWnd->items[static_cast<size_t>(index)].texts[0]
+             : CString();
+}
+
+// ---- CSpinButtonCtrl ------------------------------------------------------------------------
+
+void CSpinButtonCtrl::SetRange32(int lower, int upper) {
+  if (!Live(*this)) return;
+  m_hWnd->spinLower = lower;
+  m_hWnd->spinUpper = upper;
+}
+
+void CSpinButtonCtrl::GetRange32(int& lower, int& upper) const {
+  lower = Live(*this) ? m_hWnd->spinLower : 0;
+  upper = Live(*this) ? m_hWnd->spinUpper : 0;
+}
+
+int CSpinButtonCtrl::SetPos32(int pos) {
+  if (!Live(*this)) return 0;
+  WindowObject& w = *m_hWnd;
+  int old = w.spinPos;
+  w.spinPos =
+      std::clamp(pos, std::min(w.spinLower, w.spinUpper), std::max(w.spinLower, w.spinUpper));
+  ++w.repaints;
+  if ((w.style & kStyleSetBuddyInt) && IsLiveWindow(w.buddy) && w.buddy->owner)
+    w.buddy->owner->SetWindowText(CString(FormatC("%d", w.spinPos)));
+  return old;
+}
+
+int CSpinButtonCtrl::GetPos32() const {
+  return Live(*this) ? m_hWnd->spinPos : 0;
+}
+
+CWnd* CSpinButtonCtrl::SetBuddy(CWnd* buddy) {
+  if (!Live(*this)) return nullptr;
+  CWnd* old = FromHandle(m_hWnd->buddy);
+  m_hWnd->buddy = buddy ? buddy->m_hWnd : nullptr;
+  return old;
+}
+
+CWnd* CSpinButtonCtrl::GetBuddy() const {
+  return Live(*this) ? FromHandle(m_hWnd->buddy) : nullptr;
+}
+
+// ---- CIPAddressCtrl -------------------------------------------------------------------------
+
+void CIPAddressCtrl::SetAddress(uint32_t address) {
+  if (!Live(*this)) return;
+  for (int i = 0; i < 4; ++i)
+    m_hWnd->ipFields[static_cast<size_t>(i)] = static_cast<int>((address >> (24 - 8 * i)) & 0xFF);
+  ++m_hWnd->repaints;
+}
+
+int CIPAddressCtrl::GetAddress(uint32_t& address) const {
+  address = 0;
+  if (!Live(*this)) return 0;
+  int filled = 0;
+  for (int i = 0; i < 4; ++i) {
+    int field = m_hWnd->ipFields[static_cast<size_t>(i)];
+    if (field < 0) continue;
+    ++filled;
+    address |= static_cast<uint32_t>(field) << (24 - 8 * i);
+  }
+  return filled;
+}
+
+void CIPAddressCtrl::ClearAddress() {
+  if (!Live(*this)) return;
+  m_hWnd->ipFields = {-1, -1, -1, -1};
+  ++m_hWnd->repaints;
+}
+
+bool CIPAddressCtrl::IsBlank() const {
+  uint32_t ignored;
+  return GetAddress(ignored) == 0;
+}
+
+CString IpAddressText(const WindowObject& window) {
+  CString text;
+  for (size_t i = 0; i < 4; ++i) {
+    if (i) text += '.';
+    if (window.ipFields[i] >= 0) text += CString(FormatC("%d", window.ipFields[i]));
+  }
+  return text;
+}
+
+bool ParseIpAddressText(const CString& text, std::array<int, 4>& fields) {
+  std::array<int, 4> read{-1, -1, -1, -1};
+  size_t field = 0;
+  int digits = 0;
+  for (char c : text.view()) {
+    if (c == '.') {
+      if (++field > 3) return false;
+      digits = 0;
+      continue;
+    }
+    if (c < '0' || c > '9' || ++digits > 3) return false;
+    int& value = read[field];
+    value = (value < 0 ? 0 : value * 10) + (c - '0');
+    if (value > 255) return false;
+  }
+  if (field != 3 && !text.IsEmpty()) return false;
+  fields = read;
+  return true;
+}
+
+// ---- Standard behaviour ---------------------------------------------------------------------
+
+std::unique_ptr<CWnd> MakeStockWindow(ControlKind kind) {
+  switch (kind) {
+    case ControlKind::Static:
+    case ControlKind::GroupBox:
+    case ControlKind::Picture:
+      return std::make_unique<CStatic>();
+    case ControlKind::PushButton:
+    case ControlKind::CheckBox:
+    case ControlKind::RadioButton:
+      return std::make_unique<CButton>();
+    case ControlKind::Edit:
+    case ControlKind::RichEdit:
+      return std::make_unique<CEdit>();
+    case ControlKind::ComboBox:
+      return std::make_unique<CComboBox>();
+    case ControlKind::ListView:
+      return std::make_unique<CListCtrl>();
+    case ControlKind::TreeView:
+      return std::make_unique<CTreeCtrl>();
+    case ControlKind::TabControl:
+      return std::make_unique<CTabCtrl>();
+    case ControlKind::Spin:
+      return std::make_unique<CSpinButtonCtrl>();
+    case ControlKind::IpAddress:
+      return std::make_unique<CIPAddressCtrl>();
+    default:
+      return std::make_unique<CWnd>();
+  }
+}
+
+LRESULT DefaultWindowProc(WindowObject& w, unsigned message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_CLOSE:
+      if (w.kind == ControlKind::Dialog && w.owner)
+        w.owner->SendMessage(WM_COMMAND, MakeWParam(IDCANCEL, BN_CLICKED), 0);
+      return 0;
+    case WM_HELP:
+      // Help goes up to the first window that answers it.
+      return w.parent && w.parent->owner ? w.parent->owner->SendMessage(WM_HELP, wParam, lParam)
+                                         : 0;
+    case WM_GETDLGCODE:
+      return IsTextEntry(w) ? DLGC_WANTCHARS | DLGC_WANTARROWS : 0;
+    case WM_KEYDOWN: {
+      if (wParam == VK_F1) {
+        HELPINFO info;
+        info.iCtrlId = w.id;
+        info.hItemHandle = &w;
+        if (w.owner) w.owner->SendMessage(WM_HELP, 0, reinterpret_cast<LPARAM>(&info));
+        return 0;
+      }
+      if (IsTextEntry(w)) {
+        if (wParam == VK_DELETE) {
+          if (DeleteForward(w)) NotifyTextChanged(w);
+        } else if (wParam == VK_LEFT || wParam == VK_RIGHT || wParam == VK_HOME ||
+                   wParam == VK_END) {
+          MoveCaret(w, static_cast<unsigned>(wParam));
+        }
+        return 0;
+      }
+      if (w.kind == ControlKind::ListView) {
+        NMLVKEYDOWN key;
+        key.code = LVN_KEYDOWN;
+        key.wVKey = static_cast<unsigned>(wParam);
+        NotifyParent(w, key);
+      } else if (w.kind == ControlKind::TreeView) {
+        NMTVKEYDOWN key;
+        key.code = TVN_KEYDOWN;
+        key.wVKey = static_cast<unsigned>(wParam);
+        NotifyParent(w, key);
+      }
+      return 0;
+    }
+    case WM_CHAR:
+      if (IsTextEntry(w) && TypeCharacter(w, static_cast<unsigned>(wParam))) NotifyTextChanged(w);
+      return 0;
+    case IPM_SETADDRESS:
+      if (w.kind == ControlKind::IpAddress)
+        static_cast<CIPAddressCtrl*>(w.stock.get())->SetAddress(static_cast<uint32_t>(lParam));
+      return 0;
+    case IPM_GETADDRESS:
+      if (w.kind == ControlKind::IpAddress && lParam) {
+        return static_cast<CIPAddressCtrl*>(w.stock.get())
+            ->GetAddress(*reinterpret_cast<uint32_t*>(lParam));
+      }
+      return 0;
+    case IPM_CLEARADDRESS:
+      if (w.kind == ControlKind::IpAddress)
+        static_cast<CIPAddressCtrl*>(w.stock.get())->ClearAddress();
+      return 0;
+    default:
+      return 0;
+  }
+}

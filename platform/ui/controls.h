@@ -1,0 +1,155 @@
+#pragma once
+
+// The controls: thin CWnd classes over the state their window holds. Changing a control from
+// code sends the notifications the platform sends for it (EN_CHANGE for an edit's text,
+// LVN_ITEMCHANGED for a row's state, TVN_SELCHANGED for a tree's selection) and no others; the
+// user's actions (platform/ui/user_input.h) send the rest.
+
+#include <cstdint>
+#include <memory>
+
+#include "platform/ui/wnd.h"
+
+// Static texts, group boxes and pictures.
+class UI_API CStatic : public CWnd {};
+
+// Push buttons, check boxes and radio buttons.
+class UI_API CButton : public CWnd {
+ public:
+  int GetCheck() const;
+  void SetCheck(int check);
+};
+
+class UI_API CEdit : public CWnd {
+ public:
+  void SetLimitText(int limit);
+  void LimitText(int limit) { SetLimitText(limit); }
+  int GetLimitText() const;
+  void SetPasswordChar(char ch);
+  char GetPasswordChar() const;
+  void SetReadOnly(bool readOnly = true);
+  // Characters from start up to end; end -1 selects to the end of the text.
+  void SetSel(int start, int end, bool noScroll = false);
+  void GetSel(int& start, int& end) const;
+  // Replaces the selection and puts the caret after the new text.
+  void ReplaceSel(const CString& text, bool canUndo = false);
+  void LineScroll(int lines, int chars = 0);
+  int GetLineCount() const;
+};
+
+class UI_API CComboBox : public CWnd {
+ public:
+  // The index of the new item (sorted combo boxes keep their order).
+  int AddString(const CString& text);
+  int InsertString(int index, const CString& text);
+  int DeleteString(int index);
+  void ResetContent();
+  int GetCount() const;
+  int GetCurSel() const;
+  // -1 clears the selection; an index out of range gives CB_ERR.
+  int SetCurSel(int index);
+  int GetLBText(int index, CString& text) const;
+  CString GetLBText(int index) const;
+  int GetLBTextLen(int index) const;
+  // The first item from after start (-1: from the top, round to it) that begins with the text,
+  // ignoring letter case; CB_ERR when none.
+  int FindString(int start, const CString& text) const;
+  // The same for the whole text.
+  int FindStringExact(int start, const CString& text) const;
+  // FindString, and that item selected.
+  int SelectString(int start, const CString& text);
+  int SetItemData(int index, uintptr_t data);
+  uintptr_t GetItemData(int index) const;
+  void LimitText(int limit);
+  bool SetEditSel(int start, int end);
+  void GetEditSel(int& start, int& end) const;
+};
+
+// A list view; the dialogs use it in report mode.
+class UI_API CListCtrl : public CWnd {
+ public:
+  uint32_t SetExtendedStyle(uint32_t style);
+  uint32_t GetExtendedStyle() const;
+  int InsertColumn(int index, const CString& heading, int format = LVCFMT_LEFT, int width = -1,
+                   int subItem = -1);
+  bool DeleteColumn(int index);
+  bool SetColumnWidth(int index, int width);
+  int GetColumnWidth(int index) const;
+  int GetColumnCount() const;
+  CString GetColumnText(int index) const;
+  // The row's index; an index past the end appends.
+  int InsertItem(int index, const CString& text);
+  bool SetItemText(int row, int column, const CString& text);
+  CString GetItemText(int row, int column) const;
+  bool DeleteItem(int row);
+  bool DeleteAllItems();
+  int GetItemCount() const;
+  bool SetItemState(int row, unsigned state, unsigned mask);
+  unsigned GetItemState(int row, unsigned mask) const;
+  // The next row after start (-1: from the first) that has all the flags (LVNI_SELECTED,
+  // LVNI_FOCUSED; LVNI_ALL: any row); -1 when none.
+  int GetNextItem(int start, unsigned flags) const;
+  int GetSelectedCount() const;
+  bool SetItemData(int row, uintptr_t data);
+  uintptr_t GetItemData(int row) const;
+  bool EnsureVisible(int row, bool partialOk);
+};
+
+class UI_API CTreeCtrl : public CWnd {
+ public:
+  HTREEITEM InsertItem(const CString& text, HTREEITEM parent = TVI_ROOT,
+                       HTREEITEM insertAfter = TVI_LAST);
+  bool DeleteItem(HTREEITEM item);
+  bool DeleteAllItems();
+  HTREEITEM GetRootItem() const;
+  HTREEITEM GetChildItem(HTREEITEM item) const;
+  HTREEITEM GetNextSiblingItem(HTREEITEM item) const;
+  HTREEITEM GetPrevSiblingItem(HTREEITEM item) const;
+  HTREEITEM GetParentItem(HTREEITEM item) const;
+  bool ItemHasChildren(HTREEITEM item) const;
+  CString GetItemText(HTREEITEM item) const;
+  bool SetItemText(HTREEITEM item, const CString& text);
+  uintptr_t GetItemData(HTREEITEM item) const;
+  bool SetItemData(HTREEITEM item, uintptr_t data);
+  bool SelectItem(HTREEITEM item);
+  HTREEITEM GetSelectedItem() const;
+  bool Expand(HTREEITEM item, unsigned code);
+  unsigned GetCount() const;
+};
+
+class UI_API CTabCtrl : public CWnd {
+ public:
+  int InsertItem(int index, const CString& text);
+  bool DeleteItem(int index);
+  bool DeleteAllItems();
+  int GetItemCount() const;
+  int GetCurSel() const;
+  int SetCurSel(int index);
+  CString GetItemText(int index) const;
+};
+
+class UI_API CSpinButtonCtrl : public CWnd {
+ public:
+  void SetRange32(int lower, int upper);
+  void GetRange32(int& lower, int& upper) const;
+  int SetPos32(int pos);
+  int GetPos32() const;
+  CWnd* SetBuddy(CWnd* buddy);
+  CWnd* GetBuddy() const;
+};
+
+class UI_API CIPAddressCtrl : public CWnd {
+ public:
+  void SetAddress(uint32_t address);
+  // The number of fields that are not blank; the address with blank fields as 0.
+  int GetAddress(uint32_t& address) const;
+  void ClearAddress();
+  bool IsBlank() const;
+};
+
+// The stock CWnd of a window kind.
+UI_API std::unique_ptr<CWnd> MakeStockWindow(ControlKind kind);
+// The text an IP address control shows ("10.0.0.1"; blank fields empty).
+UI_API CString IpAddressText(const WindowObject& window);
+// Reads "a.b.c.d" (fields 0..255 or empty); false for anything else.
+UI_API bool ParseIpAddressText(const CString& text, std::array<int, 4>& fields);

@@ -1,0 +1,72 @@
+#include "platform/ui/modal.h"
+
+#include "platform/ui/dialog.h"
+
+namespace {
+
+ModalDriver*& Driver() {
+  static ModalDriver* driver = nullptr;
+  return driver;
+}
+
+FileDialogHandler& FileHandler() {
+  static FileDialogHandler handler;
+  return handler;
+}
+
+}  // namespace
+
+// The stack is kept by CDialog::DoModal (dialog.cpp).
+std::vector<CDialog*>& ModalStackForDialogs();
+
+ModalDriver* SetModalDriver(ModalDriver* driver) {
+  ModalDriver* previous = Driver();
+  Driver() = driver;
+  return previous;
+}
+
+ModalDriver* GetModalDriver() {
+  return Driver();
+}
+
+const std::vector<CDialog*>& GetModalStack() {
+  return ModalStackForDialogs();
+}
+
+CDialog* GetActiveModal() {
+  const auto& stack = ModalStackForDialogs();
+  return stack.empty() ? nullptr : stack.back();
+}
+
+FileDialogHandler SetFileDialogHandler(FileDialogHandler handler) {
+  FileDialogHandler previous = std::move(FileHandler());
+  FileHandler() = std::move(handler);
+  return previous;
+}
+
+CFileDialog::CFileDialog(bool open, const char* defaultExtension, const char* fileName,
+                         unsigned flags, const char* filter, CWnd* /*parent*/) {
+  m_request.open = open;
+  m_request.defaultExtension = defaultExtension;
+  m_request.fileName = fileName;
+  m_request.flags = flags;
+  m_request.filter = filter;
+}
+
+intptr_t CFileDialog::DoModal() {
+  std::optional<CString> chosen = FileHandler() ? FileHandler()(m_request) : std::nullopt;
+  if (!chosen) return IDCANCEL;
+  m_path = *chosen;
+  return IDOK;
+}
+
+CString CFileDialog::GetFileName() const {
+  int slash = std::max(m_path.ReverseFind('/'), m_path.ReverseFind('\\'));
+  return m_path.Mid(slash + 1);
+}
+
+CString CFileDialog::GetFileExt() const {
+  CString name = GetFileName();
+  int dot = name.ReverseFind('.');
+  return dot < 0 ? CString() : name.Mid(dot + 1);
+}

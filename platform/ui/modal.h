@@ -1,0 +1,76 @@
+#pragma once
+
+// The modal run. Every modal dialog runs through the installed driver: the headless driver of the
+// tests and of the host's scripted edits, or a renderer that shows real windows. Without a
+// driver no dialog can be shown and DoModal returns -1, as a dialog that cannot be created does.
+// File dialogs go through a replaceable handler, as message boxes and help do.
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <vector>
+
+#include "platform/framework/cstring.h"
+#include "platform/ui/ui_types.h"
+
+class CDialog;
+class CWnd;
+
+class UI_API ModalDriver {
+ public:
+  virtual ~ModalDriver() = default;
+  // The dialog's windows exist and OnInitDialog has not run yet; false keeps it from opening.
+  virtual bool BeginModal(CDialog& dialog) = 0;
+  // Feeds the user's input until the dialog has ended (EndDialog).
+  virtual void RunModal(CDialog& dialog) = 0;
+  // The dialog has closed with the result; its windows are gone.
+  virtual void EndModal(CDialog& dialog, intptr_t result) = 0;
+};
+
+// Installs a driver and returns the previous one; NULL: no driver.
+UI_API ModalDriver* SetModalDriver(ModalDriver* driver);
+UI_API ModalDriver* GetModalDriver();
+// The running modal dialogs, outermost first.
+UI_API const std::vector<CDialog*>& GetModalStack();
+// The innermost running modal dialog, or NULL.
+UI_API CDialog* GetActiveModal();
+
+// File dialogs.
+enum : unsigned {
+  OFN_OVERWRITEPROMPT = 0x0002,
+  OFN_HIDEREADONLY = 0x0004,
+  OFN_FILEMUSTEXIST = 0x1000
+};
+
+struct FileDialogRequest {
+  bool open = true;
+  CString title;
+  CString defaultExtension;
+  CString fileName;
+  CString filter;
+  unsigned flags = 0;
+};
+// The chosen path, or none for Cancel.
+using FileDialogHandler = std::function<std::optional<CString>(const FileDialogRequest&)>;
+// Installs a handler and returns the previous one; without one every file dialog is cancelled.
+UI_API FileDialogHandler SetFileDialogHandler(FileDialogHandler handler);
+
+class UI_API CFileDialog {
+ public:
+  explicit CFileDialog(bool open, const char* defaultExtension = nullptr,
+                       const char* fileName = nullptr, unsigned flags = 0,
+                       const char* filter = nullptr, CWnd* parent = nullptr);
+  virtual ~CFileDialog() = default;
+  // IDOK with a path chosen, else IDCANCEL.
+  virtual intptr_t DoModal();
+  CString GetPathName() const { return m_path; }
+  // The part after the last slash or backslash.
+  CString GetFileName() const;
+  // The part after the file name's last point.
+  CString GetFileExt() const;
+
+  FileDialogRequest m_request;
+
+ private:
+  CString m_path;
+};

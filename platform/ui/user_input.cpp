@@ -1,0 +1,340 @@
+#include "platform/ui/user_input.h"
+
+#include <algorithm>
+#include <set>
+
+#include "platform/ui/controls.h"
+#include "platform/ui/dialog.h"
+#include "platform/ui/modal.h"
+
+namespace ui {
+namespace {
+
+unsigned& HeldModifiers() {
+  static unsigned held = 0;
+  return held;
+}
+
+std::string Describe(const WindowObject& w) {
+  return std::string(ControlKindName(w.kind)) + " " + std::to_string(w.id);
+}
+
+// The user can reach the control: it exists, is shown and is enabled.
+std::string Reach(const CWnd& control) {
+  if (!IsLiveWindow(control.m_hWnd)) return "the control does not exist";
+  const WindowObject& w = *control.m_hWnd;
+  if (!w.IsVisible()) return Describe(w) + " is hidden";
+  if (!w.IsReachable()) return Describe(w) + " is disabled";
+  return {};
+}
+
+std::string WrongKind(const WindowObject& w, const char* action) {
+  return std::string("cannot ") + action + " " + Describe(w);
+}
+
+void Done() {
+  ProcessPostedMessages();
+}
+
+// The message goes up from its window to the dialog; a window that consumes it ends the walk.
+bool WalkPreTranslate(MSG& msg, WindowObject* stop) {
+  for (WindowObject* w = msg.hwnd; IsLiveWindow(w);) {
+    WindowObject* parent = w->parent;
+    const bool last = w == stop;
+    if (w->owner && w->owner->PreTranslateMessage(&msg)) return true;
+    if (last) break;
+    w = parent;
+  }
+  return false;
+}
+
+void Deliver(MSG msg, WindowObject* stop) {
+  if (WalkPreTranslate(msg, stop)) return;
+  if (IsLiveWindow(msg.hwnd) && msg.hwnd->owner)
+    msg.hwnd->owner->SendMessage(msg.message, msg.wParam, msg.lParam);
+}
+
+// The character a key types, 0 for none.
+unsigned KeyCharacter(unsigned key, unsigned modifiers) {
+  if (key == VK_RETURN) return '\r';
+  if (key == VK_BACK) return '\b';
+  if (key == VK_SPACE) return ' ';
+  if (key >= 'A' && key <= 'Z') {
+    if (modifiers & kAlt) return 0;
+    if (modifiers & kControl) return key - 'A' + 1;
+    return (modifiers & kShift) ? key : key - 'A' + 'a';
+  }
+  if (key >= '0' && key <= '9' && !(modifiers & (kControl | kAlt))) return key;
+  return 0;
+}
+
+WindowObject* DialogOf(const WindowObject* w) {
+  CDialog* modal = GetActiveModal();
+  if (modal && IsLiveWindow(modal->m_hWnd)) return modal->m_hWnd;
+  return const_cast<WindowObject*>(w)->Root();
+}
+
+bool IsTextKind(const WindowObject& w) {
+  return w.kind == ControlKind::Edit || w.kind == ControlKind::RichEdit ||
+         (w.kind == ControlKind::ComboBox && (w.style & kStyleDropDown));
+}
+
+}  // namespace
+
+std::string Click(CWnd& control) {
+  if (std::string why = Reach(control); !why.empty()) return why;
+  WindowObject& w = *control.m_hWnd;
+  switch (w.kind) {
+    case ControlKind::PushButton:
+      break;
+    case ControlKind::CheckBox:
+      w.check = w.check == BST_CHECKED ? BST_UNCHECKED : BST_CHECKED;
+      ++w.repaints;
+      break;
+    case ControlKind::RadioButton: {
+      // The other radio buttons of its group go out.
+      auto& siblings = w.parent->children;
+      size_t self = 0;
+      while (siblings[self].get() != &w) ++self;
+      size_t first = self;
+      while (first > 0 && !(siblings[first]->style & kStyleGroup)) --first;
+      for (size_t i = first; i < siblings.size(); ++i) {
+        if (i > first && (siblings[i]->style & kStyleGroup)) break;
+        if (siblings[i]->kind == ControlKind::RadioButton && i != self)
+          siblings[i]->check = BST_UNCHECKED;
+      }
+      w.check = BST_CHECKED;
+      ++w.repaints;
+      break;
+    }
+    default:
+      return WrongKind(w, "click");
+  }
+  control.SetFocus();
+  NotifyParentCommand(w, BN_CLICKED);
+  Done();
+  return {};
+}
+
+std::string EnterText(CWnd& control, const CString& text) {
+  if (std::string why = Reach(control); !why.empty()) return why;
+  WindowObject& w = *control.m_hWnd;
+  if (w.kind == ControlKind::IpAddress) {
+    std::array<int, 4> fields;
+    if (!ParseIpAddressText(text, fields)) return "\"" + text.str() + "\" is not an IP address";
+    control.SetFocus();
+    w.ipFields = fields;
+    ++w.repaints;
+    for (int i = 0; i < 4; ++i) {
+      NMIPADDRESS change;
+      change.code = IPN_FIELDCHANGED;
+      change.iField = i;
+      change.iValue = fields[static_cast<size_t>(i)];
+      NotifyParent(w, change);
+    }
+    NotifyParentCommand(w, EN_CHANGE);
+    Done();
+    return {};
+  }
+  if (!IsTextKind(w)) return WrongKind(w, "type into");
+  if (w.style & kStyleReadOnly) return Describe(w) + " is read-only";
+  CString typed;
+  for (char c : text.view()) {
+    const bool lineBreak = c == '\r' || c == '\n';
+    if (lineBreak && !(w.style & kStyleMultiLine)) continue;
+    if ((w.style & kStyleDigits) && (c < '0' || c > '9')) continue;
+    if (w.limit > 0 && typed.GetLength() >= w.limit) break;
+    typed += c;
+  }
+  if (w.style & kStyleUpperCase) typed.MakeUpper();
+  control.SetFocus();
+  w.text = typed;
+  w.selStart = w.selEnd = typed.GetLength();
+  ++w.repaints;
+  if (w.kind == ControlKind::ComboBox) {
+    NotifyParentCommand(w, CBN_EDITUPDATE);
+    NotifyParentCommand(w, CBN_EDITCHANGE);
+  } else {
+    NotifyParentCommand(w, EN_CHANGE);
+  }
+  Done();
+  return {};
+}
+
+std::string TypeText(CWnd& control, const CString& text) {
+  if (std::string why = Reach(control); !why.empty()) return why;
+  WindowObject* w = control.m_hWnd;
+  control.SetFocus();
+  WindowObject* stop = DialogOf(w);
+  for (char c : text.view()) {
+    if (!IsLiveWindow(w)) break;
+    Deliver(MSG{w, WM_CHAR, static_cast<unsigned char>(c), 1}, stop);
+  }
+  Done();
+  return {};
+}
+
+std::string SelectItem(CWnd& control, int index) {
+  if (std::string why = Reach(control); !why.empty()) return why;
+  WindowObject& w = *control.m_hWnd;
+  if (w.kind == ControlKind::ListView) return SelectRows(control, {index});
+  if (w.kind != ControlKind::ComboBox && w.kind != ControlKind::TabControl)
+    return WrongKind(w, "select an item of");
+  if (index < 0 || index >= static_cast<int>(w.items.size()))
+    return Describe(w) + " has no item " + std::to_string(index);
+  if (w.kind == ControlKind::ComboBox) {
+    control.SetFocus();
+    static_cast<CComboBox*>(w.stock.get())->SetCurSel(index);
+    NotifyParentCommand(w, CBN_SELCHANGE);
+    Done();
+    return {};
+  }
+  if (w.kind == ControlKind::TabControl) {
+    if (index == w.curSel) return {};
+    NMHDR changing;
+    changing.code = TCN_SELCHANGING;
+    if (NotifyParent(w, changing) != 0) {
+      Done();
+      return {};
+    }
+    if (!IsLiveWindow(&w)) return {};
+    w.curSel = index;
+    ++w.repaints;
+    NMHDR change;
+    change.code = TCN_SELCHANGE;
+    NotifyParent(w, change);
+    Done();
+    return {};
+  }
+  return WrongKind(w, "select an item of");
+}
+
+std::string SelectItemByText(CWnd& control, const CString& text) {
+  if (!IsLiveWindow(control.m_hWnd)) return "the control does not exist";
+  const WindowObject& w = *control.m_hWnd;
+  for (size_t i = 0; i < w.items.size(); ++i) {
+    if (!w.items[i].texts.empty() && w.items[i].texts[0] == text)
+      return SelectItem(control, static_cast<int>(i));
+  }
+  return Describe(w) + " has no item \"" + text.str() + "\"";
+}
+
+std::string SelectRows(CWnd& list, const std::vector<int>& rows) {
+  if (std::string why = Reach(list); !why.empty()) return why;
+  WindowObject& w = *list.m_hWnd;
+  if (w.kind != ControlKind::ListView) return WrongKind(w, "select rows of");
+  for (int row : rows) {
+    if (row < 0 || row >= static_cast<int>(w.items.size()))
+      return Describe(w) + " has no row " + std::to_string(row);
+  }
+  if ((w.style & kStyleSingleSel) && rows.size() > 1) return Describe(w) + " selects one row";
+  list.SetFocus();
+  auto* control = static_cast<CListCtrl*>(w.stock.get());
+  const std::set<int> chosen(rows.begin(), rows.end());
+  for (int i = 0; i < static_cast<int>(w.items.size()) && IsLiveWindow(&w); ++i) {
+    if (!chosen.count(i)) control->SetItemState(i, 0, LVIS_SELECTED | LVIS_FOCUSED);
+  }
+  for (int row : rows) {
+    if (!IsLiveWindow(&w)) break;
+    control->SetItemState(row, LVIS_SELECTED, LVIS_SELECTED);
+  }
+  if (!rows.empty() && IsLiveWindow(&w))
+    control->SetItemState(rows.back(), LVIS_FOCUSED, LVIS_FOCUSED);
+  if (IsLiveWindow(&w)) {
+    NMITEMACTIVATE click;
+    click.code = NM_CLICK;
+    click.iItem = rows.empty() ? -1 : rows.back();
+    NotifyParent(w, click);
+  }
+  Done();
+  return {};
+}
+
+std::string DoubleClickRow(CWnd& list, int row) {
+  if (std::string why = SelectRows(list, {row}); !why.empty()) return why;
+  if (!IsLiveWindow(list.m_hWnd)) return {};
+  NMITEMACTIVATE click;
+  click.code = NM_DBLCLK;
+  click.iItem = row;
+  NotifyParent(*list.m_hWnd, click);
+  Done();
+  return {};
+}
+
+std::string SelectTreePath(CWnd& tree, const std::vector<CString>& path) {
+  if (std::string why = Reach(tree); !why.empty()) return why;
+  WindowObject& w = *tree.m_hWnd;
+  if (w.kind != ControlKind::TreeView) return WrongKind(w, "select an item of");
+  const std::vector<std::unique_ptr<TreeItem>>* level = &w.treeRoots;
+  TreeItem* found = nullptr;
+  for (const CString& text : path) {
+    auto it = std::find_if(level->begin(), level->end(),
+                           [&](const auto& item) { return item->text == text; });
+    if (it == level->end()) return Describe(w) + " has no item \"" + text.str() + "\"";
+    found = it->get();
+    level = &found->children;
+  }
+  if (!found) return "an empty tree path";
+  tree.SetFocus();
+  static_cast<CTreeCtrl*>(w.stock.get())->SelectItem(found);
+  Done();
+  return {};
+}
+
+std::string SpinTo(CWnd& spin, int position) {
+  if (std::string why = Reach(spin); !why.empty()) return why;
+  WindowObject& w = *spin.m_hWnd;
+  if (w.kind != ControlKind::Spin) return WrongKind(w, "spin");
+  NMUPDOWN delta;
+  delta.code = UDN_DELTAPOS;
+  delta.iPos = w.spinPos;
+  delta.iDelta = position - w.spinPos;
+  if (NotifyParent(w, delta) != 0 || !IsLiveWindow(&w)) {
+    Done();
+    return {};
+  }
+  static_cast<CSpinButtonCtrl*>(w.stock.get())->SetPos32(position);
+  Done();
+  return {};
+}
+
+std::string FocusControl(CWnd& control) {
+  if (std::string why = Reach(control); !why.empty()) return why;
+  control.SetFocus();
+  Done();
+  return {};
+}
+
+std::string PressKey(CDialog& dialog, unsigned key, unsigned modifiers) {
+  if (!IsLiveWindow(dialog.m_hWnd)) return "the dialog is not open";
+  CWnd* focus = CWnd::GetFocus();
+  WindowObject* target = focus && dialog.IsChild(focus) ? focus->m_hWnd : dialog.m_hWnd;
+  HeldModifiers() = modifiers;
+  MSG down{target, WM_KEYDOWN, key, 1};
+  // A key the dialog's own handling takes types no character.
+  if (!WalkPreTranslate(down, dialog.m_hWnd) && IsLiveWindow(target) && target->owner) {
+    target->owner->SendMessage(WM_KEYDOWN, key, 1);
+    unsigned ch = KeyCharacter(key, modifiers);
+    if (ch && IsLiveWindow(target) && !dialog.IsModalEnded())
+      Deliver(MSG{target, WM_CHAR, ch, 1}, dialog.m_hWnd);
+  }
+  HeldModifiers() = 0;
+  Done();
+  return {};
+}
+
+std::string CloseDialog(CDialog& dialog) {
+  if (!IsLiveWindow(dialog.m_hWnd)) return "the dialog is not open";
+  dialog.SendMessage(WM_CLOSE);
+  Done();
+  return {};
+}
+
+short GetKeyState(unsigned key) {
+  const unsigned held = HeldModifiers();
+  const bool down = (key == VK_SHIFT && (held & kShift)) ||
+                    (key == VK_CONTROL && (held & kControl)) || (key == VK_MENU && (held & kAlt));
+  return down ? static_cast<short>(0x8000) : 0;
+}
+
+}  // namespace ui

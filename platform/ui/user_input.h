@@ -1,0 +1,49 @@
+#pragma once
+
+// The user's actions on the controls of a running dialog, as the headless driver performs them
+// and as a renderer forwards them. Each checks that the user could do it (the control is shown,
+// enabled and of a fitting kind), changes the control as the user's action would, and sends the
+// notifications that follow. Each returns an empty text, or why the action cannot be done.
+// Posted messages are delivered before an action returns.
+
+#include <string>
+#include <vector>
+
+#include "platform/framework/cstring.h"
+#include "platform/ui/ui_types.h"
+
+class CDialog;
+class CWnd;
+
+namespace ui {
+
+// Key modifiers held while a key is pressed.
+enum : unsigned { kShift = 1, kControl = 2, kAlt = 4 };
+
+// A push button pressed, a check box toggled, a radio button chosen.
+UI_API std::string Click(CWnd& control);
+// Replaces the text of an edit, an editable combo box or an IP address control as typed:
+// characters the control refuses (digits only, its length limit, line breaks in a one-line edit)
+// are not entered, letters become capitals where the control says so.
+UI_API std::string EnterText(CWnd& control, const CString& text);
+// Types the characters one by one at the caret, each through the dialog's key handling.
+UI_API std::string TypeText(CWnd& control, const CString& text);
+// An item of a combo box or a tab control, or one row of a list view.
+UI_API std::string SelectItem(CWnd& control, int index);
+UI_API std::string SelectItemByText(CWnd& control, const CString& text);
+// Exactly these rows of a list view selected (the last one focused), then a click.
+UI_API std::string SelectRows(CWnd& list, const std::vector<int>& rows);
+UI_API std::string DoubleClickRow(CWnd& list, int row);
+// The tree item reached through the item texts from the top.
+UI_API std::string SelectTreePath(CWnd& tree, const std::vector<CString>& path);
+UI_API std::string SpinTo(CWnd& spin, int position);
+UI_API std::string FocusControl(CWnd& control);
+// A key pressed while the focus is where it is (within the dialog).
+UI_API std::string PressKey(CDialog& dialog, unsigned key, unsigned modifiers = 0);
+// The window's close box.
+UI_API std::string CloseDialog(CDialog& dialog);
+
+// Whether a key is held: the high bit set while PressKey holds the modifier.
+UI_API short GetKeyState(unsigned key);
+
+}  // namespace ui

@@ -1,0 +1,206 @@
+#pragma once
+
+// Windows and the CWnd class. A WindowObject is a window as the system holds it (our "handle"):
+// kind, id, text, rectangle, styles, children and the state of its control. A CWnd object is
+// the program's view of a window: attached to one (m_hWnd), it receives the window's messages
+// through its message map. Every window carries a stock CWnd of its kind, so GetDlgItem always
+// answers; a member control attached by data exchange takes the stock one's place.
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/framework/cstring.h"
+#include "platform/ui/dialog_template.h"
+#include "platform/ui/message_map.h"
+#include "platform/ui/ui_types.h"
+
+class CWnd;
+
+struct ListColumn {
+  CString text;
+  int width = 100;
+  int format = LVCFMT_LEFT;
+};
+
+// A row of a list view (texts per column) or an item of a combo box or tab control (texts[0]).
+struct ListItem {
+  std::vector<CString> texts;
+  uintptr_t data = 0;
+  unsigned state = 0;  // LVIS_SELECTED, LVIS_FOCUSED
+};
+
+struct TreeItem {
+  CString text;
+  uintptr_t data = 0;
+  bool expanded = false;
+  TreeItem* parent = nullptr;
+  std::vector<std::unique_ptr<TreeItem>> children;
+};
+
+class UI_API WindowObject {
+ public:
+  WindowObject() = default;
+  WindowObject(const WindowObject&) = delete;
+  WindowObject& operator=(const WindowObject&) = delete;
+
+  ControlKind kind = ControlKind::Static;
+  int id = 0;
+  uint32_t style = 0;
+  CString text;
+  std::string className;
+  CRect rect;  // pixels, in the parent's client coordinates
+  WindowObject* parent = nullptr;
+  std::vector<std::unique_ptr<WindowObject>> children;
+  CWnd* owner = nullptr;        // the CWnd that receives the messages
+  std::unique_ptr<CWnd> stock;  // the window's own CWnd of its kind
+  int repaints = 0;             // invalidations a renderer has not drawn yet
+
+  // Buttons.
+  int check = BST_UNCHECKED;
+  // Edits and editable combo boxes.
+  int limit = 0;  // 0: no limit
+  char passwordChar = 0;
+  int selStart = 0;
+  int selEnd = 0;
+  // Combo boxes, list views, tab controls.
+  std::vector<ListItem> items;
+  int curSel = -1;  // combo box and tab control
+  std::vector<ListColumn> columns;
+  uint32_t extendedStyle = 0;
+  // Tree views.
+  std::vector<std::unique_ptr<TreeItem>> treeRoots;
+  TreeItem* treeSelected = nullptr;
+  // Spin controls.
+  int spinLower = 0;
+  int spinUpper = 100;
+  int spinPos = 0;
+  WindowObject* buddy = nullptr;
+  // IP address controls: -1 for a blank field.
+  std::array<int, 4> ipFields{-1, -1, -1, -1};
+
+  WindowObject* Root();
+  WindowObject* Child(int childId) const;
+  // Shown, and every parent shown too.
+  bool IsVisible() const;
+  // Enabled, and every parent enabled too: only then does the user reach it.
+  bool IsReachable() const;
+  CRect ScreenRect() const;
+};
+
+// True while the window exists.
+UI_API bool IsLiveWindow(const WindowObject* window);
+// A new window under the parent (NULL: a top-level window) at the given place in its children
+// (-1: the end), with the stock CWnd of its kind attached.
+UI_API WindowObject* CreateWindowObject(ControlKind kind, int id, const CString& text,
+                                        uint32_t style, const CRect& rect, WindowObject* parent,
+                                        int insertAt = -1, const std::string& className = {});
+// Sends WM_DESTROY to the window and to every window under it, detaches their CWnd objects and
+// frees them.
+UI_API void DestroyWindowObject(WindowObject* window);
+// The windows of a dialog template under a parent window, in template order.
+UI_API void CreateTemplateControls(const DialogTemplate& dialogTemplate, WindowObject* parent);
+
+class UI_API CWnd {
+ public:
+  CWnd() = default;
+  virtual ~CWnd();
+  CWnd(const CWnd&) = delete;
+  CWnd& operator=(const CWnd&) = delete;
+
+  WindowObject* GetSafeHwnd() const { return m_hWnd; }
+  static CWnd* FromHandle(WindowObject* window);
+
+  // Messages.
+  virtual const MessageMap* GetMessageMap() const;
+  virtual LRESULT WindowProc(unsigned message, WPARAM wParam, LPARAM lParam);
+  // Sees keyboard messages before they are dispatched; true consumes the message.
+  virtual bool PreTranslateMessage(MSG* msg);
+  LRESULT SendMessage(unsigned message, WPARAM wParam = 0, LPARAM lParam = 0);
+  // Queued; delivered when the modal loop comes back to the user's input.
+  void PostMessage(unsigned message, WPARAM wParam = 0, LPARAM lParam = 0);
+
+  // Attaching to an existing window.
+  bool SubclassWindow(WindowObject* window);
+  bool SubclassDlgItem(int id, CWnd* parent);
+  WindowObject* UnsubclassWindow();
+  // A new child window of the parent, attached to this object; insertAfter places it among the
+  // parent's children (NULL: at the end).
+  bool CreateControl(ControlKind kind, const CString& text, uint32_t style, const CRect& rect,
+                     CWnd* parent, int id, const CWnd* insertAfter = nullptr,
+                     const std::string& className = {});
+  bool DestroyWindow();
+
+  // The window.
+  int GetDlgCtrlID() const;
+  CWnd* GetDlgItem(int id) const;
+  CWnd* GetParent() const;
+  bool IsChild(const CWnd* other) const;
+  void SetWindowText(const CString& text);
+  CString GetWindowText() const;
+  void GetWindowText(CString& text) const { text = GetWindowText(); }
+  int GetWindowTextLength() const;
+  bool ShowWindow(int command);
+  bool IsWindowVisible() const;
+  bool EnableWindow(bool enable = true);
+  bool IsWindowEnabled() const;
+  uint32_t GetStyle() const;
+  void ModifyStyle(uint32_t remove, uint32_t add);
+  CWnd* SetFocus();
+  static CWnd* GetFocus();
+  void MoveWindow(int x, int y, int width, int height, bool repaint = true);
+  void MoveWindow(const CRect& rect, bool repaint = true);
+  bool SetWindowPos(const CWnd* insertAfter, int x, int y, int cx, int cy, unsigned flags);
+  void GetWindowRect(CRect* rect) const;  // screen coordinates
+  void GetClientRect(CRect* rect) const;
+  void ScreenToClient(CRect* rect) const;
+  void ClientToScreen(CRect* rect) const;
+  void MapDialogRect(CRect* rect) const;
+  void Invalidate(bool erase = true);
+  void InvalidateRect(const CRect* rect, bool erase = true);
+  void UpdateWindow() {}
+  void RedrawWindow() { Invalidate(); }
+
+  // Dialog items.
+  void SetDlgItemText(int id, const CString& text);
+  CString GetDlgItemText(int id) const;
+  void SetDlgItemInt(int id, int value);
+  void CheckDlgButton(int id, unsigned check);
+  unsigned IsDlgButtonChecked(int id) const;
+  void CheckRadioButton(int firstId, int lastId, int checkId);
+  int GetCheckedRadioButton(int firstId, int lastId) const;
+
+  // A message box of this window; no caption gives the application's title.
+  int MessageBox(const CString& text, const char* caption = nullptr, unsigned type = MB_OK,
+                 unsigned stringId = 0);
+
+  WindowObject* m_hWnd = nullptr;
+
+ protected:
+  virtual bool OnWndMsg(unsigned message, WPARAM wParam, LPARAM lParam, LRESULT* result);
+  // The standard handling of a message: the window kind's own behaviour.
+  virtual LRESULT DefWindowProc(unsigned message, WPARAM wParam, LPARAM lParam);
+  virtual bool OnCommand(WPARAM wParam, LPARAM lParam);
+  virtual bool OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result);
+  // A notification of this control that its parent reflects back to it.
+  virtual bool OnChildNotify(unsigned message, WPARAM wParam, LPARAM lParam, LRESULT* result);
+  // The standard handling of the message being processed.
+  LRESULT Default();
+
+ private:
+  bool DispatchMap(MessageMapEntry::Kind kind, unsigned message, unsigned code, int id,
+                   WPARAM wParam, LPARAM lParam, LRESULT& result);
+
+  MSG m_current;
+};
+
+// The standard behaviour of each window kind (typing into edits, keys in lists, help forwarding).
+UI_API LRESULT DefaultWindowProc(WindowObject& window, unsigned message, WPARAM wParam,
+                                 LPARAM lParam);
+// A control's notification to its parent: WM_COMMAND with the code, or WM_NOTIFY with the record.
+UI_API void NotifyParentCommand(WindowObject& control, unsigned code);
+UI_API LRESULT NotifyParent(WindowObject& control, NMHDR& header);
+// Delivers the posted messages whose windows still exist.
+UI_API void ProcessPostedMessages();

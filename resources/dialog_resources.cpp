@@ -1,0 +1,48 @@
+#include "resources/dialog_resources.h"
+
+#include <cstddef>
+#include <map>
+#include <string>
+#include <string_view>
+
+extern const unsigned char kDialogTemplateData[];
+extern const size_t kDialogTemplateSize;
+
+namespace {
+
+struct Resources {
+  std::map<unsigned, DialogTemplate> dialogs;
+  std::string error;
+};
+
+const Resources& TheResources() {
+  static const Resources resources = [] {
+    Resources r;
+    std::vector<DialogTemplate> read;
+    std::string_view text(reinterpret_cast<const char*>(kDialogTemplateData), kDialogTemplateSize);
+    if (!ParseDialogTemplates(text, read, r.error)) return r;
+    for (DialogTemplate& d : read) {
+      const unsigned id = d.id;
+      r.dialogs.emplace(id, std::move(d));
+    }
+    return r;
+  }();
+  return resources;
+}
+
+}  // namespace
+
+DialogTemplate LoadDialogResource(unsigned id) {
+  auto it = TheResources().dialogs.find(id);
+  return it == TheResources().dialogs.end() ? DialogTemplate() : it->second;
+}
+
+std::vector<unsigned> DialogResourceIds() {
+  std::vector<unsigned> ids;
+  for (const auto& [id, d] : TheResources().dialogs) ids.push_back(id);
+  return ids;
+}
+
+const std::string& DialogResourceError() {
+  return TheResources().error;
+}

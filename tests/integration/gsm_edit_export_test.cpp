@@ -1,0 +1,94 @@
+// The GSM edit through the plug-in's export, as a host calls it, with the dialog played headless:
+// refused without the GSM capability, OK brings the dialog's copy back, Cancel changes nothing,
+// and neither touches the modified flag.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/ui/dialog_script.h"
+#include "tests/integration/plugin.h"
+#include "tests/support/test_support.h"
+
+namespace {
+
+constexpr int kCapGsmGprsSms = 1046;
+
+struct Edit {
+  int result = -1;
+  ScriptRun run;
+};
+
+Edit EditGsm(void* storage, void* model, void* io, const std::string& script) {
+  Edit e;
+  e.run = RunDialogScript(script,
+                          [&] { e.result = Plugin().editGsm(storage, model, nullptr, io, u""); });
+  return e;
+}
+
+std::u16string Summary(void* storage, void* model) {
+  char16_t text[64] = {};
+  Plugin().getInformation(storage, model, nullptr, 0xFFFF, text);
+  return text;
+}
+
+TEST(GsmEditExport, WithoutTheGsmCapabilityItIsRefusedAndNothingChanges) {
+  TargetModel model({});
+  IoConfiguration io;
+  Storage storage;
+  const std::vector<uint8_t> before = SaveData(storage);
+  Edit e = EditGsm(storage, model.get(), io.get(),
+                   "message 61245 \"The device does not support GSM.\" ok");
+  EXPECT_TRUE(e.run.passed) << e.run.Report();
+  EXPECT_EQ(e.result, 0);
+  EXPECT_EQ(Hex(SaveData(storage)), Hex(before));
+}
+
+TEST(GsmEditExport, OkCopiesTheDialogBackReturnsOneAndLeavesTheModifiedFlag) {
+  TargetModel model({kCapGsmGprsSms});
+  IoConfiguration io;
+  for (int flag : {0, 1}) {
+    SCOPED_TRACE(flag);
+    Storage storage;
+    Plugin().setModifiedFlag(storage, flag);
+    Edit e = EditGsm(storage, model.get(), io.get(), R"(dialog 6007 "GSM Configuration"
+      check 2044
+      text 6081 "Acme"
+      check 6066
+      click 1992
+      click 1
+    end)");
+    EXPECT_TRUE(e.run.passed) << e.run.Report();
+    EXPECT_EQ(e.result, 1);
+    EXPECT_EQ(Plugin().isModified(storage), flag);
+    // The working copy came back: opening again shows what was confirmed.
+    Edit again = EditGsm(storage, model.get(), io.get(), R"(dialog 6007
+      expect checked 2044 1
+      expect text 6081 "Acme"
+      expect checked 1992 1
+      click 2
+    end)");
+    EXPECT_TRUE(again.run.passed) << again.run.Report();
+    EXPECT_EQ(again.result, 0);
+  }
+}
+
+TEST(GsmEditExport, CancelReturnsZeroAndChangesNothing) {
+  TargetModel model({kCapGsmGprsSms});
+  IoConfiguration io;
+  Storage storage;
+  const std::vector<uint8_t> before = SaveData(storage);
+  Edit e = EditGsm(storage, model.get(), io.get(), R"(dialog 6007
+    check 6058
+    check 2044
+    text 6081 "Acme"
+    click 2
+  end)");
+  EXPECT_TRUE(e.run.passed) << e.run.Report();
+  EXPECT_EQ(e.result, 0);
+  EXPECT_EQ(Hex(SaveData(storage)), Hex(before));
+  EXPECT_EQ(Summary(storage, model.get()), u"");
+}
+
+}  // namespace
