@@ -1,5 +1,5 @@
 # The two commands of the README: `make demo` and `make test`.
-.PHONY: all bootstrap build build-asan test demo lint format clean
+.PHONY: all bootstrap build build-asan build-fuzz test fuzz demo bench lint format clean
 
 all: build
 
@@ -14,12 +14,26 @@ build-asan: bootstrap
 	cmake --preset asan >/dev/null
 	cmake --build --preset asan
 
-test: build build-asan
+build-fuzz: bootstrap
+	cmake --preset fuzz >/dev/null
+	cmake --build --preset fuzz
+
+test: build build-asan build-fuzz
 	ctest --preset default
 	ctest --preset asan
+	ctest --preset fuzz
+
+# Every fuzz target at once for FUZZ_SECONDS each; the corpora grow in build/fuzz/fuzz-run.
+FUZZ_SECONDS ?= 180
+fuzz: build-fuzz
+	scripts/fuzz build/fuzz $(FUZZ_SECONDS)
 
 demo: build
 	@scripts/demo build/default
+
+# The benchmarks with the growth summary at the end; BENCH_ARGS go to Google Benchmark.
+bench: build
+	build/default/bin/telvane_bench $(BENCH_ARGS)
 
 lint: build
 	TELVANE_BOOTSTRAP_TOOLS=1 scripts/bootstrap

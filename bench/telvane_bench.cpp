@@ -1,0 +1,360 @@
+// Times the storage calls on configurations at 1/8, 1/4, 1/2 and all of the largest one. Each
+// figure comes with a memcpy of the bytes the call produces or reads, timed in the same run:
+// the counter x_memcpy is the call's time over that memcpy's time.
+
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "bench/config_builder.h"
+#include "core/compile_messages.h"
+#include "core/download.h"
+#include "core/storage.h"
+#include "core/storage_archive.h"
+#include "core/usage.h"
+#include "core/walks.h"
+#include "platform/symbolstore/symbolstore.h"
+
+namespace {
+
+constexpr uint16_t kFirmware = 0x0D00;
+
+void* TagDatabase() {
+  static void* db = [] {
+    void* h = CreateSymbolStoreRef();
+    std::u16string error;
+    if (!SymbolStoreLoadText(h, BenchTagText(), &error)) {
+      std::fprintf(stderr, "telvane_bench: the tag file is refused\n");
+      std::exit(1);
+    }
+    return h;
+  }();
+  return db;
+}
+
+std::vector<uint8_t> Take(uint8_t* data, int length) {
+  std::vector<uint8_t> v;
+  if (data && length > 0) v.assign(data, data + length);
+  std::free(data);
+  return v;
+}
+
+// The configuration of one size and what its calls produce.
+struct Prepared {
+  std::unique_ptr<CTelvaneStorage> storage;
+  std::vector<uint8_t> save;
+  std::vector<uint8_t> download;
+  std::vector<uint8_t> mqtt;
+  size_t usage = 0;
+};
+
+CompileContext Context(CTelvaneStorage& s) {
+  return CompileContext{s, nullptr, nullptr, TagDatabase(), kFirmware, 0, nullptr};
+}
+
+// Compiles with a message text and reports the messages; the data comes from a compile without
+// one, which hands it out whatever was reported.
+std::vector<uint8_t> CheckedCompile(CTelvaneStorage& s, bool mqtt, int eighths) {
+  char16_t* messages = nullptr;
+  uint8_t* data = nullptr;
+  int rc = mqtt ? CompileMqttDownloadData(Context(s), &messages, &data)
+                : CompileDownloadData(Context(s), &messages, &data);
+  const int lines = CountMessageLines(&messages);
+  for (int i = 0; i < lines && i < 5; ++i) {
+    std::u16string line = GetMessageLine(&messages, i);
+    std::string ascii(line.begin(), line.end());
+    std::fprintf(stderr, "%s compile %d/8: %s\n", mqtt ? "MQTT" : "download", eighths,
+                 ascii.c_str());
+  }
+  if (lines > 5) std::fprintf(stderr, "... %d lines\n", lines);
+  ResetCompileMessages(&messages, false);
+  std::free(data);
+  data = nullptr;
+  rc = mqtt ? CompileMqttDownloadData(Context(s), nullptr, &data)
+            : CompileDownloadData(Context(s), nullptr, &data);
+  return Take(data, rc);
+}
+
+Prepared& Get(int eighths) {
+  static std::map<int, Prepared> cache;
+  auto it = cache.find(eighths);
+  if (it != cache.end()) return it->second;
+  Prepared& p = cache[eighths];
+  p.storage = BuildBenchStorage(eighths);
+  uint8_t* data = nullptr;
+  p.save = Take(data, BuildSaveData(*p.storage, &data, nullptr, TagDatabase()));
+  p.download = CheckedCompile(*p.storage, false, eighths);
+  p.mqtt = CheckedCompile(*p.storage, true, eighths);
+  void* usage = nullptr;
+  p.usage =
+      static_cast<size_t>(BuildUsageReport(*p.storage, nullptr, TagDatabase(), nullptr, &usage));
+  std::free(usage);
+  std::fprintf(stderr, "%d/8: save %zu, download %zu, MQTT %zu, usage %zu bytes\n", eighths,
+               p.save.size(), p.download.size(), p.mqtt.size(), p.usage);
+  return p;
+}
+
+std::unique_ptr<CTelvaneStorage> Loaded(const Prepared& p) {
+  auto s = std::make_unique<CTelvaneStorage>();
+  s->m_pfnGetDeviceCapabilities = BenchCapabilities;
+  LoadSaveData(*s, p.save.data(), p.save.size(), nullptr, TagDatabase());
+  return s;
+}
+
+// Sets the counters: bytes, the call's and the memcpy's time, their ratio.
+void Finish(benchmark::State& state, double callNs, size_t bytes) {
+  const double perCall = callNs / static_cast<double>(state.iterations());
+  std::vector<uint8_t> from(bytes ? bytes : 1, 0x5A), to(from.size());
+  int64_t reps = 0;
+  const auto start = std::chrono::steady_clock::now();
+  double copyNs = 0;
+  do {
+    for (int i = 0; i < 64; ++i) {
+      std::memcpy(to.data(), from.data(), from.size());
+      benchmark::ClobberMemory();
+    }
+    reps += 64;
+    copyNs =
+        std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count();
+  } while (copyNs < 5e6);
+  benchmark::DoNotOptimize(to.data());
+  const double perCopy = copyNs / static_cast<double>(reps);
+  state.counters["bytes"] = static_cast<double>(bytes);
+  state.counters["call_us"] = perCall / 1e3;
+  state.counters["memcpy_us"] = perCopy / 1e3;
+  state.counters["x_memcpy"] = perCall / perCopy;
+  state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(bytes));
+}
+
+using Clock = std::chrono::steady_clock;
+double Since(Clock::time_point t) {
+  return std::chrono::duration<double, std::nano>(Clock::now() - t).count();
+}
+
+// A storage made and, holding the configuration, destroyed; its load is not timed.
+void BM_CreateDestroy(benchmark::State& state) {
+  Prepared& p = Get(static_cast<int>(state.range(0)));
+  double ns = 0;
+  for (auto _ : state) {
+    auto t = Clock::now();
+    auto s = std::make_unique<CTelvaneStorage>();
+    ns += Since(t);
+    state.PauseTiming();
+    LoadSaveData(*s, p.save.data(), p.save.size(), nullptr, TagDatabase());
+    state.ResumeTiming();
+    t = Clock::now();
+    s.reset();
+    ns += Since(t);
+  }
+  Finish(state, ns, sizeof(CTelvaneStorage) + sizeof(CDataServerConfig) + sizeof(CEmailConfig));
+}
+
+void BM_Save(benchmark::State& state) {
+  Prepared& p = Get(static_cast<int>(state.range(0)));
+  double ns = 0;
+  for (auto _ : state) {
+    auto t = Clock::now();
+    uint8_t* data = nullptr;
+    int length = BuildSaveData(*p.storage, &data, nullptr, TagDatabase());
+    std::free(data);
+    ns += Since(t);
+    benchmark::DoNotOptimize(length);
+  }
+  Finish(state, ns, p.save.size());
+}
+
+void BM_Load(benchmark::State& state) {
+  Prepared& p = Get(static_cast<int>(state.range(0)));
+  double ns = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto s = std::make_unique<CTelvaneStorage>();
+    state.ResumeTiming();
+    auto t = Clock::now();
+    LoadSaveData(*s, p.save.data(), p.save.size(), nullptr, TagDatabase());
+    ns += Since(t);
+    state.PauseTiming();
+    s.reset();
+    state.ResumeTiming();
+  }
+  Finish(state, ns, p.save.size());
+}
+
+template <bool kMqtt>
+void BM_Compile(benchmark::State& state) {
+  Prepared& p = Get(static_cast<int>(state.range(0)));
+  double ns = 0;
+  for (auto _ : state) {
+    auto t = Clock::now();
+    uint8_t* data = nullptr;
+    int length = kMqtt ? CompileMqttDownloadData(Context(*p.storage), nullptr, &data)
+                       : CompileDownloadData(Context(*p.storage), nullptr, &data);
+    std::free(data);
+    ns += Since(t);
+    benchmark::DoNotOptimize(length);
+  }
+  Finish(state, ns, kMqtt ? p.mqtt.size() : p.download.size());
+}
+
+template <bool kMqtt>
+void BM_Decompile(benchmark::State& state) {
+  Prepared& p = Get(static_cast<int>(state.range(0)));
+  const std::vector<uint8_t>& d = kMqtt ? p.mqtt : p.download;
+  double ns = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto s = std::make_unique<CTelvaneStorage>();
+    s->m_pfnGetDeviceCapabilities = BenchCapabilities;
+    DecompileContext c{*s, nullptr, TagDatabase(), kFirmware, nullptr};
+    state.ResumeTiming();
+    auto t = Clock::now();
+    int ok = kMqtt ? DecompileMqttSections(c, d.data(), d.size())
+                   : DecompileSections(c, d.data(), d.size());
+    ns += Since(t);
+    if (ok != 1) state.SkipWithError("the data is not read back");
+    state.PauseTiming();
+    s.reset();
+    state.ResumeTiming();
+  }
+  Finish(state, ns, d.size());
+}
+
+void BM_UsageReport(benchmark::State& state) {
+  Prepared& p = Get(static_cast<int>(state.range(0)));
+  double ns = 0;
+  for (auto _ : state) {
+    auto t = Clock::now();
+    void* out = nullptr;
+    int length = BuildUsageReport(*p.storage, nullptr, TagDatabase(), nullptr, &out);
+    std::free(out);
+    ns += Since(t);
+    benchmark::DoNotOptimize(length);
+  }
+  Finish(state, ns, p.usage);
+}
+
+// Renames the send triggers' array; with apply 1 each run renames it back.
+template <int kApply>
+void BM_Rename(benchmark::State& state) {
+  Prepared& p = Get(static_cast<int>(state.range(0)));
+  const CString scope = "(Global)";
+  const CString names[2] = {"SmsTrig", "SmsTrigger"};
+  int at = 0;
+  uint32_t renamed = 0;
+  double ns = 0;
+  for (auto _ : state) {
+    auto t = Clock::now();
+    renamed = RenameVariablesAll(*p.storage, nullptr, TagDatabase(), scope, scope, names[at],
+                                 names[1 - at], kApply);
+    ns += Since(t);
+    if (kApply) at = 1 - at;
+  }
+  if (at)
+    RenameVariablesAll(*p.storage, nullptr, TagDatabase(), scope, scope, names[1], names[0], 1);
+  state.counters["renamed"] = renamed;
+  Finish(state, ns, p.save.size());
+}
+
+// Each run gets a storage loaded with register references again (not timed).
+void BM_ChangeToTag(benchmark::State& state) {
+  Prepared& p = Get(static_cast<int>(state.range(0)));
+  double ns = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto s = Loaded(p);
+    state.ResumeTiming();
+    auto t = Clock::now();
+    ChangeToTagAll(*s, nullptr, TagDatabase());
+    ns += Since(t);
+    state.PauseTiming();
+    s.reset();
+    state.ResumeTiming();
+  }
+  Finish(state, ns, p.save.size());
+}
+
+void BM_FeatureSummary(benchmark::State& state) {
+  Prepared& p = Get(static_cast<int>(state.range(0)));
+  double ns = 0;
+  for (auto _ : state) {
+    auto t = Clock::now();
+    std::u16string summary = BuildFeatureSummary(*p.storage, nullptr, TagDatabase(), kFirmware);
+    ns += Since(t);
+    benchmark::DoNotOptimize(summary.data());
+  }
+  Finish(state, ns, p.save.size());
+}
+
+void Sizes(benchmark::internal::Benchmark* b) {
+  b->ArgName("eighths")->Arg(1)->Arg(2)->Arg(4)->Arg(8)->Unit(benchmark::kMicrosecond);
+}
+
+BENCHMARK(BM_CreateDestroy)->Apply(Sizes);
+BENCHMARK(BM_Save)->Apply(Sizes);
+BENCHMARK(BM_Load)->Apply(Sizes);
+BENCHMARK(BM_Compile<false>)->Name("BM_Compile")->Apply(Sizes);
+BENCHMARK(BM_Compile<true>)->Name("BM_CompileMqtt")->Apply(Sizes);
+BENCHMARK(BM_Decompile<false>)->Name("BM_Decompile")->Apply(Sizes);
+BENCHMARK(BM_Decompile<true>)->Name("BM_DecompileMqtt")->Apply(Sizes);
+BENCHMARK(BM_UsageReport)->Apply(Sizes);
+BENCHMARK(BM_Rename<0>)->Name("BM_RenameDry")->Apply(Sizes);
+BENCHMARK(BM_Rename<1>)->Name("BM_RenameApply")->Apply(Sizes);
+BENCHMARK(BM_ChangeToTag)->Apply(Sizes);
+BENCHMARK(BM_FeatureSummary)->Apply(Sizes);
+
+// The console table, then the growth of each call from 1/8 to the whole configuration.
+class GrowthReporter : public benchmark::ConsoleReporter {
+ public:
+  GrowthReporter() : ConsoleReporter(isatty(STDOUT_FILENO) ? OO_Defaults : OO_Tabular) {}
+  void ReportRuns(const std::vector<Run>& runs) override {
+    ConsoleReporter::ReportRuns(runs);
+    for (const Run& r : runs) {
+      if (r.run_type != Run::RT_Iteration || r.error_occurred) continue;
+      const std::string name = r.run_name.function_name;
+      const std::string& args = r.run_name.args;
+      auto us = r.counters.find("call_us");
+      if (us == r.counters.end()) continue;
+      if (args == "eighths:1") m_small[name] = us->second.value;
+      if (args == "eighths:8") {
+        m_full[name] = us->second.value;
+        m_order.push_back(name);
+      }
+    }
+  }
+  void Finalize() override {
+    ConsoleReporter::Finalize();
+    std::printf("\nGrowth from 1/8 to the whole configuration (8 = linear):\n");
+    for (const std::string& name : m_order) {
+      if (!m_small.count(name)) continue;
+      const double full = m_full[name];
+      const double growth = full / m_small[name];
+      std::printf("  %-20s %10.1f us  x%6.2f%s%s\n", name.c_str(), full, growth,
+                  growth > 8 * 1.25 ? "  faster than linear" : "",
+                  full > 16000 ? "  over one 16 ms frame" : "");
+    }
+  }
+
+ private:
+  std::map<std::string, double> m_small, m_full;
+  std::vector<std::string> m_order;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  for (int e : {1, 2, 4, 8}) Get(e);
+  GrowthReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  benchmark::Shutdown();
+  return 0;
+}
