@@ -21,6 +21,7 @@
 #include "core/sms_archive.h"
 #include "core/storage.h"
 #include "tests/support/archive_builder.h"
+#include "tests/support/test_support.h"
 
 namespace {
 
@@ -65,16 +66,6 @@ Block SaveData(int32_t version, const ArchiveBytes& archive, bool tag = true) {
   x.u32(kMagic).u32(static_cast<uint32_t>(version)).raw(archive.bytes());
   if (tag) x.u32(kEmailTag);
   return x.bytes();
-}
-
-// Blocks hold the SIM PIN and the APN and e-mail passwords: a difference is shown by its offset
-// only.
-::testing::AssertionResult SameBytes(const Block& a, const Block& b) {
-  if (a == b) return ::testing::AssertionSuccess();
-  size_t i = 0;
-  while (i < a.size() && i < b.size() && a[i] == b[i]) ++i;
-  return ::testing::AssertionFailure()
-         << "lengths " << a.size() << " and " << b.size() << ", first difference at offset " << i;
 }
 
 ValueFieldRecord Field(const char* reference, uint8_t width, const char* format, int32_t decimals,

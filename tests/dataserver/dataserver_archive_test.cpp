@@ -8,6 +8,7 @@
 #include "dataserver/config/dataserver_config.h"
 #include "platform/framework/archive.h"
 #include "tests/support/archive_builder.h"
+#include "tests/support/test_support.h"
 
 namespace {
 
@@ -181,14 +182,6 @@ Bytes8 Store(CDataServerConfig& config) {
   return StoreWith([&](CArchive& ar) { config.Serialize(ar); });
 }
 
-// Where two sections part, without showing their bytes: they carry passwords and keys.
-std::string Mismatch(const Bytes8& a, const Bytes8& b) {
-  size_t i = 0;
-  while (i < a.size() && i < b.size() && a[i] == b[i]) ++i;
-  return "sizes " + std::to_string(a.size()) + " and " + std::to_string(b.size()) +
-         ", first difference at offset " + std::to_string(i);
-}
-
 // 0 for a load that succeeds, else the cause of its archive exception.
 int LoadCause(const Bytes8& bytes, CDataServerConfig& config) {
   try {
@@ -354,7 +347,7 @@ TEST(DataServerArchive, Version9Fixture) {
 
   // The writer gives the same bytes back.
   Bytes8 stored = Store(*c);
-  EXPECT_TRUE(stored == fixture) << Mismatch(stored, fixture);
+  EXPECT_TRUE(SameBytes(stored, fixture));
 }
 
 TEST(DataServerArchive, HigherVersionsReadAsNine) {
@@ -364,7 +357,7 @@ TEST(DataServerArchive, HigherVersionsReadAsNine) {
     auto c = std::make_unique<CDataServerConfig>();
     EXPECT_EQ(Load(bytes, *c), 0u) << version;
     Bytes8 stored = Store(*c);
-    EXPECT_TRUE(stored == SectionV9()) << version << ": " << Mismatch(stored, SectionV9());
+    EXPECT_TRUE(SameBytes(stored, SectionV9())) << version;
   }
 }
 
@@ -620,7 +613,7 @@ TEST(DataServerArchive, FullConfigurationRoundTripsByteForByte) {
   auto back = std::make_unique<CDataServerConfig>();
   ASSERT_EQ(Load(bytes, *back), 0u);
   Bytes8 again = Store(*back);
-  EXPECT_TRUE(again == bytes) << Mismatch(again, bytes);
+  EXPECT_TRUE(SameBytes(again, bytes));
   EXPECT_EQ(back->m_nPublishCount, 3);
   EXPECT_EQ(back->m_publishTopics[2].m_nEntryCount, 64);
   EXPECT_EQ(back->m_nBrokerCount, 8);
@@ -634,7 +627,7 @@ TEST(DataServerArchive, FullConfigurationRoundTripsByteForByte) {
   for (auto& group : over->m_groups) group.AddBlock("#R9.9#", "INT", "1");
   ASSERT_EQ(Load(bytes, *over), 0u);
   again = Store(*over);
-  EXPECT_TRUE(again == bytes) << Mismatch(again, bytes);
+  EXPECT_TRUE(SameBytes(again, bytes));
 }
 
 TEST(DataServerArchive, CountsOutsideTheTablesAreStoredAtTheirBound) {

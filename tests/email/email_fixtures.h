@@ -18,6 +18,7 @@
 #include "messages/email/email_download.h"
 #include "platform/framework/memfile.h"
 #include "platform/hwlayout/hwlayout.h"
+#include "tests/support/test_support.h"
 #include "platform/symbolstore/symbolstore.h"
 
 inline uint32_t Token(int32_t type, int32_t index) {
@@ -59,16 +60,6 @@ class BlockBytes {
  private:
   std::vector<uint8_t> m_bytes;
 };
-
-// Equal bytes; on a difference only the sizes and the first differing offset are shown.
-inline ::testing::AssertionResult SameBytes(const std::vector<uint8_t>& actual,
-                                            const std::vector<uint8_t>& expected) {
-  if (actual == expected) return ::testing::AssertionSuccess();
-  size_t at = 0;
-  while (at < actual.size() && at < expected.size() && actual[at] == expected[at]) ++at;
-  return ::testing::AssertionFailure() << "sizes " << actual.size() << " and " << expected.size()
-                                       << ", first difference at offset " << at;
-}
 
 // An I/O configuration with a communication module fitted.
 class IoConfiguration {

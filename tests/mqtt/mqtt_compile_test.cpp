@@ -150,7 +150,7 @@ TEST_F(MqttTest, GatesAndMessages) {
     }
     EXPECT_EQ(block.size(), result);
     if (result == 8) {
-      EXPECT_TRUE(block == Bytes(8, 0)) << Mismatch(block, Bytes(8, 0));
+      EXPECT_TRUE(SameBytes(block, Bytes(8, 0)));
     }
     EXPECT_EQ(g_lastFirmware, kFirmware);
     const std::u16string text = messages ? std::u16string(messages) : std::u16string();
@@ -160,7 +160,7 @@ TEST_F(MqttTest, GatesAndMessages) {
     // Without a list the messages are dropped and everything else is the same.
     Bytes quiet;
     EXPECT_EQ(Compile(quiet, false), result);
-    EXPECT_TRUE(quiet == block) << Mismatch(quiet, block);
+    EXPECT_TRUE(SameBytes(quiet, block));
     EXPECT_EQ(messages[0], u'\0');
   }
 }
@@ -169,7 +169,7 @@ TEST_F(MqttTest, GatesAndMessages) {
 
 TEST_F(MqttTest, NoBrokerGivesEightZeroBytes) {
   const Bytes block = Compiled();
-  EXPECT_TRUE(block == Bytes(8, 0)) << Mismatch(block, Bytes(8, 0));
+  EXPECT_TRUE(SameBytes(block, Bytes(8, 0)));
 }
 
 // One Generic broker and no topics: the broker entry, its texts and its identity record; no
@@ -202,7 +202,7 @@ TEST_F(MqttTest, GenericBrokerWithoutTopics) {
   const Bytes expected = g.Block(2, Token(3, 16), Token(3, 32));
 
   const Bytes block = Compiled();
-  EXPECT_TRUE(block == expected) << Mismatch(block, expected);
+  EXPECT_TRUE(SameBytes(block, expected));
   EXPECT_EQ(block.size(), 40 + 184 + g.pool.size() + DefaultIdentity().size());
 }
 
@@ -245,7 +245,7 @@ TEST_F(MqttTest, TwoSparkplugBrokersShareTheSecondModule) {
   const Bytes expected = g.Block(0, 0, 0);
 
   const Bytes block = Compiled();
-  EXPECT_TRUE(block == expected) << Mismatch(block, expected);
+  EXPECT_TRUE(SameBytes(block, expected));
 }
 
 // The module a Sparkplug broker gets by platform, and the reference of a Generic broker: on
@@ -286,7 +286,7 @@ TEST_F(MqttTest, RuntimeModuleByPlatform) {
     const Bytes expected = g.Block(2, 0, 0);
 
     const Bytes block = Compiled();
-    EXPECT_TRUE(block == expected) << Mismatch(block, expected);
+    EXPECT_TRUE(SameBytes(block, expected));
   }
 }
 
@@ -330,7 +330,7 @@ TEST_F(MqttTest, SubscriptionsStateAAndC) {
   const Bytes expected = g.Block(2, 0, 0);
 
   const Bytes block = Compiled();
-  EXPECT_TRUE(block == expected) << Mismatch(block, expected);
+  EXPECT_TRUE(SameBytes(block, expected));
   EXPECT_EQ(Word(block, 28), 3u);
 }
 
@@ -362,7 +362,7 @@ TEST_F(MqttTest, ThreeTopicsOnOneBroker) {
   const Bytes expected = g.Block(2, 0, 0);
 
   const Bytes block = Compiled();
-  EXPECT_TRUE(block == expected) << Mismatch(block, expected);
+  EXPECT_TRUE(SameBytes(block, expected));
 }
 
 // ---- Field forms ----

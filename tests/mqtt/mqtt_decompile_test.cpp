@@ -93,7 +93,7 @@ TEST_F(MqttDecompileTest, CompileDecompileCompileGivesTheSameBytes) {
     if (!c.sparkplug) SetIdentity(config());
     ASSERT_TRUE(Decompile(config(), first));
     const Bytes second = Compiled();
-    EXPECT_TRUE(second == first) << Mismatch(second, first);
+    EXPECT_TRUE(SameBytes(second, first));
   }
 }
 

@@ -37,15 +37,6 @@ inline constexpr uint16_t kFirmware = 0x0E11;
 
 using Bytes = std::vector<uint8_t>;
 
-// Where two blocks part, without showing their bytes: they carry passwords and keys.
-inline std::string Mismatch(const Bytes& a, const Bytes& b) {
-  size_t i = 0;
-  while (i < a.size() && i < b.size() && a[i] == b[i]) ++i;
-  if (i == a.size() && i == b.size()) return "same bytes";
-  return "sizes " + std::to_string(a.size()) + " and " + std::to_string(b.size()) +
-         ", first difference at offset " + std::to_string(i);
-}
-
 // A configuration section as the project archive holds it, to see whether anything changed.
 inline Bytes Snapshot(CDataServerConfig& config) {
   return StoreWith([&](CArchive& ar) { config.Serialize(ar); });

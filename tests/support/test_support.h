@@ -1,5 +1,7 @@
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <deque>
 #include <initializer_list>
 #include <string>
@@ -65,4 +67,8 @@ class RecordedHelp {
 };
 
 std::vector<uint8_t> Bytes(std::initializer_list<int> values);
+// Equal bytes. Blocks carry passwords, PINs and keys: a difference shows only the sizes and the
+// first differing offset, never the bytes.
+::testing::AssertionResult SameBytes(const std::vector<uint8_t>& actual,
+                                     const std::vector<uint8_t>& expected);
 std::string Hex(const std::vector<uint8_t>& bytes);
