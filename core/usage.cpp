@@ -19,6 +19,18 @@ void UsageEntry::Serialize(CArchive& ar) {
       m_bContinued >> m_nCount >> m_dwAttribute >> m_dwReserved;
 }
 
+void WriteUsageEntry(CArchive& ar, uint32_t token, uint8_t width, uint16_t section, int32_t count,
+                     int32_t continued, const CString& location) {
+  UsageEntry entry;
+  entry.m_dwToken = token;
+  entry.m_nWidth = width;
+  entry.m_wSection = section;
+  entry.m_nCount = count;
+  entry.m_bContinued = continued;
+  entry.m_strLocation = location;
+  entry.Serialize(ar);
+}
+
 int BuildUsageReport(CTelvaneStorage& storage, void* model, void* tagDatabase,
                      void* ioConfiguration, void** out) {
   CMemFile file(1024);

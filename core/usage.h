@@ -23,6 +23,11 @@ struct UsageEntry {
   void Serialize(CArchive& ar);
 };
 
+// Writes one entry with the fields a collector's table row names; the others keep their
+// constructed values.
+void WriteUsageEntry(CArchive& ar, uint32_t token, uint8_t width, uint16_t section, int32_t count,
+                     int32_t continued, const CString& location);
+
 // The usage report: the entries of every section and the terminating entry. Returns the length;
 // the block (malloc) goes to *out.
 class CTelvaneStorage;

@@ -38,24 +38,11 @@ bool HasModemModule(void* ioConfiguration) {
   return ioConfiguration && IoConfigurationVKRModemModuleId(ioConfiguration, 1) != 0;
 }
 
-// One entry: the reference's token and the fields a table row names.
-void WriteEntry(CArchive& ar, uint32_t token, uint8_t width, uint16_t section, int32_t count,
-                int32_t continued, const CString& location) {
-  UsageEntry entry;
-  entry.m_dwToken = token;
-  entry.m_nWidth = width;
-  entry.m_wSection = section;
-  entry.m_nCount = count;
-  entry.m_bContinued = continued;
-  entry.m_strLocation = location;
-  entry.Serialize(ar);
-}
-
 // A block of consecutive registers: the first entry announces the count, the others continue.
 void WriteBlock(CArchive& ar, int entries, int32_t count, uint8_t width, uint16_t section,
                 const CString& location, const std::function<uint32_t(int)>& tokenOf) {
   for (int k = 0; k < entries; ++k)
-    WriteEntry(ar, tokenOf(k), width, section, k == 0 ? count : 0, k == 0 ? 0 : 1, location);
+    WriteUsageEntry(ar, tokenOf(k), width, section, k == 0 ? count : 0, k == 0 ? 0 : 1, location);
 }
 
 void WriteInitStatusBlock(const CString& reference, CArchive& ar, uint16_t section, void* model,
@@ -197,8 +184,8 @@ void CollectModemUsage(const ModemSettings& m, CArchive& ar, void* model, void* 
     };
   for (const Row& row : rows) {
     if (!row.condition) continue;
-    WriteEntry(ar, ResolveRegisterRef(*row.reference, tagDatabase, model, -1), row.width,
-               row.section, row.count, 0, LoadResString(row.location));
+    WriteUsageEntry(ar, ResolveRegisterRef(*row.reference, tagDatabase, model, -1), row.width,
+                    row.section, row.count, 0, LoadResString(row.location));
   }
 }
 
@@ -216,7 +203,7 @@ void CollectSmsUsage(CTelvaneStorage& s, CArchive& ar, void* model, void* tagDat
   for (int i = 0; i < s.m_SmsContacts.GetSize(); ++i) {
     uint32_t token =
         ResolveRegisterRef(s.m_SmsContacts.GetAt(i).m_strPhone, tagDatabase, model, -1);
-    if (token != 0) WriteEntry(ar, token, 16, 3, 0, 0, FormatNumbers(kContactPhone, {i + 1}));
+    if (token != 0) WriteUsageEntry(ar, token, 16, 3, 0, 0, FormatNumbers(kContactPhone, {i + 1}));
   }
   s.m_SmsSendMessages.CollectUsage(ar, model, tagDatabase);
   s.m_SmsReceiveMessages.CollectUsage(ar, model, tagDatabase);

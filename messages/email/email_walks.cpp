@@ -44,32 +44,23 @@ std::vector<ServerReference> ServerReferences(const EmailServerRegisters& server
   return refs;
 }
 
-void WriteEntry(CArchive& ar, uint32_t token, uint8_t width, int32_t count, int32_t continued,
-                const CString& location) {
-  UsageEntry entry;
-  entry.m_dwToken = token;
-  entry.m_nWidth = width;
-  entry.m_wSection = kEmailSection;
-  entry.m_nCount = count;
-  entry.m_bContinued = continued;
-  entry.m_strLocation = location;
-  entry.Serialize(ar);
-}
-
 }  // namespace
 
 void EmailCollectUsage(const CEmailConfig& config, CArchive& ar, void* model, void* tagDatabase) {
   auto token = [&](const CString& r) { return ResolveRegisterRef(r, tagDatabase, model, -1); };
   const CString& status = config.m_settings.m_strStatusRegister;
-  WriteEntry(ar, token(status), 16, 2, 0, LoadResString(37715));
-  WriteEntry(ar, token(OffsetRegisterRef(status, 16, model, tagDatabase)), 16, 0, 1, " ... ");
+  WriteUsageEntry(ar, token(status), 16, kEmailSection, 2, 0, LoadResString(37715));
+  WriteUsageEntry(ar, token(OffsetRegisterRef(status, 16, model, tagDatabase)), 16, kEmailSection,
+                  0, 1, " ... ");
   for (const ServerReference& r : ServerReferences(config.m_server)) {
-    WriteEntry(ar, token(config.m_server.*r.field), r.width, r.count, 0, LoadResString(r.location));
+    WriteUsageEntry(ar, token(config.m_server.*r.field), r.width, kEmailSection, r.count, 0,
+                    LoadResString(r.location));
   }
   for (int i = 0; i < config.m_contacts.GetSize(); ++i) {
     const CString address = config.m_contacts.GetAt(i).m_strAddress;
     if (IsConstantRegisterRef(address) || IsDollarToken(address)) continue;
-    WriteEntry(ar, token(address), 16, 0, 0, FormatNumbers(kContactAddress, {i + 1}));
+    WriteUsageEntry(ar, token(address), 16, kEmailSection, 0, 0,
+                    FormatNumbers(kContactAddress, {i + 1}));
   }
   config.m_sendMails.CollectUsage(ar, model, tagDatabase);
   config.m_receiveMails.CollectUsage(ar, model, tagDatabase);
