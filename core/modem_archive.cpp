@@ -32,6 +32,17 @@ void FromTextOrPoint(CString& field, const CString& text) {
   }
 }
 
+
+// The status register is kept as a plain text; one beginning with "%" is an old point text.
+void SetInitStatusRegister(ModemInitRecord& init, const CString& status) {
+  if (!status.IsEmpty() && status.GetAt(0) == '%') {
+    init.m_strInitStatusReg = kNoRegister;
+    ReferenceFromPointText(init.m_strInitStatusReg, status);
+  } else {
+    init.m_strInitStatusReg = status;
+  }
+}
+
 }  // namespace
 
 CString ReadGuardedString(CArchive& ar) {
@@ -95,7 +106,11 @@ void LoadOldSmsHead(SmsHeadRecord& head, SerialPortRecord& port, ModemInitRecord
   }
   ar >> ignored;
   if (version < 75) return;
-  ar >> init.m_strInitStatusReg >> ignored >> init.m_strScript;
+  // Taken as the current layout takes it, so that the project saves and opens again to the
+  // same reference and compiles to the same token before and after.
+  CString status;
+  ar >> status >> ignored >> init.m_strScript;
+  SetInitStatusRegister(init, status);
   init.m_nInitType = 3;
   ar >> head.m_strSimPin;
   head.m_bUseCenterNumber = static_cast<int32_t>(U32(ar));
@@ -126,13 +141,7 @@ void StoreModemInit(const ModemInitRecord& init, CArchive& ar) {
 }
 
 void LoadModemInit(ModemInitRecord& init, CArchive& ar, int32_t version) {
-  CString status = ReadGuardedString(ar);
-  if (!status.IsEmpty() && status.GetAt(0) == '%') {
-    init.m_strInitStatusReg = kNoRegister;
-    ReferenceFromPointText(init.m_strInitStatusReg, status);
-  } else {
-    init.m_strInitStatusReg = status;
-  }
+  SetInitStatusRegister(init, ReadGuardedString(ar));
   if (version < 89) ReadGuardedString(ar);
   init.m_strScript = ReadGuardedString(ar);
   init.m_nInitType = static_cast<int32_t>(U32(ar));

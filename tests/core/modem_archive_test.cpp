@@ -157,7 +157,7 @@ TEST(SmsHeadArchive, VersionsBeforeSeparateRecords) {
     EXPECT_EQ(init.m_nInitType, c.initType) << c.version;
     EXPECT_EQ(head.m_nCommandInterval, 1) << "not read before 81";
     if (c.version == 75) {
-      EXPECT_EQ(init.m_strInitStatusReg, "%R5") << "taken unchanged";
+      EXPECT_EQ(init.m_strInitStatusReg, "#R3.80#") << "old point text converted";
       EXPECT_EQ(head.m_strSimPin, "9");
       EXPECT_EQ(head.m_bUseCenterNumber, 1);
     }

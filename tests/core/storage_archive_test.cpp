@@ -662,7 +662,7 @@ const std::vector<Item>& Items() {
        {{74, "903002"}, {81, "713120"}}},
       {"initialisation status",
        [](const Storage& s) { return s.m_ModemInit.m_strInitStatusReg.str(); },
-       {{74, ""}, {75, "%R5"}, {81, "#R3.96#"}}},
+       {{74, ""}, {75, "#R3.80#"}, {81, "#R3.96#"}}},
       {"initialisation script",
        [](const Storage& s) { return s.m_ModemInit.m_strScript.str(); },
        {{74, ""}, {81, "AT+CSQ"}}},
@@ -866,6 +866,11 @@ TEST(StorageArchive, EverySchemaVersionReadsWhatItHolds) {
     ExpectItems(*loaded, v);
     auto direct = NewStorage();
     EXPECT_EQ(Unread(*direct, v, archive), 0u);
+    // Whatever an old layout held is in the current form after one load.
+    const Block saved = Save(*loaded);
+    auto again = NewStorage();
+    ASSERT_EQ(LoadCause(*again, saved), 0);
+    EXPECT_TRUE(SameBytes(Save(*again), saved));
   }
 }
 

@@ -122,15 +122,13 @@ inline StoragePool& Storages() {
 
 // Whatever a load left in the storage must save, load again to the same save data, and compile
 // to both download data.
-// Saves, loads that into a second storage and, when asked, checks it saves to the same bytes;
-// then compiles both kinds of download data.
-inline void SaveAndCompile(CTelvaneStorage& storage, bool sameBytes = true) {
+inline void SaveAndCompile(CTelvaneStorage& storage) {
   static StoragePool second;
   std::vector<uint8_t> saved = SaveData(storage);
   if (saved.empty()) Fail("no save data");
   CTelvaneStorage& again = second.Fresh();
   LoadSaveData(again, saved.data(), saved.size(), nullptr, nullptr);
-  if (sameBytes && SaveData(again) != saved) Fail("the save data loads and saves to other bytes");
+  if (SaveData(again) != saved) Fail("the save data loads and saves to other bytes");
   CompileContext context{storage, nullptr, nullptr, nullptr, kFirmware, 0, nullptr};
   uint8_t* data = nullptr;
   CompileDownloadData(context, nullptr, &data);

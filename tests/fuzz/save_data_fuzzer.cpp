@@ -11,11 +11,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   try {
     LoadSaveData(storage, data, size, nullptr, nullptr);
   } catch (const CArchiveException&) {
-    // Refused: the host discards such a storage, but what was read must still save and compile
-    // without harm.
-    fuzz::SaveAndCompile(storage, false);
-    return 0;
+    // Refused: the host discards such a storage, but what was read must still save, open again
+    // to the same save data and compile without harm.
   }
-  fuzz::SaveAndCompile(storage, true);
+  fuzz::SaveAndCompile(storage);
   return 0;
 }
