@@ -82,12 +82,47 @@ unsigned RegisterClipboardFormat(const char* name) {
   return id;
 }
 
+namespace {
+
+ClipboardBackend& Backend() {
+  static ClipboardBackend backend;
+  return backend;
+}
+
+// The registered name of a format; none for a format never registered.
+const std::string* FormatName(unsigned format) {
+  for (const auto& [name, id] : TheClipboard().formats) {
+    if (id == format) return &name;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+ClipboardBackend SetClipboardBackend(ClipboardBackend backend) {
+  ClipboardBackend previous = std::move(Backend());
+  if (backend.set && backend.get && backend.empty) {
+    Backend() = std::move(backend);
+  } else {
+    Backend() = ClipboardBackend();
+  }
+  return previous;
+}
+
 bool SetClipboardData(unsigned format, const std::vector<uint8_t>& data) {
+  if (Backend().set) {
+    const std::string* name = FormatName(format);
+    return name && Backend().set(*name, data);
+  }
   TheClipboard().data[format] = data;
   return true;
 }
 
 bool GetClipboardData(unsigned format, std::vector<uint8_t>& data) {
+  if (Backend().get) {
+    const std::string* name = FormatName(format);
+    return name && Backend().get(*name, data);
+  }
   auto it = TheClipboard().data.find(format);
   if (it == TheClipboard().data.end()) return false;
   data = it->second;
@@ -95,5 +130,9 @@ bool GetClipboardData(unsigned format, std::vector<uint8_t>& data) {
 }
 
 void EmptyClipboard() {
+  if (Backend().empty) {
+    Backend().empty();
+    return;
+  }
   TheClipboard().data.clear();
 }

@@ -68,3 +68,14 @@ FW_API unsigned RegisterClipboardFormat(const char* name);
 FW_API bool SetClipboardData(unsigned format, const std::vector<uint8_t>& data);
 FW_API bool GetClipboardData(unsigned format, std::vector<uint8_t>& data);
 FW_API void EmptyClipboard();
+
+// Where the clipboard's data lives: by default in this process; a windowing layer puts it on the
+// desktop's clipboard, each format under its registered name.
+struct ClipboardBackend {
+  std::function<bool(const std::string& formatName, const std::vector<uint8_t>& data)> set;
+  std::function<bool(const std::string& formatName, std::vector<uint8_t>& data)> get;
+  std::function<void()> empty;
+};
+// Installs a backend (all three functions) and returns the previous one; an empty backend
+// restores the process's own clipboard.
+FW_API ClipboardBackend SetClipboardBackend(ClipboardBackend backend);

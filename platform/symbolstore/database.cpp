@@ -329,6 +329,13 @@ const IoName* Database::FindIoNameByName(std::u16string_view name) const {
   return nullptr;
 }
 
+std::vector<std::u16string> Database::TagNames() const {
+  std::vector<std::u16string> names;
+  names.reserve(m_tags.size());
+  for (const Tag& tag : m_tags) names.push_back(tag.name);
+  return names;
+}
+
 std::vector<std::u16string> Database::IoNames(uint32_t kind) const {
   std::vector<const IoName*> chosen;
   for (const IoName& io : m_ioNames) {

@@ -80,6 +80,8 @@ class Database {
   const IoName* FindIoName(int32_t type, uint32_t index, uint32_t bits) const;
   const IoName* FindIoNameByName(std::u16string_view name) const;
   std::vector<std::u16string> IoNames(uint32_t kind) const;
+  // Every tag's full name, as declared, in the order declared.
+  std::vector<std::u16string> TagNames() const;
 
  private:
   const Tag* FindTag(std::u16string_view fullName) const;

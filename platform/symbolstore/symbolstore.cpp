@@ -300,6 +300,11 @@ bool TagIsVariableTypeFromTagSameAsType(void* /*model*/, void* tagDatabase,
   return resolved && EqualsNoCase(resolved->tag->dataType, typeName);
 }
 
+std::vector<std::u16string> SymbolStoreTagNames(void* tagDatabase) {
+  Database* db = Db(tagDatabase);
+  return db ? db->TagNames() : std::vector<std::u16string>();
+}
+
 std::vector<std::u16string> FillIONames(void* tagDatabase, uint32_t kind) {
   Database* db = Db(tagDatabase);
   return db ? db->IoNames(kind) : std::vector<std::u16string>();

@@ -156,6 +156,10 @@ SYMBOLSTORE_API bool TagIsVariableTypeFromTagSameAsType(void* model, void* tagDa
                                                         std::u16string_view variable,
                                                         std::u16string_view typeName);
 
+// Every tag's full name in the order the tags were declared ("Main.Count" for a program's tag),
+// as a browse list offers them.
+SYMBOLSTORE_API std::vector<std::u16string> SymbolStoreTagNames(void* tagDatabase);
+
 // I/O names: names attached to a register seen at a width (1, 8, 16, 32 or 64 bits).
 //
 // The I/O names of a kind (a width; 0: all), sorted by name.

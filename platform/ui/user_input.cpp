@@ -275,8 +275,16 @@ std::string SelectTreePath(CWnd& tree, const std::vector<CString>& path) {
     level = &found->children;
   }
   if (!found) return "an empty tree path";
+  return SelectTreeItem(tree, found);
+}
+
+std::string SelectTreeItem(CWnd& tree, HTREEITEM item) {
+  if (std::string why = Reach(tree); !why.empty()) return why;
+  WindowObject& w = *tree.m_hWnd;
+  if (w.kind != ControlKind::TreeView) return WrongKind(w, "select an item of");
+  if (!item) return "no tree item";
   tree.SetFocus();
-  static_cast<CTreeCtrl*>(w.stock.get())->SelectItem(found);
+  static_cast<CTreeCtrl*>(w.stock.get())->SelectItem(item);
   Done();
   return {};
 }

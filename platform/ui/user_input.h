@@ -36,6 +36,8 @@ UI_API std::string SelectRows(CWnd& list, const std::vector<int>& rows);
 UI_API std::string DoubleClickRow(CWnd& list, int row);
 // The tree item reached through the item texts from the top.
 UI_API std::string SelectTreePath(CWnd& tree, const std::vector<CString>& path);
+// One item of the tree, as a click on it chooses it.
+UI_API std::string SelectTreeItem(CWnd& tree, HTREEITEM item);
 UI_API std::string SpinTo(CWnd& spin, int position);
 UI_API std::string FocusControl(CWnd& control);
 // A key pressed while the focus is where it is (within the dialog).

@@ -10,6 +10,7 @@
 #include "platform/framework/cstring.h"
 #include "platform/framework/ui_hooks.h"
 #include "platform/symbolstore/symbolstore.h"
+#include "platform/ui/browse_list.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/message_map.h"
 
@@ -75,6 +76,18 @@ std::unordered_set<Selector*>& LiveSelectors() {
 Selector* Find(void* handle) {
   auto* s = static_cast<Selector*>(handle);
   return s && LiveSelectors().count(s) ? s : nullptr;
+}
+
+// The browse list of a selector's window: the tags of its tag database, by name as typed.
+std::vector<CString> TagsOf(CWnd& control) {
+  std::vector<CString> names;
+  for (const Selector* s : LiveSelectors()) {
+    if (s->control.m_hWnd != control.m_hWnd || !control.m_hWnd) continue;
+    for (const std::u16string& name : SymbolStoreTagNames(s->tagDatabase))
+      names.emplace_back(Utf16ToAnsi(name));
+    break;
+  }
+  return names;
 }
 
 RegisterSelectorCallRecorder& Recorder() {
@@ -486,6 +499,11 @@ void Place(Selector& s, int placeholderId) {
 }  // namespace
 
 void* CreateRegisterSelector() {
+  static const bool browsable = [] {
+    SetBrowseListProvider("RegisterSelector", TagsOf);
+    return true;
+  }();
+  (void)browsable;
   auto* s = new Selector();
   LiveSelectors().insert(s);
   Record("CreateRegisterSelector", s, {});
