@@ -16,18 +16,11 @@
 #include "platform/ui/dialog_script.h"
 #include "platform/widgetkit/widgetkit.h"
 #include "resources/dialog_resources.h"
+#include "tests/dialogs/gsm_tags.h"
 #include "tests/support/tag_database.h"
 #include "tests/support/test_support.h"
 
 namespace {
-
-constexpr const char* kTags = R"(editor 0
-tag (Global) SignalLevel INT %R100
-tag (Global) NetworkState INT %R110 40
-tag (Global) Provider BYTE %B0 16
-tag (Global) DropTrigger BOOL %M20
-tag (Global) ResumeAfter INT %R120
-)";
 
 bool SameSettings(const ModemSettings& a, const ModemSettings& b) {
   return a.m_bGsmEnabled == b.m_bGsmEnabled && a.m_bGprsEnabled == b.m_bGprsEnabled &&
@@ -83,7 +76,7 @@ class GsmDialog : public testing::Test {
   }
 
   TempDir profiles;
-  TestTagDatabase tags{kTags};
+  TestTagDatabase tags{kGsmDialogTags};
   std::unique_ptr<CTelvaneStorage> storage;
   void* model = reinterpret_cast<void*>(0x253);
   void* io = nullptr;

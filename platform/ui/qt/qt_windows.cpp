@@ -1,0 +1,219 @@
+// Message boxes, help calls and file dialogs as windows, and the clipboard on the desktop's.
+
+#include <QApplication>
+#include <QClipboard>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QPushButton>
+#include <QStringList>
+#include <QUrl>
+#include <utility>
+#include <vector>
+
+#include "platform/framework/ui_hooks.h"
+#include "platform/ui/modal.h"
+#include "platform/ui/qt/qt_renderer.h"
+#include "platform/ui/qt/qt_text.h"
+
+namespace qtui {
+namespace {
+
+struct Replaced {
+  MessageBoxHandler boxes;
+  HelpHandler help;
+  FileDialogHandler files;
+  ClipboardBackend clipboard;
+};
+
+Replaced& Previous() {
+  static Replaced previous;
+  return previous;
+}
+
+// The window a box or file dialog stands over: the innermost modal window shown.
+QWidget* Owner() {
+  return QApplication::activeModalWidget();
+}
+
+QMessageBox::Icon IconOf(unsigned type) {
+  switch (type & 0xF0) {
+    case MB_ICONERROR:
+      return QMessageBox::Critical;
+    case MB_ICONQUESTION:
+      return QMessageBox::Question;
+    case MB_ICONWARNING:
+      return QMessageBox::Warning;
+    case MB_ICONINFORMATION:
+      return QMessageBox::Information;
+    default:
+      return QMessageBox::NoIcon;
+  }
+}
+
+struct BoxButton {
+  const char* text;
+  int id;
+  QMessageBox::ButtonRole role;
+};
+
+// The buttons of a box type in their order; the first one is the default.
+std::vector<BoxButton> ButtonsOf(unsigned type) {
+  switch (type & 0xF) {
+    case MB_OKCANCEL:
+      return {{"OK", IDOK, QMessageBox::AcceptRole}, {"Cancel", IDCANCEL, QMessageBox::RejectRole}};
+    case MB_ABORTRETRYIGNORE:
+      return {{"&Abort", IDABORT, QMessageBox::RejectRole},
+              {"&Retry", IDRETRY, QMessageBox::AcceptRole},
+              {"&Ignore", IDIGNORE, QMessageBox::DestructiveRole}};
+    case MB_YESNOCANCEL:
+      return {{"&Yes", IDYES, QMessageBox::YesRole},
+              {"&No", IDNO, QMessageBox::NoRole},
+              {"Cancel", IDCANCEL, QMessageBox::RejectRole}};
+    case MB_YESNO:
+      return {{"&Yes", IDYES, QMessageBox::YesRole}, {"&No", IDNO, QMessageBox::NoRole}};
+    case MB_RETRYCANCEL:
+      return {{"&Retry", IDRETRY, QMessageBox::AcceptRole},
+              {"Cancel", IDCANCEL, QMessageBox::RejectRole}};
+    default:
+      return {{"OK", IDOK, QMessageBox::AcceptRole}};
+  }
+}
+
+int ShowBox(const MessageBoxRequest& request) {
+  QMessageBox box(IconOf(request.type), ToQt(request.caption), ToQt(request.text),
+                  QMessageBox::NoButton, Owner());
+  box.setTextFormat(Qt::PlainText);
+  const std::vector<BoxButton> buttons = ButtonsOf(request.type);
+  std::vector<std::pair<QPushButton*, int>> answers;
+  QPushButton* escape = nullptr;
+  int escapeId = buttons.front().id;
+  for (const BoxButton& b : buttons) {
+    QPushButton* button = box.addButton(QString::fromLatin1(b.text), b.role);
+    answers.emplace_back(button, b.id);
+    if (b.id == IDCANCEL || buttons.size() == 1) {
+      escape = button;
+      escapeId = b.id;
+    }
+  }
+  box.setDefaultButton(answers.front().first);
+  // Without a Cancel the box can only be answered by its buttons, as the platform's can.
+  if (escape) box.setEscapeButton(escape);
+  box.exec();
+  for (const auto& [button, id] : answers) {
+    if (box.clickedButton() == button) return id;
+  }
+  return escapeId;
+}
+
+// There is no help viewer here: the window names the help file and the topic asked for.
+bool ShowHelp(const HelpRequest& request) {
+  QString topic;
+  if (request.command == HH_HELP_CONTEXT || request.command == HELP_CONTEXT) {
+    topic = QStringLiteral("Topic %1").arg(static_cast<qulonglong>(request.data));
+  } else {
+    topic = QStringLiteral("Contents");
+  }
+  QMessageBox box(QMessageBox::Information, QStringLiteral("Help"),
+                  QStringLiteral("%1\n\n%2").arg(QString::fromStdString(request.file), topic),
+                  QMessageBox::Ok, Owner());
+  box.setTextFormat(Qt::PlainText);
+  box.exec();
+  return true;
+}
+
+// "Text files (*.txt)|*.txt|All files (*.*)|*.*||" as Qt names its filters.
+QStringList FiltersOf(const CString& filter) {
+  const QStringList parts = ToQt(filter).split(QLatin1Char('|'));
+  QStringList filters;
+  for (int i = 0; i + 1 < parts.size(); i += 2) {
+    if (parts[i].isEmpty()) break;
+    QString patterns = parts[i + 1];
+    patterns.replace(QLatin1Char(';'), QLatin1Char(' '));
+    QString name = parts[i];
+    // The name often shows the patterns already.
+    if (!name.contains(QLatin1Char('('))) name += QStringLiteral(" (%1)").arg(patterns);
+    filters << name;
+  }
+  return filters;
+}
+
+std::optional<CString> ShowFileDialog(const FileDialogRequest& request) {
+  QFileDialog dialog(Owner(), ToQt(request.title));
+  dialog.setOption(QFileDialog::DontUseNativeDialog);
+  dialog.setAcceptMode(request.open ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
+  dialog.setFileMode(request.open && (request.flags & OFN_FILEMUSTEXIST) ? QFileDialog::ExistingFile
+                                                                         : QFileDialog::AnyFile);
+  if (!request.open && !(request.flags & OFN_OVERWRITEPROMPT))
+    dialog.setOption(QFileDialog::DontConfirmOverwrite);
+  const QStringList filters = FiltersOf(request.filter);
+  if (!filters.isEmpty()) dialog.setNameFilters(filters);
+  if (!request.defaultExtension.IsEmpty()) dialog.setDefaultSuffix(ToQt(request.defaultExtension));
+  if (!request.fileName.IsEmpty()) dialog.selectFile(ToQt(request.fileName));
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+  return FromQt(dialog.selectedFiles().front());
+}
+
+// Each format under its registered name, as a MIME type of its own.
+QString MimeTypeOf(const std::string& formatName) {
+  return QStringLiteral("application/x-telvane-clipboard;format=") +
+         QString::fromLatin1(QUrl::toPercentEncoding(QString::fromStdString(formatName)));
+}
+
+bool SetClipboard(const std::string& formatName, const std::vector<uint8_t>& data) {
+  QClipboard* clipboard = QGuiApplication::clipboard();
+  if (!clipboard) return false;
+  // The formats already there stay: one copy puts several formats on the clipboard.
+  auto* mime = new QMimeData;
+  if (const QMimeData* current = clipboard->mimeData()) {
+    for (const QString& format : current->formats()) mime->setData(format, current->data(format));
+  }
+  mime->setData(MimeTypeOf(formatName), QByteArray(reinterpret_cast<const char*>(data.data()),
+                                                   static_cast<qsizetype>(data.size())));
+  clipboard->setMimeData(mime);
+  return true;
+}
+
+bool GetClipboard(const std::string& formatName, std::vector<uint8_t>& data) {
+  QClipboard* clipboard = QGuiApplication::clipboard();
+  const QMimeData* mime = clipboard ? clipboard->mimeData() : nullptr;
+  const QString type = MimeTypeOf(formatName);
+  if (!mime || !mime->hasFormat(type)) return false;
+  const QByteArray bytes = mime->data(type);
+  data.assign(bytes.begin(), bytes.end());
+  return true;
+}
+
+void EmptyTheClipboard() {
+  if (QClipboard* clipboard = QGuiApplication::clipboard()) clipboard->clear();
+}
+
+}  // namespace
+
+QString WithoutMnemonics(const QString& caption) {
+  QString shown;
+  shown.reserve(caption.size());
+  for (qsizetype i = 0; i < caption.size(); ++i) {
+    if (caption[i] == QLatin1Char('&') && i + 1 < caption.size()) ++i;
+    shown += caption[i];
+  }
+  return shown;
+}
+
+void InstallWindowHandlers() {
+  Replaced& previous = Previous();
+  previous.boxes = SetMessageBoxHandler(ShowBox);
+  previous.help = SetHelpHandler(ShowHelp);
+  previous.files = SetFileDialogHandler(ShowFileDialog);
+  previous.clipboard = SetClipboardBackend({SetClipboard, GetClipboard, EmptyTheClipboard});
+}
+
+void UninstallWindowHandlers() {
+  Replaced& previous = Previous();
+  SetMessageBoxHandler(std::move(previous.boxes));
+  SetHelpHandler(std::move(previous.help));
+  SetFileDialogHandler(std::move(previous.files));
+  SetClipboardBackend(std::move(previous.clipboard));
+}
+
+}  // namespace qtui

@@ -1,0 +1,237 @@
+// Every dialog template as the renderer shows it: the controls lie inside their dialog, do not
+// overlap (but for a group box around its contents and a placeholder under its selector), and
+// their captions fit in the dialog font; a screenshot of each is written to the build folder.
+// A dialog with a class of its own opens through it, so that what its code sets up is shown.
+
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QFontMetrics>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStyle>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/storage.h"
+#include "messages/cellular/gsm_config_dlg.h"
+#include "platform/framework/codepage.h"
+#include "platform/framework/profile.h"
+#include "platform/hwlayout/hwlayout.h"
+#include "resources/dialog_resources.h"
+#include "tests/dialogs/gsm_tags.h"
+#include "tests/renderer/renderer_fixture.h"
+#include "tests/support/tag_database.h"
+#include "tests/support/test_support.h"
+
+namespace {
+
+QString ToQt(const CString& text) {
+  return QString::fromStdString(AnsiToUtf8(text.view()));
+}
+
+// The caption as drawn: "&" marks the mnemonic, "&&" is one "&".
+QString Drawn(const QString& caption) {
+  QString shown;
+  for (qsizetype i = 0; i < caption.size(); ++i) {
+    if (caption[i] == QLatin1Char('&') && i + 1 < caption.size()) ++i;
+    shown += caption[i];
+  }
+  return shown;
+}
+
+// Why a caption does not fit a control of that kind and size, or nothing.
+std::string CaptionProblem(ControlKind kind, const QString& caption, QSize size,
+                           const QFont& font) {
+  if (caption.isEmpty()) return {};
+  const QFontMetrics metrics(font);
+  QStyle* style = QApplication::style();
+  const QString shown = Drawn(caption);
+  int need = metrics.horizontalAdvance(shown);
+  switch (kind) {
+    case ControlKind::Static: {
+      if (size.height() < 2 * metrics.height()) break;
+      const QRect wrapped = metrics.boundingRect(QRect(0, 0, size.width(), 10000),
+                                                 Qt::TextWordWrap | Qt::AlignLeft, shown);
+      if (wrapped.height() > size.height())
+        return "needs " + std::to_string(wrapped.height()) + " pixels of height";
+      return {};
+    }
+    case ControlKind::PushButton:
+      need += 2 * style->pixelMetric(QStyle::PM_ButtonMargin);
+      break;
+    case ControlKind::CheckBox:
+      need += style->pixelMetric(QStyle::PM_IndicatorWidth) +
+              style->pixelMetric(QStyle::PM_CheckBoxLabelSpacing);
+      break;
+    case ControlKind::RadioButton:
+      need += style->pixelMetric(QStyle::PM_ExclusiveIndicatorWidth) +
+              style->pixelMetric(QStyle::PM_RadioButtonLabelSpacing);
+      break;
+    case ControlKind::GroupBox:
+      need += 2 * metrics.averageCharWidth();
+      break;
+    default:
+      return {};
+  }
+  if (need > size.width())
+    return "needs " + std::to_string(need) + " pixels, has " + std::to_string(size.width());
+  return {};
+}
+
+// A placeholder is a hidden, empty edit that a register selector takes the place of.
+bool IsPlaceholder(const ControlTemplate& c) {
+  return c.kind == ControlKind::Edit && (c.style & kStyleHidden) && c.caption.IsEmpty();
+}
+
+bool Contains(const QRect& outer, const QRect& inner) {
+  return outer.contains(inner);
+}
+
+TEST(RenderedDialogs, TheDialogFontGivesTheBaseUnits) {
+  const QFontMetrics metrics(qtui::DialogFont());
+  const int alphabet =
+      metrics.horizontalAdvance("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz");
+  EXPECT_EQ((alphabet + 26) / 52, DialogUnitsToPixelsX(4));
+  EXPECT_EQ(metrics.height(), DialogUnitsToPixelsY(8));
+}
+
+TEST(RenderedDialogs, TemplatesLayOutTheirControls) {
+  ASSERT_EQ(DialogResourceError(), "");
+  ASSERT_FALSE(DialogResourceIds().empty());
+  for (unsigned id : DialogResourceIds()) {
+    const DialogTemplate t = LoadDialogResource(id);
+    SCOPED_TRACE("dialog " + std::to_string(id));
+    const CRect dialog = DialogUnitsToPixels(t.rect);
+    const QRect area(0, 0, dialog.Width(), dialog.Height());
+    std::vector<QRect> rects;
+    for (const ControlTemplate& c : t.controls) {
+      const CRect r = DialogUnitsToPixels(c.rect);
+      rects.emplace_back(r.left, r.top, r.Width(), r.Height());
+      EXPECT_TRUE(Contains(area, rects.back())) << "control " << c.id << " leaves the dialog";
+      const std::string why =
+          CaptionProblem(c.kind, ToQt(c.caption), rects.back().size(), qtui::DialogFont());
+      EXPECT_EQ(why, "") << "the caption of control " << c.id;
+    }
+    for (size_t a = 0; a < rects.size(); ++a) {
+      for (size_t b = a + 1; b < rects.size(); ++b) {
+        if (!rects[a].intersects(rects[b])) continue;
+        const ControlTemplate &x = t.controls[a], &y = t.controls[b];
+        const bool framed = (x.kind == ControlKind::GroupBox && Contains(rects[a], rects[b])) ||
+                            (y.kind == ControlKind::GroupBox && Contains(rects[b], rects[a]));
+        EXPECT_TRUE(framed || IsPlaceholder(x) || IsPlaceholder(y))
+            << "controls " << x.id << " and " << y.id << " overlap";
+      }
+    }
+  }
+}
+
+// The shown windows of a dialog's controls, in the dialog window's coordinates.
+struct ShownControl {
+  const WindowObject* window;
+  QWidget* widget;
+  QRect rect;
+};
+
+void CollectShown(const WindowObject& parent, QWidget& window, std::vector<ShownControl>& out) {
+  for (const auto& child : parent.children) {
+    if (!child->IsVisible()) continue;
+    QWidget* widget = qtui::WidgetFor(child.get());
+    EXPECT_NE(widget, nullptr) << "control " << child->id << " has no widget";
+    if (!widget) continue;
+    EXPECT_TRUE(widget->isVisible()) << "control " << child->id << " is not drawn";
+    out.push_back(
+        {child.get(), widget, QRect(widget->mapTo(&window, QPoint(0, 0)), widget->size())});
+    if (child->kind == ControlKind::Dialog) CollectShown(*child, window, out);
+  }
+}
+
+// The layout checks on the window as shown, then its screenshot.
+void CheckShown(CDialog& dialog, QWidget& window) {
+  std::vector<ShownControl> shown;
+  CollectShown(*dialog.m_hWnd, window, shown);
+  const QRect area = window.rect();
+  for (const ShownControl& c : shown) {
+    EXPECT_TRUE(area.contains(c.rect)) << "control " << c.window->id << " leaves the dialog";
+    QString caption;
+    if (auto* button = qobject_cast<QAbstractButton*>(c.widget)) caption = button->text();
+    if (auto* label = qobject_cast<QLabel*>(c.widget)) caption = label->text();
+    if (auto* box = qobject_cast<QGroupBox*>(c.widget)) caption = box->title();
+    if (c.window->kind != ControlKind::Picture) {
+      EXPECT_EQ(CaptionProblem(c.window->kind, caption, c.rect.size(), c.widget->font()), "")
+          << "the caption of control " << c.window->id << ": " << caption.toStdString();
+    }
+  }
+  for (size_t a = 0; a < shown.size(); ++a) {
+    for (size_t b = a + 1; b < shown.size(); ++b) {
+      const ShownControl &x = shown[a], &y = shown[b];
+      if (!x.rect.intersects(y.rect)) continue;
+      const bool framed = (x.window->kind == ControlKind::GroupBox && x.rect.contains(y.rect)) ||
+                          (y.window->kind == ControlKind::GroupBox && y.rect.contains(x.rect)) ||
+                          x.window->kind == ControlKind::Dialog ||
+                          y.window->kind == ControlKind::Dialog;
+      EXPECT_TRUE(framed) << "controls " << x.window->id << " and " << y.window->id << " overlap";
+    }
+  }
+  QDir().mkpath(TELVANE_SCREENSHOT_DIR);
+  const QString file =
+      QStringLiteral(TELVANE_SCREENSHOT_DIR "/dialog_%1.png").arg(dialog.GetTemplateId());
+  EXPECT_TRUE(window.grab().save(file)) << file.toStdString();
+}
+
+// The dialogs that open through a class of their own, set up as a user meets them.
+std::map<unsigned, std::function<void()>> Openers() {
+  return {
+      {6007u,
+       [] {
+         CTelvaneStorage storage;
+         ModemSettings& m = storage.m_Modem;
+         m.m_bGsmEnabled = 1;
+         m.m_bProviderFromRegister = 1;
+         m.m_strProvider = "@Provider@";
+         m.m_strSignalStrengthReg = "@SignalLevel@";
+         m.m_strNetworkStatusReg = "@NetworkState@";
+         m.m_bDisconnectOnTrigger = 1;
+         m.m_strDisconnectTriggerReg = "@DropTrigger@";
+         m.m_strDisconnectTimeoutReg = "@ResumeAfter@";
+         TestTagDatabase tags{kGsmDialogTags};
+         void* io = HwLayoutCreateIoConfiguration(0, 0);
+         RunGsmEdit(storage, reinterpret_cast<void*>(0x253), tags.handle, io);
+         HwLayoutDestroyIoConfiguration(io);
+       }},
+  };
+}
+
+TEST(RenderedDialogs, EveryDialogRendersAndFitsItsWindow) {
+  TempDir profiles;
+  SetAppProfilePath(profiles.File("Telvane.ini"));
+  const auto openers = Openers();
+  for (unsigned id : DialogResourceIds()) {
+    SCOPED_TRACE("dialog " + std::to_string(id));
+    rendered::Queue queue;
+    queue.Then([](CDialog& dialog, QWidget& window) {
+      CheckShown(dialog, window);
+      rendered::Click(dialog, IDCANCEL);
+      if (!dialog.IsModalEnded()) window.close();
+    });
+    auto opener = openers.find(id);
+    if (opener != openers.end()) {
+      opener->second();
+    } else {
+      CDialog plain(LoadDialogResource(id));
+      plain.DoModal();
+    }
+    EXPECT_EQ(queue.shown(), 1);
+  }
+  SetAppProfilePath("");
+}
+
+}  // namespace
