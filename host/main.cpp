@@ -17,6 +17,9 @@
 #include "platform/framework/codepage.h"
 #include "platform/framework/ui_hooks.h"
 #include "platform/ui/dialog_script.h"
+#ifdef TELVANE_HAS_RENDERER
+#include "platform/ui/qt/qt_renderer.h"
+#endif
 
 namespace {
 
@@ -36,7 +39,7 @@ const char* kOptionsHelp =
     "  --io-module ID     communication module fitted in the I/O configuration (default 0)\n"
     "  --modem-module     the fitted module is a mobile-data modem\n"
     "  --tags FILE        the project's tag database (a tag file)\n"
-    "  --script FILE      the dialog script of edit\n"
+    "  --script FILE      edit: play the dialog headless from this dialog script\n"
     "  --mqtt             compile, decompile: the MQTT download data instead\n"
     "  --scope S, --new-scope S, --dry-run   see rename --help\n";
 
@@ -280,10 +283,50 @@ int CmdChangeToTag(HostSession& host, const std::vector<std::string>& args) {
   return ok ? 0 : 1;
 }
 
+int RunGsmEdit(HostSession& host, void* storage) {
+  return host.Get<telvane_api::EditWithText>(9)(storage, host.model(), host.tagDatabase(),
+                                                host.ioConfiguration(), u"");
+}
+
+// Saves the project when the dialog was confirmed; the exit status.
+int FinishEdit(HostSession& host, void* storage, const std::string& project, int result) {
+  if (result != 1) {
+    std::printf("not confirmed: %s is unchanged\n", project.c_str());
+    return 0;
+  }
+  if (!SaveProject(host, storage, project)) return 1;
+  std::printf("saved %s\n", project.c_str());
+  return 0;
+}
+
+// Without a script the user answers the dialog in a window of the renderer.
+int EditInWindow(HostSession& host, const std::string& project) {
+#ifdef TELVANE_HAS_RENDERER
+  if (!qtui::DisplayAvailable())
+    return Fail("edit: no display to show the dialog on; give --script FILE to run it headless");
+  void* storage = LoadProject(host, project);
+  if (!storage) return 1;
+  int rc = 0;
+  if (qtui::Install()) {
+    const int result = RunGsmEdit(host, storage);
+    qtui::Uninstall();
+    rc = FinishEdit(host, storage, project, result);
+  } else {
+    rc = Fail("edit: the display cannot show windows; give --script FILE to run it headless");
+  }
+  host.Get<telvane_api::DestroyStorage>(2)(storage);
+  return rc;
+#else
+  (void)host;
+  (void)project;
+  return Fail("edit: this host is built without windows; give --script FILE to run it headless");
+#endif
+}
+
 int CmdEdit(HostSession& host, const std::vector<std::string>& args) {
   if (args[0] != "gsm") return Fail("edit knows gsm only");
   const std::string& path = host.options().script;
-  if (path.empty()) return Fail("edit needs --script FILE");
+  if (path.empty()) return EditInWindow(host, args[1]);
   std::vector<uint8_t> bytes;
   if (!ReadFile(path, bytes)) return Fail("cannot read script " + path);
   DialogScript script;
@@ -293,20 +336,10 @@ int CmdEdit(HostSession& host, const std::vector<std::string>& args) {
   void* storage = LoadProject(host, args[1]);
   if (!storage) return 1;
   int result = 0;
-  ScriptRun run = RunDialogScript(script, [&] {
-    result = host.Get<telvane_api::EditWithText>(9)(storage, host.model(), host.tagDatabase(),
-                                                    host.ioConfiguration(), u"");
-  });
+  ScriptRun run = RunDialogScript(script, [&] { result = RunGsmEdit(host, storage); });
   for (const std::string& line : run.transcript) std::printf("%s\n", line.c_str());
-  int rc = 0;
-  if (!run.passed) {
-    rc = Fail("the script failed: " + run.failure);
-  } else if (result == 1) {
-    rc = SaveProject(host, storage, args[1]) ? 0 : 1;
-    if (rc == 0) std::printf("saved %s\n", args[1].c_str());
-  } else {
-    std::printf("not confirmed: %s is unchanged\n", args[1].c_str());
-  }
+  const int rc = run.passed ? FinishEdit(host, storage, args[1], result)
+                            : Fail("the script failed: " + run.failure);
   host.Get<telvane_api::DestroyStorage>(2)(storage);
   return rc;
 }
@@ -335,9 +368,11 @@ const std::map<std::string, Command>& Commands() {
         "versions are written in the current one).",
         2, CmdSave}},
       {"edit",
-       {"edit gsm PROJECT --script FILE",
-        "Runs the GSM edit of the plug-in with its dialog played headless from a dialog script\n"
-        "(see the README) and saves the project when the dialog was confirmed.",
+       {"edit gsm PROJECT [--script FILE]",
+        "Runs the GSM edit of the plug-in and saves the project when the dialog was confirmed.\n"
+        "The dialog is shown as a window on the display (X or Wayland); with --script FILE it\n"
+        "is played headless from a dialog script instead (see the README). Without a display\n"
+        "and without a script, edit ends with exit status 2.",
         2, CmdEdit}},
       {"usage",
        {"usage PROJECT",

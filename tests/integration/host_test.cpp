@@ -54,12 +54,12 @@ class HostProgram : public ::testing::Test {
     host.Write("Targets.txt", "target 253 \"modem target\"\ncap 1046 1\n");
   }
 
-  // Runs the host on the test's host folder; stderr goes through a file of its own folder, so
-  // the project folder holds only what the host wrote.
-  HostRun Host(const std::string& arguments) const {
+  // Runs the host on the test's host folder, after an env(1) prefix when given; stderr goes
+  // through a file of its own folder, so the project folder holds only what the host wrote.
+  HostRun Host(const std::string& arguments, const std::string& environment = "") const {
     const std::string errFile = capture.File("stderr");
-    const std::string command = "'" + BinDir() + "telvane-host' --host-dir '" + host.path() + "' " +
-                                arguments + " 2>'" + errFile + "'";
+    const std::string command = environment + "'" + BinDir() + "telvane-host' --host-dir '" +
+                                host.path() + "' " + arguments + " 2>'" + errFile + "'";
     FILE* pipe = popen(command.c_str(), "r");
     if (!pipe) return {-1, "", "popen failed"};
     std::string out;
@@ -342,6 +342,7 @@ TEST_F(HostProgram, HelpExitsZero) {
       {"usage --help", "Usage: telvane-host [OPTIONS] usage PROJECT"},
       {"rename --help", "Usage: telvane-host [OPTIONS] rename PROJECT OLD NEW"},
       {"change-to-tag --help", "Usage: telvane-host [OPTIONS] change-to-tag PROJECT"},
+      {"edit --help", "Usage: telvane-host [OPTIONS] edit gsm PROJECT [--script FILE]"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.arguments);
@@ -373,6 +374,25 @@ TEST_F(HostProgram, ErrorsExitNonZeroWithOneLine) {
     EXPECT_EQ(run.err.rfind("telvane-host: ", 0), 0u) << run.err;
     EXPECT_NE(run.err.find(c.reason), std::string::npos) << run.err;
     EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << run.err;
+  }
+}
+
+TEST_F(HostProgram, EditWithoutAUsableDisplayOrAScriptRefusesAndKeepsTheProject) {
+  ASSERT_EQ(Host("new " + Path("project.tlv")).status, 0);
+  const std::vector<uint8_t> before = ReadBytes(work.File("project.tlv"));
+  // No display at all; an X display nobody answers on; a Qt platform that is not installed.
+  for (const char* environment :
+       {"env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM ",
+        "env -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM DISPLAY=:97 ",
+        "env -u DISPLAY -u WAYLAND_DISPLAY QT_QPA_PLATFORM=nosuchplatform "}) {
+    SCOPED_TRACE(environment);
+    HostRun run = Host("edit gsm " + Path("project.tlv"), environment);
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.err.rfind("telvane-host: edit: ", 0), 0u) << run.err;
+    EXPECT_TRUE(Contains(run.err, "give --script FILE to run it headless")) << run.err;
+    EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << run.err;
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(Hex(ReadBytes(work.File("project.tlv"))), Hex(before));
   }
 }
 
