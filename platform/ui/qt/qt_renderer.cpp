@@ -545,6 +545,7 @@ class Renderer : public ModalDriver, public QObject {
           combo->setEditable(true);
           combo->setInsertPolicy(QComboBox::NoInsert);
           combo->lineEdit()->setContextMenuPolicy(Qt::NoContextMenu);
+          combo->lineEdit()->setAcceptDrops(false);
           combo->setCompleter(nullptr);
         }
         connect(combo, &QComboBox::activated, this, [this, key](int index) {
