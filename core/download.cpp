@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "core/compile_messages.h"
+#include "core/le_fields.h"
 #include "core/storage.h"
 #include "core/string_pool.h"
 #include "resources/string_table.h"
@@ -15,17 +16,6 @@ constexpr unsigned kExceedsMaximumLength = 61365;
 constexpr uint32_t kGsmSmsHeaderSize = 48;
 constexpr uint32_t kShortestModemSection = 36;
 constexpr uint32_t kPushFixedSize = 156;
-
-uint32_t Word(const uint8_t* p) {
-  return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
-         static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24;
-}
-
-void WriteWord(CMemFile& file, uint32_t v) {
-  uint8_t b[4] = {static_cast<uint8_t>(v), static_cast<uint8_t>(v >> 8),
-                  static_cast<uint8_t>(v >> 16), static_cast<uint8_t>(v >> 24)};
-  file.Write(b, 4);
-}
 
 bool HasTag(const uint8_t* p, const char* tag) {
   return std::memcmp(p, tag, 4) == 0;
@@ -69,7 +59,7 @@ void CompileExWorker(const CompileContext& context, CMemFile& file, const Downlo
     modem.m_bGprsEnabled = 0;
   }
   if (!modem.m_bSmsEnabled && !modem.m_bGprsEnabled && !modem.m_bGsmEnabled) {
-    WriteWord(file, 8);
+    WriteU32(file, 8);
     file.Write("MSON", 4);
   } else if (blocks.compileGsmSms) {
     blocks.compileGsmSms(context, file);
@@ -102,7 +92,7 @@ int CompileMqttDownloadData(const CompileContext& context, char16_t** messageTex
 std::optional<size_t> FindModemSectionFromHeader(const uint8_t* block, size_t length) {
   if (!block || length < kGsmSmsHeaderSize) return std::nullopt;
   const uint64_t start =
-      kGsmSmsHeaderSize + static_cast<uint64_t>(Word(block + 40)) + Word(block + 44);
+      kGsmSmsHeaderSize + static_cast<uint64_t>(LoadU32(block + 40)) + LoadU32(block + 44);
   if (start > length || length - start < kShortestModemSection) return std::nullopt;
   if (!HasTag(block + start, "EMSG") && !HasTag(block + start, "GSON")) return std::nullopt;
   return static_cast<size_t>(start);
@@ -114,7 +104,7 @@ int DecompileSections(const DecompileContext& context, const uint8_t* data, size
   // Block 1: "MSON" or the GSM/SMS block with its modem section at the end.
   if (length < 4) return 0;
   const uint64_t L = length;
-  const uint64_t t1 = Word(data);
+  const uint64_t t1 = LoadU32(data);
   if (t1 != 8) {
     if (t1 > L || t1 < kGsmSmsHeaderSize) return 0;
     // The header tells where the modem section starts; only without it do the probes from the
@@ -132,7 +122,7 @@ int DecompileSections(const DecompileContext& context, const uint8_t* data, size
         }
       }
     }
-    const uint64_t poolSize = Word(data + 44);
+    const uint64_t poolSize = LoadU32(data + 44);
     if (poolSize > s || s - poolSize < kGsmSmsHeaderSize) return 0;
     CStringPool pool(data + (s - poolSize), static_cast<size_t>(poolSize));
     if (s < t1 && blocks.decompileModem) {
@@ -144,13 +134,13 @@ int DecompileSections(const DecompileContext& context, const uint8_t* data, size
   }
   // Block 2: e-mail, its total length in its first word.
   if (t1 + 4 > L) return 0;
-  const uint64_t t2 = Word(data + t1);
+  const uint64_t t2 = LoadU32(data + t1);
   if (t1 + t2 > L) return 0;
   if (blocks.decompileEmail) blocks.decompileEmail(context, data + t1, static_cast<size_t>(t2));
   // Block 3: Push Data, when present; it never fails the chain.
   const uint64_t p = t1 + t2;
   if (L - p >= 8 && HasTag(data + p, "PUSH")) {
-    const uint64_t t3 = Word(data + p + 4);
+    const uint64_t t3 = LoadU32(data + p + 4);
     if (t3 >= kPushFixedSize && t3 <= L - p) {
       CStringPool pool(data + p + kPushFixedSize, static_cast<size_t>(t3 - kPushFixedSize));
       if (blocks.decompilePush)

@@ -8,7 +8,6 @@
 #include "core/compile_messages.h"
 #include "core/reference_walks.h"
 #include "core/string_pool.h"
-#include "core/text_scan.h"
 #include "core/usage.h"
 #include "platform/framework/archive.h"
 #include "resources/string_table.h"
@@ -155,22 +154,17 @@ CMessageRecord& CMessageRecord::operator=(const CMessageRecord& other) {
 }
 
 void CMessageRecord::AdoptLegacyValueFields(const CValueFieldList& legacy) {
-  std::string_view rest = m_strLegacyFieldIndex.view();
-  int32_t position = 0, index = 0;
-  while (ScanText(rest, "%d:%d:", {&position, &index}) == 2) {
-    // A pair ends at its second ":".
-    const size_t end = rest.find(':', rest.find(':') + 1);
-    if (end == std::string_view::npos) break;  // a last pair without its closing ":" is ignored
-    rest.remove_prefix(end + 1);
+  ForEachFieldTextPair(m_strLegacyFieldIndex, [&](int32_t position, int32_t index) {
     // The old archive kept both as 16-bit words.
     const auto legacyIndex = static_cast<uint16_t>(index);
-    if (legacyIndex >= legacy.GetSize()) continue;
+    if (legacyIndex >= legacy.GetSize()) return true;
     // A message holds no more fields than the archive reads back.
-    if (m_valueFields.GetSize() >= kMaxValueFields) break;
+    if (m_valueFields.GetSize() >= kMaxValueFields) return false;
     ValueFieldRecord field = legacy.GetAt(legacyIndex);
     field.m_nPosition = static_cast<uint16_t>(position);
     m_valueFields.Add(field);
-  }
+    return true;
+  });
   m_strLegacyFieldIndex.Empty();
 }
 

@@ -6,21 +6,8 @@
 
 namespace {
 
+// The width code of an old reference form's index: four bytes.
 constexpr int kFourByteIndex = 2;
-
-uint32_t U32(CArchive& ar) {
-  uint32_t v;
-  ar >> v;
-  return v;
-}
-
-void Ref(CString& field, CArchive& ar) {
-  SerializeRegisterRef(field, ar, kFourByteIndex);
-}
-
-void StoreRef(CString field, CArchive& ar) {
-  SerializeRegisterRef(field, ar, kFourByteIndex);
-}
 
 // Old projects held typed texts as plain strings where a register may stand now: a text that is
 // not a point text ("%...") is a literal.
@@ -31,7 +18,6 @@ void FromTextOrPoint(CString& field, const CString& text) {
     ReferenceFromPointText(field, text);
   }
 }
-
 
 // The status register is kept as a plain text; one beginning with "%" is an old point text.
 void SetInitStatusRegister(ModemInitRecord& init, const CString& status) {
@@ -44,6 +30,29 @@ void SetInitStatusRegister(ModemInitRecord& init, const CString& status) {
 }
 
 }  // namespace
+
+uint32_t ReadU32(CArchive& ar) {
+  uint32_t v;
+  ar >> v;
+  return v;
+}
+
+void StoreArchiveRef(CString reference, CArchive& ar) {
+  SerializeRegisterRef(reference, ar, kFourByteIndex);
+}
+
+void LoadArchiveRef(CString& reference, CArchive& ar) {
+  SerializeRegisterRef(reference, ar, kFourByteIndex);
+}
+
+void LoadMarkedReference(CString& field, CArchive& ar) {
+  CString x = ReadGuardedString(ar);
+  if (x == kNewFormatMarker) {
+    LoadArchiveRef(field, ar);
+  } else {
+    ReferenceFromPointText(field, x);
+  }
+}
 
 CString ReadGuardedString(CArchive& ar) {
   CheckArchiveReadSize(ar);
@@ -59,8 +68,8 @@ void ReferenceFromPointText(CString& field, const CString& pointText) {
 
 void StoreSmsHead(const SmsHeadRecord& head, CArchive& ar) {
   ar << head.m_strCenterNumber << CString(kNewFormatMarker);
-  StoreRef(head.m_strStatusRegister, ar);
-  StoreRef(head.m_strMessageBuffer, ar);
+  StoreArchiveRef(head.m_strStatusRegister, ar);
+  StoreArchiveRef(head.m_strMessageBuffer, ar);
   ar << head.m_strSimPin << static_cast<uint32_t>(head.m_bUseCenterNumber)
      << static_cast<uint32_t>(head.m_bUseSimPin) << static_cast<uint32_t>(head.m_nCommandInterval);
 }
@@ -69,8 +78,8 @@ void LoadSmsHead(SmsHeadRecord& head, CArchive& ar, int32_t version) {
   head.m_strCenterNumber = ReadGuardedString(ar);
   CString x = ReadGuardedString(ar);
   if (x == kNewFormatMarker) {
-    Ref(head.m_strStatusRegister, ar);
-    Ref(head.m_strMessageBuffer, ar);
+    LoadArchiveRef(head.m_strStatusRegister, ar);
+    LoadArchiveRef(head.m_strMessageBuffer, ar);
   } else {
     if (version < 89) ReadGuardedString(ar);
     CString y = ReadGuardedString(ar);
@@ -79,9 +88,9 @@ void LoadSmsHead(SmsHeadRecord& head, CArchive& ar, int32_t version) {
   }
   if (version < 89) ReadGuardedString(ar);
   head.m_strSimPin = ReadGuardedString(ar);
-  head.m_bUseCenterNumber = static_cast<int32_t>(U32(ar));
-  head.m_bUseSimPin = static_cast<int32_t>(U32(ar));
-  head.m_nCommandInterval = static_cast<int32_t>(U32(ar));
+  head.m_bUseCenterNumber = static_cast<int32_t>(ReadU32(ar));
+  head.m_bUseSimPin = static_cast<int32_t>(ReadU32(ar));
+  head.m_nCommandInterval = static_cast<int32_t>(ReadU32(ar));
 }
 
 void LoadOldSmsHead(SmsHeadRecord& head, SerialPortRecord& port, ModemInitRecord& init,
@@ -96,8 +105,8 @@ void LoadOldSmsHead(SmsHeadRecord& head, SerialPortRecord& port, ModemInitRecord
   CString x;
   ar >> x;
   if (x == kNewFormatMarker) {
-    Ref(head.m_strStatusRegister, ar);
-    Ref(head.m_strMessageBuffer, ar);
+    LoadArchiveRef(head.m_strStatusRegister, ar);
+    LoadArchiveRef(head.m_strMessageBuffer, ar);
   } else {
     CString y;
     ar >> ignored >> y;
@@ -113,10 +122,10 @@ void LoadOldSmsHead(SmsHeadRecord& head, SerialPortRecord& port, ModemInitRecord
   SetInitStatusRegister(init, status);
   init.m_nInitType = 3;
   ar >> head.m_strSimPin;
-  head.m_bUseCenterNumber = static_cast<int32_t>(U32(ar));
-  head.m_bUseSimPin = static_cast<int32_t>(U32(ar));
-  U32(ar);
-  if (version >= 77 && U32(ar) != 0 && init.m_strScript.IsEmpty()) init.m_nInitType = 2;
+  head.m_bUseCenterNumber = static_cast<int32_t>(ReadU32(ar));
+  head.m_bUseSimPin = static_cast<int32_t>(ReadU32(ar));
+  ReadU32(ar);
+  if (version >= 77 && ReadU32(ar) != 0 && init.m_strScript.IsEmpty()) init.m_nInitType = 2;
 }
 
 void StoreSerialPort(const SerialPortRecord& port, CArchive& ar) {
@@ -128,12 +137,12 @@ void StoreSerialPort(const SerialPortRecord& port, CArchive& ar) {
 
 void LoadSerialPort(SerialPortRecord& port, CArchive& ar) {
   ar >> port.m_nPort;
-  port.m_nBaudRate = static_cast<int32_t>(U32(ar));
-  port.m_nParity = static_cast<int32_t>(U32(ar));
-  port.m_nDataBits = static_cast<int32_t>(U32(ar));
-  port.m_nStopBits = static_cast<int32_t>(U32(ar));
-  port.m_nHandshake = static_cast<int32_t>(U32(ar));
-  port.m_nMode = static_cast<int32_t>(U32(ar));
+  port.m_nBaudRate = static_cast<int32_t>(ReadU32(ar));
+  port.m_nParity = static_cast<int32_t>(ReadU32(ar));
+  port.m_nDataBits = static_cast<int32_t>(ReadU32(ar));
+  port.m_nStopBits = static_cast<int32_t>(ReadU32(ar));
+  port.m_nHandshake = static_cast<int32_t>(ReadU32(ar));
+  port.m_nMode = static_cast<int32_t>(ReadU32(ar));
 }
 
 void StoreModemInit(const ModemInitRecord& init, CArchive& ar) {
@@ -144,7 +153,7 @@ void LoadModemInit(ModemInitRecord& init, CArchive& ar, int32_t version) {
   SetInitStatusRegister(init, ReadGuardedString(ar));
   if (version < 89) ReadGuardedString(ar);
   init.m_strScript = ReadGuardedString(ar);
-  init.m_nInitType = static_cast<int32_t>(U32(ar));
+  init.m_nInitType = static_cast<int32_t>(ReadU32(ar));
 }
 
 void StoreModemSettings(const ModemSettings& m, CArchive& ar) {
@@ -161,27 +170,27 @@ void StoreModemSettings(const ModemSettings& m, CArchive& ar) {
        {&m.m_strProvider, &m.m_strNetworkStatusReg, &m.m_strSignalStrengthReg,
         &m.m_strDisconnectTriggerReg, &m.m_strDisconnectTimeoutReg, &m.m_strApnUser,
         &m.m_strApnPassword, &m.m_strApnAddress, &m.m_strSourceIp, &m.m_strDebugLogReg})
-    StoreRef(*r, ar);
+    StoreArchiveRef(*r, ar);
   ar << static_cast<uint32_t>(m.m_bRtkServerByName) << m.m_nRtkPort << m.m_nGpsPort;
-  StoreRef(m.m_strRtkServer, ar);
-  StoreRef(m.m_strGpsStatusReg, ar);
+  StoreArchiveRef(m.m_strRtkServer, ar);
+  StoreArchiveRef(m.m_strGpsStatusReg, ar);
 }
 
 void LoadModemSettings(ModemSettings& m, CArchive& ar, int32_t version) {
-  m.m_bGsmEnabled = static_cast<int32_t>(U32(ar));
-  m.m_bGprsEnabled = static_cast<int32_t>(U32(ar));
-  uint32_t sms = U32(ar);
+  m.m_bGsmEnabled = static_cast<int32_t>(ReadU32(ar));
+  m.m_bGprsEnabled = static_cast<int32_t>(ReadU32(ar));
+  uint32_t sms = ReadU32(ar);
   if (version >= 85) m.m_bSmsEnabled = static_cast<int32_t>(sms);
-  m.m_bSendForwardChar = static_cast<int32_t>(U32(ar));
-  U32(ar);
-  m.m_bPadServerMode = static_cast<int32_t>(U32(ar));
+  m.m_bSendForwardChar = static_cast<int32_t>(ReadU32(ar));
+  ReadU32(ar);
+  m.m_bPadServerMode = static_cast<int32_t>(ReadU32(ar));
   if (version >= 85) {
-    m.m_bDisconnectOnIdle = static_cast<int32_t>(U32(ar));
-    m.m_bDisconnectOnTrigger = static_cast<int32_t>(U32(ar));
+    m.m_bDisconnectOnIdle = static_cast<int32_t>(ReadU32(ar));
+    m.m_bDisconnectOnTrigger = static_cast<int32_t>(ReadU32(ar));
     if (version < 99) m.m_bDisconnectOnTrigger = 0;
     ar >> m.m_nIdleTimeout;
   } else {
-    U32(ar);
+    ReadU32(ar);
   }
   if (version < 100) {
     CString a = ReadGuardedString(ar);
@@ -196,15 +205,15 @@ void LoadModemSettings(ModemSettings& m, CArchive& ar, int32_t version) {
   }
   ar >> m.m_nPadBlockSize;
   ar >> m.m_nPadTimeout;
-  if (version == 84) U32(ar);
+  if (version == 84) ReadU32(ar);
   m.m_strForwardChar = ReadGuardedString(ar);
   if (version < 100) FromTextOrPoint(m.m_strApnAddress, ReadGuardedString(ar));
-  if (version >= 85) m.m_nReserved = static_cast<int32_t>(U32(ar));
+  if (version >= 85) m.m_nReserved = static_cast<int32_t>(ReadU32(ar));
   if (version >= 88) ar >> m.m_nSourcePort;
   if (version >= 89) {
-    m.m_bSourceIpFromRegister = static_cast<int32_t>(U32(ar));
+    m.m_bSourceIpFromRegister = static_cast<int32_t>(ReadU32(ar));
     if (version < 100) {
-      uint32_t v = U32(ar);
+      uint32_t v = ReadU32(ar);
       ReadGuardedString(ar);  // the old point text of the same register
       CString e = ReadGuardedString(ar);
       CString f = ReadGuardedString(ar);
@@ -218,11 +227,11 @@ void LoadModemSettings(ModemSettings& m, CArchive& ar, int32_t version) {
     }
   }
   if (version >= 94) {
-    m.m_bManualNetwork = static_cast<int32_t>(U32(ar));
+    m.m_bManualNetwork = static_cast<int32_t>(ReadU32(ar));
     CString g;
     if (version < 100) g = ReadGuardedString(ar);
-    m.m_bApnFromRegisters = static_cast<int32_t>(U32(ar));
-    m.m_bProviderFromRegister = static_cast<int32_t>(U32(ar));
+    m.m_bApnFromRegisters = static_cast<int32_t>(ReadU32(ar));
+    m.m_bProviderFromRegister = static_cast<int32_t>(ReadU32(ar));
     if (version < 100) {
       if (m.m_bProviderFromRegister) {
         ReferenceFromPointText(m.m_strProvider, g);
@@ -239,13 +248,13 @@ void LoadModemSettings(ModemSettings& m, CArchive& ar, int32_t version) {
     for (CString* r : {&m.m_strProvider, &m.m_strNetworkStatusReg, &m.m_strSignalStrengthReg,
                        &m.m_strDisconnectTriggerReg, &m.m_strDisconnectTimeoutReg, &m.m_strApnUser,
                        &m.m_strApnPassword, &m.m_strApnAddress, &m.m_strSourceIp})
-      Ref(*r, ar);
-    if (version >= 102) Ref(m.m_strDebugLogReg, ar);
+      LoadArchiveRef(*r, ar);
+    if (version >= 102) LoadArchiveRef(m.m_strDebugLogReg, ar);
     if (version >= 104) {
-      m.m_bRtkServerByName = static_cast<int32_t>(U32(ar));
+      m.m_bRtkServerByName = static_cast<int32_t>(ReadU32(ar));
       ar >> m.m_nRtkPort >> m.m_nGpsPort;
-      Ref(m.m_strRtkServer, ar);
-      Ref(m.m_strGpsStatusReg, ar);
+      LoadArchiveRef(m.m_strRtkServer, ar);
+      LoadArchiveRef(m.m_strGpsStatusReg, ar);
     }
   }
 }

@@ -15,6 +15,13 @@ inline constexpr const char* kNewFormatMarker = "$$@@NewFormat@@$$";
 CString ReadGuardedString(CArchive& ar);
 // An old project's point text into a reference field (no tag database).
 void ReferenceFromPointText(CString& field, const CString& pointText);
+// A reference as the project archive holds it: the compact or text form, an old form's index
+// four bytes wide.
+void StoreArchiveRef(CString reference, CArchive& ar);
+void LoadArchiveRef(CString& reference, CArchive& ar);
+// The marker and a reference, or an old point text converted.
+void LoadMarkedReference(CString& field, CArchive& ar);
+uint32_t ReadU32(CArchive& ar);
 
 // The modem and SMS head records in the project archive: written in today's layout, read in
 // every schema version.

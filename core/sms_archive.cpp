@@ -9,28 +9,7 @@
 
 namespace {
 
-constexpr int kFourByteIndex = 2;
 constexpr const char* kContactTag = "##@@";
-
-uint32_t U32(CArchive& ar) {
-  uint32_t v;
-  ar >> v;
-  return v;
-}
-
-void StoreRef(CString reference, CArchive& ar) {
-  SerializeRegisterRef(reference, ar, kFourByteIndex);
-}
-
-// The marker and a reference, or an old point text converted.
-void LoadMarkedReference(CString& field, CArchive& ar) {
-  CString x = ReadGuardedString(ar);
-  if (x == kNewFormatMarker) {
-    SerializeRegisterRef(field, ar, kFourByteIndex);
-  } else {
-    ReferenceFromPointText(field, x);
-  }
-}
 
 }  // namespace
 
@@ -43,7 +22,7 @@ int32_t ReadCount(CArchive& ar, int32_t limit) {
 
 void SerializeValueFieldData(const ValueFieldData& data, CArchive& ar) {
   ar << CString(kNewFormatMarker);
-  StoreRef(data.m_strReference, ar);
+  StoreArchiveRef(data.m_strReference, ar);
   ar << data.m_nWidthCode << data.m_strFormat << static_cast<uint32_t>(data.m_nDecimalPosition)
      << static_cast<uint32_t>(data.m_nDigits) << static_cast<uint32_t>(data.m_bFillZeroes)
      << static_cast<uint32_t>(data.m_bRightJustified);
@@ -68,18 +47,18 @@ void LoadValueFieldList(CValueFieldList& fields, CArchive& ar, int32_t version) 
     ar >> field.m_nWidthCode;
     if (version < 89) ReadGuardedString(ar);
     field.m_strFormat = ReadGuardedString(ar);
-    field.m_nDecimalPosition = static_cast<int32_t>(U32(ar));
-    field.m_nDigits = static_cast<int32_t>(U32(ar));
-    field.m_bFillZeroes = static_cast<int32_t>(U32(ar));
-    field.m_bRightJustified = static_cast<int32_t>(U32(ar));
-    if (version >= 98) field.m_nPosition = static_cast<int32_t>(U32(ar));
+    field.m_nDecimalPosition = static_cast<int32_t>(ReadU32(ar));
+    field.m_nDigits = static_cast<int32_t>(ReadU32(ar));
+    field.m_bFillZeroes = static_cast<int32_t>(ReadU32(ar));
+    field.m_bRightJustified = static_cast<int32_t>(ReadU32(ar));
+    if (version >= 98) field.m_nPosition = static_cast<int32_t>(ReadU32(ar));
     fields.Add(field);
   }
 }
 
 void StoreContact(const SmsContact& contact, CArchive& ar) {
   ar << CString(kContactTag);
-  StoreRef(contact.m_strPhone, ar);
+  StoreArchiveRef(contact.m_strPhone, ar);
   ar << contact.m_strGroup << contact.m_strComment;
 }
 
@@ -87,7 +66,7 @@ SmsContact LoadContact(CArchive& ar, int32_t version, void* model, void* tagData
   SmsContact contact;
   CString x = ReadGuardedString(ar);
   if (x == kContactTag) {
-    SerializeRegisterRef(contact.m_strPhone, ar, kFourByteIndex);
+    LoadArchiveRef(contact.m_strPhone, ar);
   } else if (!x.IsEmpty() && x.GetAt(0) == '%') {
     int32_t extra = 0;
     SetRegisterRefFromPointString(contact.m_strPhone, x, extra, tagDatabase, model, 0, 0);
@@ -107,7 +86,7 @@ void StoreReceiveMessages(const CSmsReceiveMessageList& list, CArchive& ar) {
   for (int i = 0; i < list.GetCount(); ++i) {
     const CSmsReceiveMessageRecord& r = list.ElementAt(i);
     ar << r.m_strGroup << r.m_strText << CString(kNewFormatMarker);
-    StoreRef(r.m_strVariable, ar);
+    StoreArchiveRef(r.m_strVariable, ar);
     ar << static_cast<uint32_t>(r.m_bAck) << CString();
     StoreValueFieldList(r.m_valueFields, ar);
   }
@@ -118,7 +97,7 @@ void StoreSendMessages(const CSmsSendMessageList& list, CArchive& ar) {
   for (int i = 0; i < list.GetCount(); ++i) {
     const CSmsSendMessageRecord& r = list.ElementAt(i);
     ar << CString(kNewFormatMarker);
-    StoreRef(r.m_strVariable, ar);
+    StoreArchiveRef(r.m_strVariable, ar);
     ar << CString() << r.m_strText << r.m_strGroup;
     StoreValueFieldList(r.m_valueFields, ar);
   }
@@ -132,7 +111,7 @@ void LoadReceiveMessages(CSmsReceiveMessageList& list, CArchive& ar, int32_t ver
     r->m_strText = ReadGuardedString(ar);
     LoadMarkedReference(r->m_strVariable, ar);
     if (version < 89) ReadGuardedString(ar);
-    r->m_bAck = static_cast<int32_t>(U32(ar));
+    r->m_bAck = static_cast<int32_t>(ReadU32(ar));
     if (version >= 81) r->m_strLegacyFieldIndex = ReadGuardedString(ar);
     if (version >= 98) LoadValueFieldList(r->m_valueFields, ar, version);
     list.Append(std::move(r));

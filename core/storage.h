@@ -7,8 +7,8 @@
 #include "core/message_records.h"
 #include "core/sms_contacts.h"
 #include "dataserver/config/dataserver_config.h"
-#include "messages/email/email_config.h"
 #include "messages/cellular/modem_records.h"
+#include "messages/email/email_config.h"
 #include "messages/sms/sms_head_record.h"
 #include "platform/modeldb/model_database.h"
 

@@ -1,5 +1,6 @@
 #include "core/storage_archive.h"
 
+#include "core/le_fields.h"
 #include "core/modem_archive.h"
 #include "core/ref_archive.h"
 #include "core/sms_archive.h"
@@ -115,8 +116,7 @@ void LoadSaveData(CTelvaneStorage& storage, const uint8_t* data, size_t length, 
   CArchive ar(&file, CArchive::load);
   int32_t version = kVersionWithoutMagic;
   if (length >= 4) {
-    uint32_t magic = static_cast<uint32_t>(data[0]) | static_cast<uint32_t>(data[1]) << 8 |
-                     static_cast<uint32_t>(data[2]) << 16 | static_cast<uint32_t>(data[3]) << 24;
+    uint32_t magic = LoadU32(data);
     if (magic == kSaveDataMagic) ar >> magic >> version;
   }
   StorageSerialize(storage, version, ar, model, tagDatabase);

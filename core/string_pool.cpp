@@ -1,6 +1,7 @@
 #include "core/string_pool.h"
 
 #include "core/compile_messages.h"
+#include "core/le_fields.h"
 #include "resources/string_table.h"
 
 namespace {
@@ -37,7 +38,7 @@ bool CStringPool::AddString8(const CString& text, uint32_t& offset, uint8_t& len
 }
 
 void CStringPool::AddDword(uint32_t value) {
-  for (int i = 0; i < 4; ++i) m_bytes.push_back(static_cast<uint8_t>(value >> (8 * i)));
+  AppendU32(m_bytes, value);
 }
 
 void CStringPool::PadToDword() {

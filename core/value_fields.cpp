@@ -5,6 +5,8 @@
 
 #include "core/compile_messages.h"
 #include "core/download.h"
+#include "core/le_fields.h"
+#include "core/text_scan.h"
 #include "platform/symbolstore/symbolstore.h"
 #include "resources/string_table.h"
 
@@ -110,8 +112,7 @@ std::optional<ValueFieldRecord> ValueFieldRecord::FromCompiled(void* model, int3
 
   ValueFieldRecord field;
   field.m_nPosition = position;
-  uint32_t token = static_cast<uint32_t>(e[0]) | static_cast<uint32_t>(e[1]) << 8 |
-                   static_cast<uint32_t>(e[2]) << 16 | static_cast<uint32_t>(e[3]) << 24;
+  uint32_t token = LoadU32(e);
   if ((token >> 30) == 3) {
     // No I/O point here; change-to-tag gives it its name later.
     field.m_strReference = CString(FormatC("^%u^", token));
@@ -226,4 +227,27 @@ CString CValueFieldList::CompileText(void* model, void* tagDatabase, const void*
     m_fields[i].Compile(model, tagDatabase, owner, messages, table, capabilities, firmware);
   }
   return text;
+}
+
+void ForEachFieldTextPair(const CString& fieldText,
+                          const std::function<bool(int32_t position, int32_t entry)>& visit) {
+  std::string_view rest = fieldText.view();
+  int32_t position = 0, entry = 0;
+  while (ScanText(rest, "%d:%d:", {&position, &entry}) == 2) {
+    const size_t end = rest.find(':', rest.find(':') + 1);
+    if (end == std::string_view::npos) return;
+    rest.remove_prefix(end + 1);
+    if (!visit(position, entry)) return;
+  }
+}
+
+void CValueFieldList::AddCompiled(void* model, const CString& fieldText, const uint8_t* table,
+                                  size_t tableSize) {
+  ForEachFieldTextPair(fieldText, [&](int32_t position, int32_t entry) {
+    if (GetSize() >= kMaxValueFields) return false;
+    std::optional<ValueFieldRecord> field = ValueFieldRecord::FromCompiled(
+        model, position, table, tableSize, static_cast<uint32_t>(entry));
+    if (field) Add(*field);
+    return true;
+  });
 }

@@ -88,10 +88,19 @@ class CValueFieldList {
   CString CompileText(void* model, void* tagDatabase, const void* owner,
                       CCompileMessageList* messages, std::vector<uint8_t>& table,
                       GetDeviceCapabilitiesFn capabilities, uint16_t firmware) const;
+  // Back from download data: appends the fields a field text names, each rebuilt from its entry
+  // of the compiled table; pairs naming no entry of it are skipped, and the list takes no more
+  // than kMaxValueFields.
+  void AddCompiled(void* model, const CString& fieldText, const uint8_t* table, size_t tableSize);
 
  private:
   std::vector<ValueFieldRecord> m_fields;
 };
+
+// Visits the "position:entry:" pairs of a field text in their order while visit answers true. A
+// pair ends at its second ":"; a last pair without it is none.
+void ForEachFieldTextPair(const CString& fieldText,
+                          const std::function<bool(int32_t position, int32_t entry)>& visit);
 
 // Display formats: name to code (letter case ignored; unknown names give 0) and back (unknown
 // codes give "???").

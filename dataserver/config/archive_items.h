@@ -6,14 +6,10 @@
 #include <cstdint>
 
 #include "core/modem_archive.h"
-#include "core/ref_archive.h"
 #include "platform/framework/archive.h"
 #include "platform/framework/cstring.h"
 
 namespace dsarchive {
-
-// References of this section are read back with the 4-byte index of the old form.
-inline constexpr int kFourByteIndex = 2;
 
 inline void Item(CArchive& ar, int32_t& value) {
   if (ar.IsStoring()) {
@@ -40,8 +36,13 @@ inline void Item(CArchive& ar, CString& text) {
   }
 }
 
+// A reference in the project archive's form.
 inline void Ref(CArchive& ar, CString& reference) {
-  SerializeRegisterRef(reference, ar, kFourByteIndex);
+  if (ar.IsStoring()) {
+    StoreArchiveRef(reference, ar);
+  } else {
+    LoadArchiveRef(reference, ar);
+  }
 }
 
 // A record's own version word: the one it writes, or the one it was stored with.

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "core/compile_messages.h"
+#include "core/le_fields.h"
 #include "core/register_ref.h"
 #include "core/string_pool.h"
 #include "core/text_scan.h"
@@ -22,28 +23,13 @@ constexpr int32_t kLatestValue = 1;
 
 class FixedPart {
  public:
-  void Word(size_t at, uint32_t v) {
-    for (int i = 0; i < 4; ++i) m_bytes[at + i] = static_cast<uint8_t>(v >> (8 * i));
-  }
-  void Half(size_t at, uint16_t v) {
-    m_bytes[at] = static_cast<uint8_t>(v);
-    m_bytes[at + 1] = static_cast<uint8_t>(v >> 8);
-  }
+  void Word(size_t at, uint32_t v) { PutU32(m_bytes.data() + at, v); }
+  void Half(size_t at, uint16_t v) { PutU16(m_bytes.data() + at, v); }
   const std::array<uint8_t, kPushFixedSize>& bytes() const { return m_bytes; }
 
  private:
   std::array<uint8_t, kPushFixedSize> m_bytes{};
 };
-
-uint32_t ReadWord(const uint8_t* block, size_t at) {
-  const uint8_t* p = block + at;
-  return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
-         static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24;
-}
-
-uint16_t ReadHalf(const uint8_t* block, size_t at) {
-  return static_cast<uint16_t>(block[at] | block[at + 1] << 8);
-}
 
 // The four numbers of a dotted address, first in the top byte. Numbers that do not scan count
 // as 0 and each is taken modulo 256, so every text gives one defined value.
@@ -184,11 +170,11 @@ void DecompilePushData(const DecompileContext& context, CDataServerConfig& confi
                        const uint8_t* block, size_t length, const CStringPool& pool) {
   // Everything is checked before anything is set, so a refused block changes nothing.
   if (!block || length < kPushFixedSize || std::memcmp(block, "PUSH", 4) != 0) return;
-  auto word = [&](size_t at) { return ReadWord(block, at); };
+  auto word = [&](size_t at) { return LoadU32(block + at); };
   const uint32_t version = word(12);
   const uint32_t addressValue = word(68), addressKind = word(72);
   const bool fileTransfer = word(52) != 0;
-  const uint16_t groupCount = ReadHalf(block, 92);
+  const uint16_t groupCount = LoadU16(block + 92);
 
   auto textFits = [&](size_t at) {
     return word(at + 4) == kTokenKind || pool.Contains(word(at), word(at + 4));
@@ -215,7 +201,7 @@ void DecompilePushData(const DecompileContext& context, CDataServerConfig& confi
   textField(24, config.m_strNodeName);
   textField(32, config.m_strMacText);
 
-  const uint16_t flags = ReadHalf(block, 94);
+  const uint16_t flags = LoadU16(block + 94);
   config.m_bPushAlarmStatus = (flags & kAlarmStatusFlag) ? 1 : 0;
   config.m_bEncryptSsl = (flags & kSslFlag) ? 1 : 0;
 

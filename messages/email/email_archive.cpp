@@ -12,7 +12,6 @@
 
 namespace {
 
-constexpr int kFourByteIndex = 2;
 constexpr uint16_t kSettingsVersion = 1;
 constexpr uint16_t kContactVersion = 3;
 constexpr uint16_t kReceiveVersion = 1;
@@ -20,38 +19,14 @@ constexpr uint16_t kSendVersion = 2;
 constexpr uint16_t kServerVersion = 1;
 constexpr uint32_t kAllScopes = 0xFFFFFFFF;
 
-uint32_t U32(CArchive& ar) {
-  uint32_t v;
-  ar >> v;
-  return v;
-}
-
 int32_t I32(CArchive& ar) {
-  return static_cast<int32_t>(U32(ar));
+  return static_cast<int32_t>(ReadU32(ar));
 }
 
 uint16_t U16(CArchive& ar) {
   uint16_t v;
   ar >> v;
   return v;
-}
-
-void StoreRef(CString reference, CArchive& ar) {
-  SerializeRegisterRef(reference, ar, kFourByteIndex);
-}
-
-void LoadRef(CString& reference, CArchive& ar) {
-  SerializeRegisterRef(reference, ar, kFourByteIndex);
-}
-
-// The marker and a reference, or the point text of an old record.
-void LoadMarkedReference(CString& field, CArchive& ar) {
-  CString x = ReadGuardedString(ar);
-  if (x == kNewFormatMarker) {
-    LoadRef(field, ar);
-  } else {
-    ReferenceFromPointText(field, x);
-  }
 }
 
 bool BothTopBits(uint32_t token) {
@@ -66,7 +41,7 @@ void ReferenceFromToken(CString& field, uint32_t token, void* model) {
 
 void StoreContact(const EmailContact& contact, CArchive& ar) {
   ar << kContactVersion << contact.m_strGroup << contact.m_strComment;
-  StoreRef(contact.m_strAddress, ar);
+  StoreArchiveRef(contact.m_strAddress, ar);
 }
 
 EmailContact LoadContact(CArchive& ar, void* model, void* tagDatabase) {
@@ -75,14 +50,14 @@ EmailContact LoadContact(CArchive& ar, void* model, void* tagDatabase) {
   if (version > 2) {
     contact.m_strGroup = ReadGuardedString(ar);
     contact.m_strComment = ReadGuardedString(ar);
-    LoadRef(contact.m_strAddress, ar);
+    LoadArchiveRef(contact.m_strAddress, ar);
     return contact;
   }
   const CString address = ReadGuardedString(ar);
   contact.m_strGroup = ReadGuardedString(ar);
   contact.m_strComment = ReadGuardedString(ar);
   // Only the version-2 record carries the address's register as a token.
-  const uint32_t token = version == 2 ? U32(ar) : 0;
+  const uint32_t token = version == 2 ? ReadU32(ar) : 0;
   if (!address.IsEmpty() && address.GetAt(0) != '%') {
     FormatDollarToken(contact.m_strAddress, address);
   } else if (token == 0) {
@@ -98,7 +73,7 @@ EmailContact LoadContact(CArchive& ar, void* model, void* tagDatabase) {
 
 void StoreReceiveMail(const CEmailReceiveMailRecord& mail, CArchive& ar) {
   ar << kReceiveVersion << CString(kNewFormatMarker);
-  StoreRef(mail.m_strVariable, ar);
+  StoreArchiveRef(mail.m_strVariable, ar);
   ar << mail.m_strText << mail.m_strGroup << mail.m_strSubject;
   StoreValueFieldList(mail.m_valueFields, ar);
 }
@@ -116,7 +91,7 @@ std::unique_ptr<CEmailReceiveMailRecord> LoadReceiveMail(CArchive& ar, int32_t v
 
 void StoreSendMail(const CEmailSendMailRecord& mail, CArchive& ar) {
   ar << kSendVersion << CString(kNewFormatMarker);
-  StoreRef(mail.m_strVariable, ar);
+  StoreArchiveRef(mail.m_strVariable, ar);
   ar << mail.m_strText << mail.m_strGroup << mail.m_strSubject
      << static_cast<uint32_t>(mail.m_bAttach);
   if (mail.m_bAttach != 0) ar << mail.m_strAttachPath << static_cast<uint16_t>(mail.m_nAttachType);
@@ -148,24 +123,24 @@ void StoreServer(const EmailServerRegisters& server, CArchive& ar) {
   for (const CString* r : {&server.m_strPort, &server.m_strSenderAddress, &server.m_strDnsServerIp,
                            &server.m_strSmtpServerIp, &server.m_strSmtpServerName,
                            &server.m_strUserName, &server.m_strPassword})
-    StoreRef(*r, ar);
+    StoreArchiveRef(*r, ar);
 }
 
 // The server part before references: numbers and plain texts, with the tokens of the texts'
 // registers.
 void LoadOldServer(EmailServerRegisters& server, const CString& senderAddress, CArchive& ar,
                    void* model) {
-  const uint32_t dnsIp = U32(ar);
+  const uint32_t dnsIp = ReadU32(ar);
   const CString serverName = ReadGuardedString(ar);
-  const uint32_t smtpIp = U32(ar);
-  const uint32_t port = U32(ar);
+  const uint32_t smtpIp = ReadU32(ar);
+  const uint32_t port = ReadU32(ar);
   server.m_bAuthentication = I32(ar);
   const CString userName = ReadGuardedString(ar);
   const CString password = ReadGuardedString(ar);
-  const uint32_t senderToken = U32(ar);
-  const uint32_t serverNameToken = U32(ar);
-  const uint32_t userNameToken = U32(ar);
-  const uint32_t passwordToken = U32(ar);
+  const uint32_t senderToken = ReadU32(ar);
+  const uint32_t serverNameToken = ReadU32(ar);
+  const uint32_t userNameToken = ReadU32(ar);
+  const uint32_t passwordToken = ReadU32(ar);
   if (server.m_bFromRegisters == 0) {
     FormatRegisterRef(server.m_strPort, kConstantType, static_cast<int32_t>(port));
     FormatDollarToken(server.m_strSenderAddress, senderAddress);
@@ -199,22 +174,22 @@ void LoadServer(EmailServerRegisters& server, CArchive& ar, void* model) {
   for (CString* r : {&server.m_strPort, &server.m_strSenderAddress, &server.m_strDnsServerIp,
                      &server.m_strSmtpServerIp, &server.m_strSmtpServerName, &server.m_strUserName,
                      &server.m_strPassword})
-    LoadRef(*r, ar);
+    LoadArchiveRef(*r, ar);
 }
 
 void StoreSettings(const EmailServerSettings& s, CArchive& ar) {
   ar << static_cast<uint32_t>(0) << kSettingsVersion << static_cast<uint32_t>(0)
      << CString(kNewFormatMarker);
-  StoreRef(s.m_strStatusRegister, ar);
+  StoreArchiveRef(s.m_strStatusRegister, ar);
   ar << s.m_strReservedText1 << s.m_nReserved1 << s.m_strReservedText2 << s.m_nReserved2
      << s.m_nReserved3 << s.m_strReservedText3 << s.m_strReservedText4 << s.m_nReserved4
      << s.m_nReserved5 << s.m_nReserved6 << s.m_bDisabled;
 }
 
 void LoadSettings(EmailServerSettings& s, CArchive& ar) {
-  U32(ar);
+  ReadU32(ar);
   U16(ar);
-  U32(ar);
+  ReadU32(ar);
   LoadMarkedReference(s.m_strStatusRegister, ar);
   s.m_strReservedText1 = ReadGuardedString(ar);
   s.m_nReserved1 = I32(ar);

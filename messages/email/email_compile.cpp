@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "core/compile_messages.h"
+#include "core/le_fields.h"
 #include "core/register_ref.h"
 #include "core/storage.h"
 #include "messages/email/email_download.h"
@@ -52,20 +53,6 @@ constexpr size_t kServerNameLength = 93;
 constexpr size_t kFlags = 94;
 constexpr size_t kAuthentication = 96;
 
-void PutWord(uint8_t* at, uint32_t value) {
-  for (int i = 0; i < 4; ++i) at[i] = static_cast<uint8_t>(value >> (8 * i));
-}
-
-void AppendWord(std::vector<uint8_t>& bytes, uint32_t value) {
-  for (int i = 0; i < 4; ++i) bytes.push_back(static_cast<uint8_t>(value >> (8 * i)));
-}
-
-void WriteWord(CMemFile& file, uint32_t value) {
-  uint8_t b[4];
-  PutWord(b, value);
-  file.Write(b, 4);
-}
-
 void WriteBytes(CMemFile& file, const std::vector<uint8_t>& bytes) {
   if (!bytes.empty()) file.Write(bytes.data(), bytes.size());
 }
@@ -75,7 +62,7 @@ uint8_t& ServerByte(EmailCompileState& state, size_t blockOffset) {
 }
 
 void PutServerWord(EmailCompileState& state, size_t blockOffset, uint32_t value) {
-  PutWord(&ServerByte(state, blockOffset), value);
+  PutU32(&ServerByte(state, blockOffset), value);
 }
 
 // The text between the two "$" of a literal; empty for anything else.
@@ -247,10 +234,10 @@ void CompileEmailContacts(const CEmailContactArray& contacts, EmailCompileState&
     }
     uint32_t group = 0, groupLength = 0;
     state.pool.AddString(contact.m_strGroup, group, groupLength);
-    AppendWord(state.contacts, address);
-    AppendWord(state.contacts, addressLength);
-    AppendWord(state.contacts, group);
-    AppendWord(state.contacts, groupLength);
+    AppendU32(state.contacts, address);
+    AppendU32(state.contacts, addressLength);
+    AppendU32(state.contacts, group);
+    AppendU32(state.contacts, groupLength);
     state.contacts.push_back(GroupIndex(state, contact.m_strGroup));
     state.contacts.insert(state.contacts.end(), 3, 0);
   }
@@ -278,13 +265,13 @@ void CompileEmailReceiveMail(const CEmailReceiveMailRecord& mail, int index,
   }
   AppendFieldText(mail, state);
   std::vector<uint8_t>& r = state.receiveMails;
-  AppendWord(r, text);
-  AppendWord(r, textLength);
+  AppendU32(r, text);
+  AppendU32(r, textLength);
   r.push_back(static_cast<uint8_t>(mail.m_bAck));
   r.push_back(group);
   r.push_back(static_cast<uint8_t>(subjectLength));
   r.push_back(static_cast<uint8_t>(subjectLength >> 8));
-  AppendWord(r, token);
+  AppendU32(r, token);
 }
 
 void CompileEmailSendMail(const CEmailSendMailRecord& mail, int index, EmailCompileState& state) {
@@ -316,13 +303,13 @@ void CompileEmailSendMail(const CEmailSendMailRecord& mail, int index, EmailComp
                        FormatNumbers(kSendTrigger, {index + 1}));
   AppendFieldText(mail, state);
   std::vector<uint8_t>& r = state.sendMails;
-  AppendWord(r, text);
-  AppendWord(r, textLength);
+  AppendU32(r, text);
+  AppendU32(r, textLength);
   r.push_back(group);
   r.push_back(static_cast<uint8_t>(subjectLength));
   r.push_back(pathLength);
   r.push_back(attachType);
-  AppendWord(r, token);
+  AppendU32(r, token);
 }
 
 void CEmailReceiveMailList::Compile(EmailCompileState& state) const {
@@ -336,7 +323,7 @@ void CEmailSendMailList::Compile(EmailCompileState& state) const {
 void CompileEmail(const CompileContext& context, const CEmailConfig& config, CMemFile& out) {
   if (config.m_settings.m_bDisabled != 0 ||
       (config.m_receiveMails.GetCount() == 0 && config.m_sendMails.GetCount() == 0)) {
-    WriteWord(out, kEmailShortBlockSize);
+    WriteU32(out, kEmailShortBlockSize);
     out.Write("LAME", 4);
     return;
   }
@@ -379,7 +366,7 @@ void CompileEmail(const CompileContext& context, const CEmailConfig& config, CMe
     if (i == 1) {
       out.Write("LAME", 4);
     } else {
-      WriteWord(out, words[i]);
+      WriteU32(out, words[i]);
     }
   }
   out.Write(state.server.data(), state.server.size());
@@ -387,6 +374,6 @@ void CompileEmail(const CompileContext& context, const CEmailConfig& config, CMe
   WriteBytes(out, state.receiveMails);
   WriteBytes(out, state.sendMails);
   WriteBytes(out, state.valueFields);
-  for (uint32_t v : state.fieldTexts) WriteWord(out, v);
+  for (uint32_t v : state.fieldTexts) WriteU32(out, v);
   WriteBytes(out, state.pool.GetBytes());
 }

@@ -4,9 +4,9 @@
 
 #include <string_view>
 
+#include "core/le_fields.h"
 #include "core/register_ref.h"
 #include "core/string_pool.h"
-#include "core/text_scan.h"
 #include "messages/email/email_download.h"
 #include "platform/symbolstore/symbolstore.h"
 
@@ -21,13 +21,11 @@ class BlockView {
   }
   uint32_t Word(uint64_t offset) const {
     if (!Contains(offset, 4)) return 0;
-    const uint8_t* p = m_data + offset;
-    return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
-           static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24;
+    return LoadU32(m_data + offset);
   }
   uint16_t Half(uint64_t offset) const {
     if (!Contains(offset, 2)) return 0;
-    return static_cast<uint16_t>(m_data[offset] | m_data[offset + 1] << 8);
+    return LoadU16(m_data + offset);
   }
   uint8_t Byte(uint64_t offset) const { return Contains(offset, 1) ? m_data[offset] : 0; }
   const uint8_t* At(uint64_t offset) const { return m_data + offset; }
@@ -134,28 +132,12 @@ CString GroupAt(const Reader& reader, uint8_t index) {
   return index < reader.groups.size() ? reader.groups[index] : CString();
 }
 
-// The "position:entry:" pairs of a field text, each entry rebuilt from the value-field table; at
-// most the fields a message may carry.
-void DecodeValueFieldPoints(const Reader& reader, const CString& text, CValueFieldList& fields) {
-  std::string_view rest = text.view();
-  int32_t position = 0, entry = 0;
-  while (fields.GetSize() < kMaxValueFields && ScanText(rest, "%d:%d:", {&position, &entry}) == 2) {
-    // A pair ends at its second ":"; a last pair without it is ignored.
-    const size_t end = rest.find(':', rest.find(':') + 1);
-    if (end == std::string_view::npos) break;
-    rest.remove_prefix(end + 1);
-    auto field = ValueFieldRecord::FromCompiled(reader.context.model, position, reader.valueFields,
-                                                static_cast<size_t>(reader.valueFieldsSize),
-                                                static_cast<uint32_t>(entry));
-    if (field) fields.Add(*field);
-  }
-}
-
 void ReadValueFields(const Reader& reader, uint64_t pair, CValueFieldList& fields) {
   if (pair >= reader.fieldTextPairs) return;
   const uint64_t at = reader.fieldTexts + pair * 8;
-  DecodeValueFieldPoints(reader, PoolText(reader, reader.block.Word(at), reader.block.Word(at + 4)),
-                         fields);
+  fields.AddCompiled(reader.context.model,
+                     PoolText(reader, reader.block.Word(at), reader.block.Word(at + 4)),
+                     reader.valueFields, static_cast<size_t>(reader.valueFieldsSize));
 }
 
 CEmailReceiveMailRecord DecompileEmailReceiveMail(const Reader& reader, uint64_t at,

@@ -12,7 +12,6 @@
 #include "core/sms_archive.h"
 #include "core/storage.h"
 #include "core/string_pool.h"
-#include "core/text_scan.h"
 #include "messages/cellular/modem_section.h"
 #include "messages/sms/download_fields.h"
 #include "resources/string_table.h"
@@ -239,20 +238,9 @@ void SmsReader::Directory() const {
 // no entry are skipped.
 void SmsReader::ValueFields(CMessageRecord& record, uint64_t message) const {
   const uint64_t pair = m_layout.fieldTexts + 8 * message;
-  const CString text = m_pool.GetString(Word(pair), Word(pair + 4));
-  std::string_view rest = text.view();
-  int32_t position = 0, entry = 0;
-  while (record.m_valueFields.GetSize() < kMaxValueFields &&
-         ScanText(rest, "%d:%d:", {&position, &entry}) == 2) {
-    // A pair ends at its second ":"; a last pair without its closing ":" is ignored.
-    const size_t end = rest.find(':', rest.find(':') + 1);
-    if (end == std::string_view::npos) break;
-    rest.remove_prefix(end + 1);
-    std::optional<ValueFieldRecord> field = ValueFieldRecord::FromCompiled(
-        m_context.model, position, m_block + m_layout.valueFields,
-        static_cast<size_t>(m_layout.valueFieldsSize), static_cast<uint32_t>(entry));
-    if (field) record.m_valueFields.Add(*field);
-  }
+  record.m_valueFields.AddCompiled(m_context.model, m_pool.GetString(Word(pair), Word(pair + 4)),
+                                   m_block + m_layout.valueFields,
+                                   static_cast<size_t>(m_layout.valueFieldsSize));
 }
 
 void SmsReader::ReceiveMessages(const std::vector<CString>& groups) const {

@@ -12,21 +12,6 @@ bool InRange(int index, size_t count) {
   return index >= 0 && static_cast<size_t>(index) < count;
 }
 
-bool IsTextEntry(const WindowObject& w) {
-  return w.kind == ControlKind::Edit || w.kind == ControlKind::RichEdit ||
-         (w.kind == ControlKind::ComboBox && (w.style & kStyleDropDown));
-}
-
-void NotifyTextChanged(WindowObject& w) {
-  ++w.repaints;
-  if (w.kind == ControlKind::ComboBox) {
-    NotifyParentCommand(w, CBN_EDITUPDATE);
-    NotifyParentCommand(w, CBN_EDITCHANGE);
-  } else {
-    NotifyParentCommand(w, EN_CHANGE);
-  }
-}
-
 void OrderedSelection(const WindowObject& w, int& start, int& end) {
   const int length = w.text.GetLength();
   start = std::clamp(std::min(w.selStart, w.selEnd), 0, length);
@@ -138,6 +123,21 @@ unsigned CountItems(const std::vector<std::unique_ptr<TreeItem>>& items) {
 }
 
 }  // namespace
+
+bool IsTextEntry(const WindowObject& w) {
+  return w.kind == ControlKind::Edit || w.kind == ControlKind::RichEdit ||
+         (w.kind == ControlKind::ComboBox && (w.style & kStyleDropDown));
+}
+
+void NotifyTextChanged(WindowObject& w) {
+  ++w.repaints;
+  if (w.kind == ControlKind::ComboBox) {
+    NotifyParentCommand(w, CBN_EDITUPDATE);
+    NotifyParentCommand(w, CBN_EDITCHANGE);
+  } else {
+    NotifyParentCommand(w, EN_CHANGE);
+  }
+}
 
 // ---- CButton --------------------------------------------------------------------------------
 

@@ -147,6 +147,11 @@ class UI_API CIPAddressCtrl : public CWnd {
   bool IsBlank() const;
 };
 
+// Edits, rich edits and editable combo boxes: the windows the user types text into.
+UI_API bool IsTextEntry(const WindowObject& window);
+// A text control's text changed: EN_CHANGE, or CBN_EDITUPDATE and CBN_EDITCHANGE of a combo box.
+UI_API void NotifyTextChanged(WindowObject& window);
+
 // The stock CWnd of a window kind.
 UI_API std::unique_ptr<CWnd> MakeStockWindow(ControlKind kind);
 // The text an IP address control shows ("10.0.0.1"; blank fields empty).

@@ -74,11 +74,6 @@ WindowObject* DialogOf(const WindowObject* w) {
   return const_cast<WindowObject*>(w)->Root();
 }
 
-bool IsTextKind(const WindowObject& w) {
-  return w.kind == ControlKind::Edit || w.kind == ControlKind::RichEdit ||
-         (w.kind == ControlKind::ComboBox && (w.style & kStyleDropDown));
-}
-
 }  // namespace
 
 std::string Click(CWnd& control) {
@@ -136,7 +131,7 @@ std::string EnterText(CWnd& control, const CString& text) {
     Done();
     return {};
   }
-  if (!IsTextKind(w)) return WrongKind(w, "type into");
+  if (!IsTextEntry(w)) return WrongKind(w, "type into");
   if (w.style & kStyleReadOnly) return Describe(w) + " is read-only";
   CString typed;
   for (char c : text.view()) {
@@ -150,13 +145,7 @@ std::string EnterText(CWnd& control, const CString& text) {
   control.SetFocus();
   w.text = typed;
   w.selStart = w.selEnd = typed.GetLength();
-  ++w.repaints;
-  if (w.kind == ControlKind::ComboBox) {
-    NotifyParentCommand(w, CBN_EDITUPDATE);
-    NotifyParentCommand(w, CBN_EDITCHANGE);
-  } else {
-    NotifyParentCommand(w, EN_CHANGE);
-  }
+  NotifyTextChanged(w);
   Done();
   return {};
 }

@@ -23,9 +23,9 @@
 
 #include "core/storage.h"
 #include "messages/cellular/gsm_config_dlg.h"
-#include "platform/framework/codepage.h"
 #include "platform/framework/profile.h"
 #include "platform/hwlayout/hwlayout.h"
+#include "platform/ui/qt/qt_text.h"
 #include "resources/dialog_resources.h"
 #include "tests/dialogs/gsm_tags.h"
 #include "tests/renderer/renderer_fixture.h"
@@ -34,27 +34,13 @@
 
 namespace {
 
-QString ToQt(const CString& text) {
-  return QString::fromStdString(AnsiToUtf8(text.view()));
-}
-
-// The caption as drawn: "&" marks the mnemonic, "&&" is one "&".
-QString Drawn(const QString& caption) {
-  QString shown;
-  for (qsizetype i = 0; i < caption.size(); ++i) {
-    if (caption[i] == QLatin1Char('&') && i + 1 < caption.size()) ++i;
-    shown += caption[i];
-  }
-  return shown;
-}
-
 // Why a caption does not fit a control of that kind and size, or nothing.
 std::string CaptionProblem(ControlKind kind, const QString& caption, QSize size,
                            const QFont& font) {
   if (caption.isEmpty()) return {};
   const QFontMetrics metrics(font);
   QStyle* style = QApplication::style();
-  const QString shown = Drawn(caption);
+  const QString shown = qtui::WithoutMnemonics(caption);
   int need = metrics.horizontalAdvance(shown);
   switch (kind) {
     case ControlKind::Static: {
@@ -118,7 +104,7 @@ TEST(RenderedDialogs, TemplatesLayOutTheirControls) {
       rects.emplace_back(r.left, r.top, r.Width(), r.Height());
       EXPECT_TRUE(Contains(area, rects.back())) << "control " << c.id << " leaves the dialog";
       const std::string why =
-          CaptionProblem(c.kind, ToQt(c.caption), rects.back().size(), qtui::DialogFont());
+          CaptionProblem(c.kind, qtui::ToQt(c.caption), rects.back().size(), qtui::DialogFont());
       EXPECT_EQ(why, "") << "the caption of control " << c.id;
     }
     for (size_t a = 0; a < rects.size(); ++a) {

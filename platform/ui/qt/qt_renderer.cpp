@@ -56,11 +56,6 @@ namespace {
 
 constexpr const char* kWindowProperty = "telvaneWindow";
 
-bool IsTextEntry(const WindowObject& w) {
-  return w.kind == ControlKind::Edit || w.kind == ControlKind::RichEdit ||
-         (w.kind == ControlKind::ComboBox && (w.style & kStyleDropDown));
-}
-
 bool IsMultiLine(const WindowObject& w) {
   return w.kind == ControlKind::RichEdit ||
          (w.kind == ControlKind::Edit && (w.style & kStyleMultiLine));
@@ -86,30 +81,32 @@ QString ShownText(const CString& text) {
   return shown;
 }
 
+// The "\r" of a "\r\n" at i: the widget shows no character for it.
+bool CrBeforeLf(std::string_view text, size_t i) {
+  return text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n';
+}
+
 int ToShownPosition(const CString& text, int position) {
-  std::string_view s = text.view();
+  const std::string_view s = text.view();
   int shown = 0;
-  for (int i = 0; i < position && i < static_cast<int>(s.size()); ++i) {
-    const bool crBeforeLf = s[static_cast<size_t>(i)] == '\r' &&
-                            i + 1 < static_cast<int>(s.size()) &&
-                            s[static_cast<size_t>(i) + 1] == '\n';
-    if (!crBeforeLf) ++shown;
+  for (size_t i = 0; static_cast<int>(i) < position && i < s.size(); ++i) {
+    if (!CrBeforeLf(s, i)) ++shown;
   }
   return shown;
 }
 
 int FromShownPosition(const CString& text, int shownPosition) {
-  std::string_view s = text.view();
-  int shown = 0;
-  int i = 0;
-  while (i < static_cast<int>(s.size()) && shown < shownPosition) {
-    const bool crBeforeLf = s[static_cast<size_t>(i)] == '\r' &&
-                            i + 1 < static_cast<int>(s.size()) &&
-                            s[static_cast<size_t>(i) + 1] == '\n';
-    i += crBeforeLf ? 2 : 1;
-    ++shown;
-  }
-  return i;
+  const std::string_view s = text.view();
+  size_t i = 0;
+  for (int shown = 0; i < s.size() && shown < shownPosition; ++shown) i += CrBeforeLf(s, i) ? 2 : 1;
+  return static_cast<int>(i);
+}
+
+Qt::Alignment AlignmentOf(int columnFormat) {
+  const Qt::Alignment across = columnFormat == LVCFMT_RIGHT    ? Qt::AlignRight
+                               : columnFormat == LVCFMT_CENTER ? Qt::AlignHCenter
+                                                               : Qt::AlignLeft;
+  return across | Qt::AlignVCenter;
 }
 
 unsigned VirtualKey(const QKeyEvent& e) {
@@ -355,8 +352,6 @@ class Renderer : public ModalDriver, public QObject {
     return previous;
   }
 
-  bool HasShown() const { return !m_shown.empty(); }
-
  protected:
   bool eventFilter(QObject* object, QEvent* event) override {
     const QEvent::Type type = event->type();
@@ -421,12 +416,21 @@ class Renderer : public ModalDriver, public QObject {
     return nullptr;
   }
 
-  void Bind(WindowObject& w, QWidget* widget) {
+  Binding& Bind(WindowObject& w, QWidget* widget) {
     Binding& b = m_bindings[&w];
     b.widget = widget;
     b.key = WidgetKey(w);
     b.seen = true;
     widget->setProperty(kWindowProperty, QVariant::fromValue(reinterpret_cast<quintptr>(&w)));
+    return b;
+  }
+
+  // A widget whose window is gone or needs a widget of another class: it no longer stands for
+  // the window and goes once Qt is done with it (it may be the sender of the signal running).
+  static void Discard(QWidget& widget) {
+    widget.setProperty(kWindowProperty, QVariant());
+    widget.hide();
+    widget.deleteLater();
   }
 
   // Widgets whose windows are gone go too; a window made anew at a freed address gets a new
@@ -438,14 +442,9 @@ class Renderer : public ModalDriver, public QObject {
         ++it;
         continue;
       }
-      if (QWidget* widget = it->second.widget) {
-        const bool isDialogWindow = dynamic_cast<DialogWindow*>(widget) != nullptr;
-        if (!isDialogWindow) {
-          widget->setProperty(kWindowProperty, QVariant());
-          widget->hide();
-          widget->deleteLater();
-        }
-      }
+      // A dialog's own window goes with EndModal.
+      QWidget* widget = it->second.widget;
+      if (widget && !dynamic_cast<DialogWindow*>(widget)) Discard(*widget);
       it = m_bindings.erase(it);
     }
   }
@@ -455,23 +454,15 @@ class Renderer : public ModalDriver, public QObject {
     std::vector<QWidget*> order;
     for (auto& child : parent.children) {
       WindowObject& w = *child;
-      Binding* b = nullptr;
       auto it = m_bindings.find(&w);
-      if (it != m_bindings.end() && it->second.widget && it->second.key == WidgetKey(w)) {
-        b = &it->second;
+      QWidget* widget = it != m_bindings.end() ? it->second.widget.data() : nullptr;
+      if (widget && it->second.key == WidgetKey(w)) {
+        it->second.seen = true;
       } else {
-        if (it != m_bindings.end() && it->second.widget) {
-          it->second.widget->setProperty(kWindowProperty, QVariant());
-          it->second.widget->hide();
-          it->second.widget->deleteLater();
-        }
-        QWidget* widget = Create(w, parentWidget);
-        Bind(w, widget);
-        b = &m_bindings[&w];
+        if (widget) Discard(*widget);
+        widget = Bind(w, Create(w, parentWidget)).widget;
         created = true;
       }
-      b->seen = true;
-      QWidget* widget = b->widget;
       if (widget->parentWidget() != parentWidget) {
         widget->setParent(parentWidget);
         created = true;
@@ -558,7 +549,7 @@ class Renderer : public ModalDriver, public QObject {
         widget = CreateList(w, parent);
         break;
       case ControlKind::TreeView:
-        widget = CreateTree(parent);
+        widget = CreateTree(w, parent);
         break;
       case ControlKind::TabControl: {
         auto* tabs = new QTabBar(parent);
@@ -675,7 +666,8 @@ class Renderer : public ModalDriver, public QObject {
     return list;
   }
 
-  QWidget* CreateTree(QWidget* parent) {
+  QWidget* CreateTree(WindowObject& w, QWidget* parent) {
+    const WindowObject* key = &w;
     auto* tree = new QTreeWidget(parent);
     tree->setHeaderHidden(true);
     tree->setColumnCount(1);
@@ -684,17 +676,17 @@ class Renderer : public ModalDriver, public QObject {
                   : nullptr;
     };
     connect(tree, &QTreeWidget::currentItemChanged, this,
-            [this, tree, itemOf](QTreeWidgetItem* current, QTreeWidgetItem*) {
+            [this, key, itemOf](QTreeWidgetItem* current, QTreeWidgetItem*) {
               TreeItem* item = itemOf(current);
               if (!item) return;
-              On(WindowFor(tree), [item](WindowObject& w) {
+              On(key, [item](WindowObject& w) {
                 if (!TreeHolds(w.treeRoots, item)) return std::string("no such tree item");
                 return ui::SelectTreeItem(*w.owner, item);
               });
             });
-    auto expand = [this, tree, itemOf](QTreeWidgetItem* qitem, unsigned code) {
+    auto expand = [this, key, itemOf](QTreeWidgetItem* qitem, unsigned code) {
       TreeItem* item = itemOf(qitem);
-      On(WindowFor(tree), [item, code](WindowObject& w) {
+      On(key, [item, code](WindowObject& w) {
         if (item && TreeHolds(w.treeRoots, item))
           static_cast<CTreeCtrl*>(w.stock.get())->Expand(item, code);
         return std::string();
@@ -887,10 +879,7 @@ class Renderer : public ModalDriver, public QObject {
       if (header->text(c) != headings[c]) header->setText(c, headings[c]);
       const ListColumn& column = w.columns[static_cast<size_t>(c)];
       if (list.columnWidth(c) != column.width) list.setColumnWidth(c, column.width);
-      const Qt::Alignment align = column.format == LVCFMT_RIGHT    ? Qt::AlignRight
-                                  : column.format == LVCFMT_CENTER ? Qt::AlignHCenter
-                                                                   : Qt::AlignLeft;
-      header->setTextAlignment(c, align | Qt::AlignVCenter);
+      header->setTextAlignment(c, AlignmentOf(column.format));
     }
     const QSignalBlocker block(list.selectionModel());
     while (list.topLevelItemCount() > static_cast<int>(w.items.size()))
@@ -908,13 +897,8 @@ class Renderer : public ModalDriver, public QObject {
                                  ? ToQt(item.texts[static_cast<size_t>(c)])
                                  : QString();
         if (shown->text(c) != text) shown->setText(c, text);
-        if (static_cast<size_t>(c) < w.columns.size()) {
-          const int format = w.columns[static_cast<size_t>(c)].format;
-          shown->setTextAlignment(c, (format == LVCFMT_RIGHT    ? Qt::AlignRight
-                                      : format == LVCFMT_CENTER ? Qt::AlignHCenter
-                                                                : Qt::AlignLeft) |
-                                         Qt::AlignVCenter);
-        }
+        if (static_cast<size_t>(c) < w.columns.size())
+          shown->setTextAlignment(c, AlignmentOf(w.columns[static_cast<size_t>(c)].format));
       }
       const bool selected = item.state & LVIS_SELECTED;
       if (shown->isSelected() != selected) shown->setSelected(selected);
@@ -1294,10 +1278,6 @@ WindowObject* WindowFor(const QWidget* widget) {
 
 ShownHook SetShownHook(ShownHook hook) {
   return g_renderer ? g_renderer->SetHook(std::move(hook)) : ShownHook();
-}
-
-void Refresh() {
-  if (g_renderer) g_renderer->Refresh();
 }
 
 }  // namespace qtui

@@ -45,7 +45,4 @@ UI_API WindowObject* WindowFor(const QWidget* widget);
 using ShownHook = std::function<void(CDialog& dialog, QWidget& window)>;
 UI_API ShownHook SetShownHook(ShownHook hook);
 
-// Brings every shown window up to date with its controls (done after every action anyway).
-UI_API void Refresh();
-
 }  // namespace qtui

@@ -1,11 +1,13 @@
 #pragma once
 
-// Texts between the framework (Windows-1252 bytes) and Qt, and the renderer's handlers.
+// Texts between the framework (Windows-1252 bytes) and Qt, as the renderer draws them and its
+// tests measure them, and the renderer's handlers.
 
 #include <QString>
 
 #include "platform/framework/codepage.h"
 #include "platform/framework/cstring.h"
+#include "platform/ui/ui_types.h"
 
 namespace qtui {
 
@@ -19,7 +21,7 @@ inline CString FromQt(const QString& text) {
 
 // A caption with its "&" mnemonics taken out ("&&" stays one "&"), for widgets that draw the
 // text as it stands.
-QString WithoutMnemonics(const QString& caption);
+UI_API QString WithoutMnemonics(const QString& caption);
 
 // Message boxes, help, file dialogs and the clipboard in windows; each returns what it replaced
 // through the framework's own Set functions, kept by the caller.
