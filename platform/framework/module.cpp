@@ -1,6 +1,7 @@
 #include "platform/framework/module.h"
 
 #include <dlfcn.h>
+#include <fcntl.h>
 #include <limits.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -13,6 +14,19 @@ std::string g_hostFolder;
 std::string FolderOf(const std::string& path) {
   size_t slash = path.rfind('/');
   return slash == std::string::npos ? std::string("./") : path.substr(0, slash + 1);
+}
+
+std::string DescriptorPath(int fd) {
+  return "/proc/self/fd/" + std::to_string(fd);
+}
+
+// True when the loader holds a library under that name. Asked while no descriptor has the
+// number, it answers from the names it holds and opens nothing.
+bool LoaderKnows(const std::string& path) {
+  HMODULE known = dlopen(path.c_str(), RTLD_LAZY | RTLD_NOLOAD);
+  if (known) dlclose(known);
+  dlerror();
+  return known != nullptr;
 }
 
 }  // namespace
@@ -28,6 +42,38 @@ HMODULE LoadLibraryAbsolute(const std::string& path) {
     t_loaderError = e ? e : "cannot load " + path;
   }
   return module;
+}
+
+HMODULE LoadLibraryFromDescriptor(int fd) {
+  if (fd < 0) {
+    t_loaderError = "no descriptor";
+    return nullptr;
+  }
+  // The loader hands back the library it already holds under a name instead of opening the path,
+  // and a descriptor's number, with its name, is used again once closed. So the library is loaded
+  // through a copy of the descriptor on a number whose name the loader does not know.
+  for (int from = 0;;) {
+    const int number = fcntl(fd, F_DUPFD_CLOEXEC, from);
+    if (number < 0) {
+      t_loaderError = "no free descriptor to load from";
+      return nullptr;
+    }
+    const std::string path = DescriptorPath(number);
+    close(number);
+    if (LoaderKnows(path)) {
+      from = number + 1;
+      continue;
+    }
+    const int copy = fcntl(fd, F_DUPFD_CLOEXEC, number);
+    if (copy != number) {  // taken meanwhile: look again from there
+      if (copy >= 0) close(copy);
+      from = number;
+      continue;
+    }
+    HMODULE module = LoadLibraryAbsolute(path);
+    close(copy);
+    return module;
+  }
 }
 
 void FreeLibrary(HMODULE module) {

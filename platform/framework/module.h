@@ -9,6 +9,9 @@ using HMODULE = void*;
 // Opens a library by absolute path only (a bare name would let the system's search pick another
 // file); NULL when the path is relative or the library cannot be loaded.
 FW_API HMODULE LoadLibraryAbsolute(const std::string& path);
+// Opens the very library file behind an open descriptor (no search, no link taken between the
+// caller's checks and the load); the caller keeps the descriptor and may close it on return.
+FW_API HMODULE LoadLibraryFromDescriptor(int fd);
 FW_API void FreeLibrary(HMODULE module);
 // The text of the last loader failure of this thread.
 FW_API std::string GetLoaderError();

@@ -1,7 +1,9 @@
 #include "platform/framework/module.h"
 
 #include <dlfcn.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstring>
 #include <filesystem>
@@ -72,6 +74,42 @@ TEST(Module, LoadLibraryAbsoluteLoadsAndResolvesDecoratedNames) {
   EXPECT_EQ(GetProcAddress(nullptr, "strlen"), nullptr);
   FreeLibrary(module);
   FreeLibrary(nullptr);
+}
+
+// The loader keeps the name a library was loaded under, and a closed descriptor's number comes
+// back with the next open: a second library through the same number is still the second one.
+TEST(Module, LoadLibraryFromDescriptorLoadsTheOpenedFile) {
+  const std::string libc = CLibraryPath();
+  if (libc.empty()) GTEST_SKIP() << "the loader does not report the C library's path";
+  const std::string framework =
+      GetModuleFolder(reinterpret_cast<void*>(&PlainExportName)) + "libtelvaneframework.so";
+
+  EXPECT_EQ(LoadLibraryFromDescriptor(-1), nullptr);
+  EXPECT_FALSE(GetLoaderError().empty());
+  const int nothing = open("/dev/null", O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(nothing, 0);
+  EXPECT_EQ(LoadLibraryFromDescriptor(nothing), nullptr);
+  EXPECT_FALSE(GetLoaderError().empty());
+  close(nothing);
+
+  const int first = open(libc.c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(first, 0);
+  HMODULE c = LoadLibraryFromDescriptor(first);
+  close(first);
+  ASSERT_NE(c, nullptr) << GetLoaderError();
+  EXPECT_NE(GetProcAddress(c, "strlen"), nullptr);
+
+  const int second = open(framework.c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_EQ(second, first) << "the number comes back";
+  HMODULE own = LoadLibraryFromDescriptor(second);
+  close(second);
+  ASSERT_NE(own, nullptr) << GetLoaderError();
+  EXPECT_NE(own, c);
+  HMODULE byPath = dlopen(framework.c_str(), RTLD_NOW | RTLD_NOLOAD);
+  EXPECT_EQ(own, byPath);
+  FreeLibrary(byPath);
+  FreeLibrary(own);
+  FreeLibrary(c);
 }
 
 TEST(Module, HostFolderIsTheExecutablesUnlessChosen) {
