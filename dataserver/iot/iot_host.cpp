@@ -1,10 +1,13 @@
 #include "dataserver/iot/iot_host.h"
 
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstring>
-#include <filesystem>
-#include <system_error>
-#include <utility>
+#include <memory>
 #include <vector>
 
 #include "resources/string_table.h"
@@ -13,70 +16,82 @@ namespace {
 
 constexpr unsigned kIotTemplatesFolder = 8;  // "Iot Templates"
 
+// Closes a descriptor when it goes.
+class Descriptor {
+ public:
+  explicit Descriptor(int fd) : m_fd(fd) {}
+  ~Descriptor() {
+    if (m_fd >= 0) close(m_fd);
+  }
+  Descriptor(const Descriptor&) = delete;
+  Descriptor& operator=(const Descriptor&) = delete;
+  int get() const { return m_fd; }
+
+ private:
+  int m_fd;
+};
+
+// A file directly in the folder and not hidden ("." and ".." among them).
+bool IsPluginFileName(const std::string& name) {
+  return !name.empty() && name[0] != '.' && name.find('/') == std::string::npos;
+}
+
 bool IsLibraryName(const std::string& name) {
-  return name.size() > 3 && name.compare(name.size() - 3, 3, ".so") == 0;
+  return IsPluginFileName(name) && name.size() > 3 && name.compare(name.size() - 3, 3, ".so") == 0;
 }
 
-}  // namespace
+// A plug-in runs code in the host: its folder and file must be the user's or root's, and
+// writable by no one else.
+bool IsTrusted(const struct stat& st) {
+  return (st.st_uid == geteuid() || st.st_uid == 0) && (st.st_mode & (S_IWGRP | S_IWOTH)) == 0;
+}
 
-void CIotPluginTable::Release() {
-  for (auto& entry : m_entries) {
-    if (entry.m_hModule) FreeLibrary(entry.m_hModule);
-    entry = IotPluginEntry{};
+// The plug-in folder, opened without following a link in its last component; -1 when it is
+// missing or not trusted.
+int OpenPluginFolder(std::string folder) {
+  // A trailing "/" would make the system follow a link after all.
+  while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+  const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) return -1;
+  struct stat st;
+  if (fstat(fd, &st) != 0 || !S_ISDIR(st.st_mode) || !IsTrusted(st)) {
+    close(fd);
+    return -1;
   }
+  return fd;
 }
 
-std::string GetHostExecutableFolder() {
-  std::string folder = GetHostFolder();
-  if (folder.empty() || folder[0] != '/') return std::string();
-  if (folder.back() != '/') folder += '/';
-  return folder;
-}
-
-int EnumerateIotPlugins(CIotPluginTable& table) {
-  table.Release();
-  table[0].m_strName = "Generic";
-  table[0].m_capabilities.m_nId = 1;
-
-  const std::string host = GetHostExecutableFolder();
-  const CString folderName = LoadResString(kIotTemplatesFolder);
-  if (host.empty() || folderName.IsEmpty()) return 1;
-  const std::string folder = host + folderName.str() + "/";
-
-  // Only regular files directly inside the folder; a link could lead anywhere.
-  std::vector<std::pair<std::string, uint64_t>> files;
-  std::error_code error;
-  for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end;
-       it.increment(error)) {
-    std::error_code ignored;
-    if (it->symlink_status(ignored).type() != std::filesystem::file_type::regular) continue;
-    std::string name = it->path().filename().string();
-    if (!IsLibraryName(name)) continue;
-    const uintmax_t size = it->file_size(ignored);
-    if (ignored) continue;
-    files.emplace_back(std::move(name), static_cast<uint64_t>(size));
+// The names in the folder that a plug-in may carry, in sorted order.
+std::vector<std::string> LibraryNames(int folder) {
+  std::vector<std::string> names;
+  const int listing = fcntl(folder, F_DUPFD_CLOEXEC, 0);
+  if (listing < 0) return names;
+  std::unique_ptr<DIR, int (*)(DIR*)> dir(fdopendir(listing), &closedir);
+  if (!dir) {
+    close(listing);
+    return names;
   }
-  std::sort(files.begin(), files.end());
-
-  int next = 1;
-  for (const auto& [name, size] : files) {
-    if (next >= kIotTableSize) break;  // the table is full: further libraries stay unloaded
-    next += LoadIotPlugin(table, next, folder, name, size);
+  while (const dirent* item = readdir(dir.get())) {
+    if (IsLibraryName(item->d_name)) names.emplace_back(item->d_name);
   }
-  return next;
+  std::sort(names.begin(), names.end());
+  return names;
 }
 
-int LoadIotPlugin(CIotPluginTable& table, int index, const std::string& folder,
-                  const std::string& fileName, uint64_t fileSize) {
-  if (index < 1 || index >= kIotTableSize) return 0;
-  if (fileName.empty() || fileName == "." || fileName == ".." || fileSize == 0) return 0;
-  if (fileName.find('/') != std::string::npos || folder.empty() || folder[0] != '/') return 0;
-
+// Loads fileName of the opened folder into entry `index`, as LoadIotPlugin does.
+int LoadPluginAt(CIotPluginTable& table, int index, int folder, const std::string& fileName) {
   IotPluginEntry& entry = table[index];
   if (entry.m_hModule) FreeLibrary(entry.m_hModule);
   entry = IotPluginEntry{};
-  const std::string path = folder.back() == '/' ? folder + fileName : folder + "/" + fileName;
-  HMODULE module = LoadLibraryAbsolute(path);
+  if (folder < 0) return 0;
+  // The library is loaded from the file checked here: not through a link, and a FIFO named like a
+  // library does not stall the search.
+  Descriptor file(openat(folder, fileName.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+  struct stat st;
+  if (file.get() < 0 || fstat(file.get(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size == 0 ||
+      !IsTrusted(st))
+    return 0;
+  HMODULE module = LoadLibraryFromDescriptor(file.get());
   if (!module) return 0;
   auto refuse = [&] {
     FreeLibrary(module);
@@ -104,4 +119,47 @@ int LoadIotPlugin(CIotPluginTable& table, int index, const std::string& folder,
   entry.m_capabilities = capabilities;
   entry.m_strName = CString(name, static_cast<int>(strnlen(name, kIotNameLimit)));
   return 1;
+}
+
+}  // namespace
+
+void CIotPluginTable::Release() {
+  for (auto& entry : m_entries) {
+    if (entry.m_hModule) FreeLibrary(entry.m_hModule);
+    entry = IotPluginEntry{};
+  }
+}
+
+std::string GetHostExecutableFolder() {
+  std::string folder = GetHostFolder();
+  if (folder.empty() || folder[0] != '/') return std::string();
+  if (folder.back() != '/') folder += '/';
+  return folder;
+}
+
+int EnumerateIotPlugins(CIotPluginTable& table) {
+  table.Release();
+  table[0].m_strName = "Generic";
+  table[0].m_capabilities.m_nId = 1;
+
+  const std::string host = GetHostExecutableFolder();
+  const CString folderName = LoadResString(kIotTemplatesFolder);
+  if (host.empty() || folderName.IsEmpty()) return 1;
+  const Descriptor folder(OpenPluginFolder(host + folderName.str()));
+  if (folder.get() < 0) return 1;
+
+  int next = 1;
+  for (const std::string& name : LibraryNames(folder.get())) {
+    if (next >= kIotTableSize) break;  // the table is full: further libraries stay unloaded
+    next += LoadPluginAt(table, next, folder.get(), name);
+  }
+  return next;
+}
+
+int LoadIotPlugin(CIotPluginTable& table, int index, const std::string& folder,
+                  const std::string& fileName, uint64_t fileSize) {
+  if (index < 1 || index >= kIotTableSize) return 0;
+  if (!IsPluginFileName(fileName) || fileSize == 0 || folder.empty() || folder[0] != '/') return 0;
+  const Descriptor opened(OpenPluginFolder(folder));
+  return LoadPluginAt(table, index, opened.get(), fileName);
 }

@@ -46,13 +46,16 @@ class CIotPluginTable {
 std::string GetHostExecutableFolder();
 
 // Fills the table: entry 0 the built-in "Generic" (id 1), then the plug-ins of the
-// "Iot Templates" folder beside the host executable: only regular files named "*.so" directly
-// inside it, by absolute path, in sorted name order, until the table is full. Returns the number
-// of filled entries. A table's earlier libraries are released first.
+// "Iot Templates" folder beside the host executable, in sorted name order, until the table is
+// full. Only files named "*.so" directly inside it and not hidden are tried, as LoadIotPlugin
+// takes them: a folder that is a link or that someone else may change gives the built-in entry
+// alone. Returns the number of filled entries. A table's earlier libraries are released first.
 int EnumerateIotPlugins(CIotPluginTable& table);
 
-// Loads folder + fileName into entry `index` (1 to 19); 1 when it was entered. A library that
-// cannot be loaded, lacks an entry point, returns null or offers an id outside 3..255 is released
-// and leaves the entry clear. The folder must be absolute.
+// Loads folder + fileName into entry `index` (1 to 19); 1 when it was entered. The folder must be
+// absolute, the file directly in it and not hidden. Neither the folder nor the file is taken
+// through a link, and both must be owned by the user or root and writable by no one else; the
+// library is loaded from the file checked. A library that cannot be loaded, lacks an entry point,
+// returns null or offers an id outside 3..255 is released and leaves the entry clear.
 int LoadIotPlugin(CIotPluginTable& table, int index, const std::string& folder,
                   const std::string& fileName, uint64_t fileSize);

@@ -2,8 +2,11 @@
 
 #include <dlfcn.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -31,10 +34,15 @@ class IotHost : public ::testing::Test {
   void TearDown() override { SetHostFolder(""); }
 
   std::string Templates() const { return host.path() + "Iot Templates/"; }
-  void MakeTemplates() const { fs::create_directory(Templates()); }
+  // Modes set outright, whatever the umask: only what no one else may change is loaded.
+  void MakeTemplates() const {
+    fs::create_directory(Templates());
+    fs::permissions(Templates(), fs::perms(0755));
+  }
   std::string Put(const std::string& sample, const std::string& name) const {
     MakeTemplates();
     fs::copy_file(Sample(sample), Templates() + name, fs::copy_options::overwrite_existing);
+    fs::permissions(Templates() + name, fs::perms(0755));
     return Templates() + name;
   }
 
@@ -53,6 +61,7 @@ TEST_F(IotHost, BuiltInEntryAndTheGoodPlugins) {
   fs::create_symlink(Sample("IotSampleCloud"), Templates() + "G-Link.so");
   fs::create_directory(Templates() + "H-Folder.so");
   host.Write("Iot Templates/H-Folder.so/Inner.so", "");
+  ASSERT_EQ(mkfifo((Templates() + "I-Pipe.so").c_str(), 0644), 0);  // opened, it would wait
 
   {
     CIotPluginTable table;
@@ -130,6 +139,93 @@ TEST_F(IotHost, NamesAreCopiedWithABound) {
   ASSERT_EQ(EnumerateIotPlugins(table), 2);
   EXPECT_EQ(table[1].m_strName, CString('N', kIotNameLimit));
   EXPECT_EQ(table[1].m_capabilities.m_nId, 7u);
+}
+
+// Plug-ins run code in the host: a folder that is a link or that someone else may change is not
+// searched, and LoadIotPlugin does not load from it either.
+TEST_F(IotHost, UntrustedFolderIsNotSearched) {
+  const std::string elsewhere = host.path() + "Elsewhere";
+  const struct {
+    const char* what;
+    std::function<void()> spoil;
+  } cases[] = {
+      {"writable by others", [&] { fs::permissions(Templates(), fs::perms(0757)); }},
+      {"writable by the group", [&] { fs::permissions(Templates(), fs::perms(0775)); }},
+      {"writable by all", [&] { fs::permissions(Templates(), fs::perms(0777)); }},
+      {"a link to a sound folder",
+       [&] {
+         fs::rename(Templates(), elsewhere);
+         fs::create_directory_symlink(elsewhere, host.path() + "Iot Templates");
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string cloud = Put("IotSampleCloud", "Cloud.so");
+    c.spoil();
+    CIotPluginTable table;
+    EXPECT_EQ(EnumerateIotPlugins(table), 1);
+    EXPECT_EQ(LoadIotPlugin(table, 1, Templates(), "Cloud.so", 100), 0);
+    EXPECT_EQ(table[1].m_hModule, nullptr);
+    EXPECT_FALSE(IsLoaded(cloud));
+    fs::remove_all(host.path() + "Iot Templates");  // the link alone, when it is one
+    fs::remove_all(elsewhere);
+  }
+}
+
+// Beside a sound plug-in, a library that is hidden, a link, or writable by someone else is
+// skipped; LoadIotPlugin does not take such a file either, so a file found sound and swapped for
+// a link before loading is not loaded.
+TEST_F(IotHost, UntrustedLibrariesAreSkipped) {
+  const struct {
+    const char* name;
+    std::function<void(const std::string&)> spoil;
+  } cases[] = {
+      {"Others.so", [](const std::string& path) { fs::permissions(path, fs::perms(0757)); }},
+      {"Group.so", [](const std::string& path) { fs::permissions(path, fs::perms(0775)); }},
+      {".Hidden.so", [](const std::string&) {}},
+      {"Link.so",
+       [](const std::string& path) {
+         fs::remove(path);
+         fs::create_symlink(Sample("IotSampleCloud"), path);
+       }},
+  };
+  Put("IotSampleHistorian", "Historian.so");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = Put("IotSampleCloud", c.name);
+    c.spoil(path);
+    CIotPluginTable table;
+    EXPECT_EQ(EnumerateIotPlugins(table), 2);
+    EXPECT_EQ(table[1].m_strName, "Sample Historian");
+    EXPECT_EQ(LoadIotPlugin(table, 2, Templates(), c.name, 100), 0);
+    EXPECT_EQ(table[2].m_hModule, nullptr);
+    EXPECT_FALSE(IsLoaded(path));
+    EXPECT_FALSE(IsLoaded(Sample("IotSampleCloud")));
+    fs::remove(path);
+  }
+}
+
+// Only the user or root may own the folder and its libraries; giving a file to another user
+// takes root.
+TEST_F(IotHost, WhatAnotherUserOwnsIsNotLoaded) {
+  if (geteuid() != 0) GTEST_SKIP() << "only root can give a file to another user";
+  constexpr uid_t kOtherUser = 65534;
+  Put("IotSampleHistorian", "Historian.so");
+  const std::string cloud = Put("IotSampleCloud", "Cloud.so");
+  ASSERT_EQ(chown(cloud.c_str(), kOtherUser, kOtherUser), 0);
+  {
+    CIotPluginTable table;
+    EXPECT_EQ(EnumerateIotPlugins(table), 2);
+    EXPECT_EQ(table[1].m_strName, "Sample Historian");
+    EXPECT_EQ(LoadIotPlugin(table, 2, Templates(), "Cloud.so", 100), 0);
+    EXPECT_FALSE(IsLoaded(cloud));
+  }
+  ASSERT_EQ(chown(cloud.c_str(), 0, 0), 0);
+  ASSERT_EQ(chown(Templates().c_str(), kOtherUser, kOtherUser), 0);
+  CIotPluginTable table;
+  EXPECT_EQ(EnumerateIotPlugins(table), 1);
+  EXPECT_EQ(LoadIotPlugin(table, 1, Templates(), "Cloud.so", 100), 0);
+  EXPECT_FALSE(IsLoaded(cloud));
 }
 
 TEST_F(IotHost, LoadTakesOnlyAbsolutePathsAndFreeEntries) {
