@@ -8,13 +8,16 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <string_view>
 #include <vector>
 
+#include "platform/framework/codepage.h"
 #include "resources/string_table.h"
 
 namespace {
 
 constexpr unsigned kIotTemplatesFolder = 8;  // "Iot Templates"
+constexpr char kControlReplacement = '?';    // stands for a control character of a name
 
 // Closes a descriptor when it goes.
 class Descriptor {
@@ -78,6 +81,24 @@ std::vector<std::string> LibraryNames(int folder) {
   return names;
 }
 
+// The name as it is shown: the control characters of the ANSI code page replaced, so that a
+// plug-in cannot break lines or send escape sequences to where it is shown.
+CString DisplayName(const char* name) {
+  std::string text(name, strnlen(name, kIotNameLimit));
+  for (char& c : text) {
+    const char16_t shown = AnsiToUtf16(std::string_view(&c, 1)).front();
+    if (shown < u' ' || (shown >= 0x7F && shown <= 0x9F)) c = kControlReplacement;
+  }
+  return CString(text.data(), static_cast<int>(text.size()));
+}
+
+bool IdIsTaken(const CIotPluginTable& table, int index, uint32_t id) {
+  for (int i = 0; i < kIotTableSize; ++i) {
+    if (i != index && table[i].m_capabilities.m_nId == id) return true;
+  }
+  return false;
+}
+
 // Loads fileName of the opened folder into entry `index`, as LoadIotPlugin does.
 int LoadPluginAt(CIotPluginTable& table, int index, int folder, const std::string& fileName) {
   IotPluginEntry& entry = table[index];
@@ -109,15 +130,17 @@ int LoadPluginAt(CIotPluginTable& table, int index, int folder, const std::strin
   if (!offered) return refuse();
   IotCapabilities capabilities;
   std::memcpy(&capabilities, offered, sizeof(capabilities));
-  // The broker type is one byte of the download data, and 1 and 2 are built in.
-  if (capabilities.m_nId < kIotFirstPluginId || capabilities.m_nId > kIotLastPluginId)
+  // The broker type is one byte of the download data, and 1 and 2 are built in; a broker type
+  // names one plug-in only.
+  if (capabilities.m_nId < kIotFirstPluginId || capabilities.m_nId > kIotLastPluginId ||
+      IdIsTaken(table, index, capabilities.m_nId))
     return refuse();
 
   const char* name = getName();
   if (!name) return refuse();
   entry.m_hModule = module;
   entry.m_capabilities = capabilities;
-  entry.m_strName = CString(name, static_cast<int>(strnlen(name, kIotNameLimit)));
+  entry.m_strName = DisplayName(name);
   return 1;
 }
 

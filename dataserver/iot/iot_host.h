@@ -56,6 +56,7 @@ int EnumerateIotPlugins(CIotPluginTable& table);
 // absolute, the file directly in it and not hidden. Neither the folder nor the file is taken
 // through a link, and both must be owned by the user or root and writable by no one else; the
 // library is loaded from the file checked. A library that cannot be loaded, lacks an entry point,
-// returns null or offers an id outside 3..255 is released and leaves the entry clear.
+// returns null or offers an id outside 3..255 or one the table already holds is released and leaves
+// the entry clear. The name is kept with its control characters replaced by "?".
 int LoadIotPlugin(CIotPluginTable& table, int index, const std::string& folder,
                   const std::string& fileName, uint64_t fileSize);

@@ -120,11 +120,14 @@ TEST_F(IotHost, TwentyFivePluginsFillTwentySlots) {
   for (int i = 0; i < 25; ++i) {
     char name[16];
     std::snprintf(name, sizeof(name), "P%02d.so", i);
-    paths.push_back(Put("IotSampleCloud", name));
+    paths.push_back(Put("IotSampleNumbered" + std::to_string(10 + i), name));
   }
   CIotPluginTable table;
   ASSERT_EQ(EnumerateIotPlugins(table), kIotTableSize);
-  for (int i = 1; i < kIotTableSize; ++i) EXPECT_EQ(table[i].m_strName, "Sample Cloud") << i;
+  for (int i = 1; i < kIotTableSize; ++i) {
+    EXPECT_EQ(table[i].m_strName, "Sample " + std::to_string(9 + i)) << i;
+    EXPECT_EQ(table[i].m_capabilities.m_nId, static_cast<uint32_t>(9 + i)) << i;
+  }
   for (int i = 0; i < 25; ++i) EXPECT_EQ(IsLoaded(paths[i]), i < 19) << paths[i];
   // A second enumeration releases the first one's libraries.
   ASSERT_EQ(EnumerateIotPlugins(table), kIotTableSize);
@@ -139,6 +142,40 @@ TEST_F(IotHost, NamesAreCopiedWithABound) {
   ASSERT_EQ(EnumerateIotPlugins(table), 2);
   EXPECT_EQ(table[1].m_strName, CString('N', kIotNameLimit));
   EXPECT_EQ(table[1].m_capabilities.m_nId, 7u);
+}
+
+// A name is shown as it came, but for its control characters: an escape sequence or a line break
+// does not reach the list that shows it.
+TEST_F(IotHost, NamesAreShownWithoutControlCharacters) {
+  Put("IotSampleControlName", "Control.so");
+  CIotPluginTable table;
+  ASSERT_EQ(EnumerateIotPlugins(table), 2);
+  EXPECT_EQ(table[1].m_strName,
+            "Bell? Esc?[2J CR? LF? Tab? DEL? OSC? Euro\x80 Umlaut\xe4");  // the euro sign stays
+  EXPECT_EQ(table[1].m_capabilities.m_nId, 8u);
+}
+
+// A broker type names one plug-in: a further library that claims a taken id is released.
+TEST_F(IotHost, ASecondLibraryOfATakenIdIsUnloaded) {
+  const std::string first = Put("IotSampleCloud", "A-Cloud.so");
+  const std::string second = Put("IotSampleCloud", "B-Cloud.so");
+  const std::string historian = Put("IotSampleHistorian", "C-Historian.so");
+  CIotPluginTable table;
+  ASSERT_EQ(EnumerateIotPlugins(table), 3);
+  EXPECT_EQ(table[1].m_strName, "Sample Cloud");
+  EXPECT_EQ(table[2].m_strName, "Sample Historian");
+  EXPECT_TRUE(IsLoaded(first));
+  EXPECT_FALSE(IsLoaded(second));
+  EXPECT_TRUE(IsLoaded(historian));
+
+  EXPECT_EQ(LoadIotPlugin(table, 5, Templates(), "B-Cloud.so", 100), 0);
+  EXPECT_EQ(table[5].m_hModule, nullptr);
+  EXPECT_FALSE(IsLoaded(second));
+  // The id its own entry held is free again for that entry.
+  EXPECT_EQ(LoadIotPlugin(table, 1, Templates(), "B-Cloud.so", 100), 1);
+  EXPECT_EQ(table[1].m_capabilities.m_nId, 3u);
+  EXPECT_FALSE(IsLoaded(first));
+  EXPECT_TRUE(IsLoaded(second));
 }
 
 // Plug-ins run code in the host: a folder that is a link or that someone else may change is not

@@ -2,7 +2,7 @@
 // variants for the plug-in host's tests: IOT_SAMPLE_ID and IOT_SAMPLE_NAME choose what it offers;
 // IOT_SAMPLE_WITHOUT_NAME or IOT_SAMPLE_WITHOUT_CAPABILITIES leave an entry point out;
 // IOT_SAMPLE_NULL_CAPABILITIES returns no block; IOT_SAMPLE_LONG_NAME offers a name of 300
-// characters.
+// characters; IOT_SAMPLE_CONTROL_NAME a name with control characters and escape sequences.
 
 #include <cstring>
 
@@ -32,6 +32,8 @@ IOT_EXPORT const char* IotGetName() {
   static char name[301];
   std::memset(name, 'N', 300);
   return name;
+#elif defined(IOT_SAMPLE_CONTROL_NAME)
+  return "Bell\a Esc\x1b[2J CR\r LF\n Tab\t DEL\x7f OSC\x9d Euro\x80 Umlaut\xe4";
 #else
   return IOT_SAMPLE_NAME;
 #endif
