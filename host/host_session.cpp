@@ -5,9 +5,9 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 
 #include "platform/framework/codepage.h"
 #include "platform/framework/module.h"
@@ -22,6 +22,113 @@ const char* const kEditionLibraries[] = {"KivoModelDatabase.so",   "ArdoModelDat
                                          "VeskoModelDatabase.so",  "PellamModelDatabase.so",
                                          "StavikModelDatabase.so", "QuorelModelDatabase.so",
                                          "TrellModelDatabase.so"};
+
+std::string ReadError(const char* what, const std::string& path, const char* reason) {
+  return std::string("cannot read ") + what + " " + path + ": " + reason;
+}
+
+// Opens an input for reading; -1 with the reason when it is missing, unreadable or not a regular
+// file. Opened without waiting, so that a fifo is refused instead of waited on.
+int OpenInput(const std::string& path, const char* what, struct stat& st, std::string& error) {
+  auto fail = [&](const char* reason) {
+    error = ReadError(what, path, reason);
+    return -1;
+  };
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+  if (fd < 0) return fail(std::strerror(errno));
+  const char* reason = nullptr;
+  if (fstat(fd, &st) != 0)
+    reason = std::strerror(errno);
+  else if (S_ISDIR(st.st_mode))
+    reason = std::strerror(EISDIR);
+  else if (!S_ISREG(st.st_mode))
+    reason = "not a regular file";
+  if (!reason) return fd;
+  close(fd);
+  return fail(reason);
+}
+
+// Reads to the end in as few calls as the file allows: its size is known beforehand, and one
+// byte more than that shows the end at the next call.
+bool ReadToEnd(int fd, size_t sizeHint, std::vector<uint8_t>& bytes) {
+  bytes.resize(sizeHint + 1);
+  size_t have = 0;
+  for (;;) {
+    if (have == bytes.size()) bytes.resize(2 * bytes.size());
+    const ssize_t n = read(fd, bytes.data() + have, bytes.size() - have);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return false;
+    if (n == 0) break;
+    have += static_cast<size_t>(n);
+  }
+  bytes.resize(have);
+  return true;
+}
+
+// The file a path names once its symbolic links are followed; a link to a file that is not
+// there yet names that file.
+std::string FollowLinks(std::string path) {
+  for (int hops = 0; hops < 40; ++hops) {  // then stat tells of the loop
+    struct stat st;
+    if (lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) break;
+    std::string target(PATH_MAX, '\0');
+    const ssize_t n = readlink(path.c_str(), target.data(), target.size());
+    if (n <= 0 || static_cast<size_t>(n) >= target.size()) break;
+    target.resize(static_cast<size_t>(n));
+    const size_t slash = path.rfind('/');
+    path = target[0] == '/' || slash == std::string::npos ? target
+                                                          : path.substr(0, slash + 1) + target;
+  }
+  return path;
+}
+
+bool WriteFileAtomically(const std::string& path, const uint8_t* data, size_t size,
+                         bool& linksSplit, std::string& error) {
+  linksSplit = false;
+  auto fail = [&](const char* reason) {
+    error = "cannot write " + path + ": " + reason;
+    return false;
+  };
+  const std::string target = FollowLinks(path);
+  struct stat old;
+  const bool replacing = stat(target.c_str(), &old) == 0;
+  if (!replacing && errno != ENOENT) return fail(std::strerror(errno));
+  // Renaming over a device or a fifo would replace it by a file.
+  if (replacing && !S_ISREG(old.st_mode)) return fail("not a regular file");
+
+  std::string temp = target + ".tmp-XXXXXX";
+  const int fd = mkstemp(temp.data());  // private to its owner
+  if (fd < 0) return fail(std::strerror(errno));
+  size_t done = 0;
+  int cause = 0;
+  while (done < size) {
+    const ssize_t n = write(fd, data + done, size - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      cause = n < 0 ? errno : ENOSPC;
+      break;
+    }
+    done += static_cast<size_t>(n);
+  }
+  if (!cause && replacing) {
+    // The owner first, as changing it may clear set-id bits of the mode. Where the process may
+    // not give the file its owner, it may still give its group; else the file stays its own.
+    if (fchown(fd, old.st_uid, old.st_gid) != 0) {
+      const int groupOnly = fchown(fd, static_cast<uid_t>(-1), old.st_gid);
+      (void)groupOnly;
+    }
+    if (fchmod(fd, old.st_mode & 07777) != 0) cause = errno;
+  }
+  if (!cause && fsync(fd) != 0) cause = errno;
+  if (close(fd) != 0 && !cause) cause = errno;
+  if (!cause && std::rename(temp.c_str(), target.c_str()) != 0) cause = errno;
+  if (cause) {
+    unlink(temp.c_str());
+    return fail(std::strerror(cause));
+  }
+  linksSplit = replacing && old.st_nlink > 1;
+  return true;
+}
 
 }  // namespace
 
@@ -43,6 +150,7 @@ bool HostSession::Open(const HostOptions& options, std::string& error) {
   // one the plug-in picks answers for them.
   std::string targets = options.targetsFile;
   if (targets.empty() && FileExists(folder + "Targets.txt")) targets = folder + "Targets.txt";
+  if (!targets.empty() && !CheckInput(targets, "targets file", error)) return false;
   for (const char* name : kEditionLibraries) {
     if (!FileExists(folder + name)) continue;
     HMODULE lib = LoadLibraryAbsolute(folder + name);
@@ -78,6 +186,7 @@ bool HostSession::Open(const HostOptions& options, std::string& error) {
   // The project's tag database.
   m_tags = CreateSymbolStoreRef();
   if (!options.tagFile.empty()) {
+    if (!CheckInput(options.tagFile, "tag file", error)) return false;
     std::u16string why;
     if (!SymbolStoreLoadFile(m_tags, options.tagFile.c_str(), &why)) {
       std::string text = Utf16ToUtf8(why);
@@ -90,7 +199,7 @@ bool HostSession::Open(const HostOptions& options, std::string& error) {
   }
 
   // The plug-in lies beside this program, as in a host installation.
-  std::string plugin = GetModuleFolder(reinterpret_cast<const void*>(&ReadFile)) + "libtelvane.so";
+  std::string plugin = GetModuleFolder(reinterpret_cast<const void*>(&ReadToEnd)) + "libtelvane.so";
   m_plugin = LoadLibraryAbsolute(plugin);
   if (!m_plugin) {
     error = "cannot load the plug-in " + plugin + ": " + GetLoaderError();
@@ -109,38 +218,43 @@ void* HostSession::Export(const char* name) const {
   return GetProcAddress(m_plugin, name);
 }
 
-bool ReadFile(const std::string& path, std::vector<uint8_t>& bytes) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  return !in.bad();
+bool HostSession::CheckInput(const std::string& path, const char* what, std::string& error) {
+  struct stat st;
+  const int fd = OpenInput(path, what, st, error);
+  if (fd < 0) return false;
+  close(fd);
+  m_inputs.push_back({path, st.st_dev, st.st_ino});
+  return true;
 }
 
-bool WriteFileAtomically(const std::string& path, const uint8_t* data, size_t size,
-                         std::string& error) {
-  std::string temp = path + ".tmp-XXXXXX";
-  int fd = mkstemp(temp.data());
-  if (fd < 0) {
-    error = "cannot write " + path + ": " + std::strerror(errno);
-    return false;
+bool HostSession::ReadInput(const std::string& path, const char* what, std::vector<uint8_t>& bytes,
+                            std::string& error) {
+  struct stat st;
+  const int fd = OpenInput(path, what, st, error);
+  if (fd < 0) return false;
+  const bool ok = ReadToEnd(fd, static_cast<size_t>(st.st_size), bytes);
+  if (!ok) error = ReadError(what, path, std::strerror(errno));
+  close(fd);
+  if (ok) m_inputs.push_back({path, st.st_dev, st.st_ino});
+  return ok;
+}
+
+bool HostSession::WriteOutput(const std::string& path, const uint8_t* data, size_t size,
+                              bool inPlace, std::string& error) const {
+  struct stat st;
+  if (!inPlace && stat(path.c_str(), &st) == 0) {
+    for (const Input& input : m_inputs) {
+      if (input.device == st.st_dev && input.inode == st.st_ino) {
+        error = path + " is the same file as the input " + input.path + "; not written";
+        return false;
+      }
+    }
   }
-  size_t done = 0;
-  while (done < size) {
-    ssize_t n = write(fd, data + done, size - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    done += static_cast<size_t>(n);
-  }
-  bool ok = done == size && fsync(fd) == 0;
-  ok = close(fd) == 0 && ok;
-  // mkstemp makes the file private; a project file gets the usual permissions.
-  mode_t mask = umask(0);
-  umask(mask);
-  ok = ok && chmod(temp.c_str(), 0666 & ~mask) == 0;
-  if (!ok || std::rename(temp.c_str(), path.c_str()) != 0) {
-    error = "cannot write " + path + ": " + std::strerror(errno);
-    unlink(temp.c_str());
-    return false;
+  bool linksSplit = false;
+  if (!WriteFileAtomically(path, data, size, linksSplit, error)) return false;
+  if (linksSplit) {
+    std::fprintf(stderr, "telvane-host: %s had other hard links; they keep the previous contents\n",
+                 path.c_str());
   }
   return true;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <sys/types.h>
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -37,6 +39,21 @@ class HostSession {
   bool Open(const HostOptions& options, std::string& error);
 
   void* Export(const char* name) const;
+
+  // Reads an input of this run whole; what names it in the error ("project file"). A path that
+  // is not a readable regular file is refused. The run remembers the file, so that no output of
+  // it overwrites the file.
+  bool ReadInput(const std::string& path, const char* what, std::vector<uint8_t>& bytes,
+                 std::string& error);
+  // Writes an output of this run whole through a temporary file beside it, so that a failed
+  // write leaves the file as it was. A symbolic link is written at its target. A file replaced
+  // keeps its mode and, where the process may set it, its owner; a new file is private to its
+  // owner (projects and download data hold secrets). Refused, with nothing written: an existing
+  // path that is not a regular file, and the same file as an input of the run, unless the
+  // command rewrites its own project (inPlace). Other hard links of a replaced file keep the
+  // previous contents; a notice on stderr says so.
+  bool WriteOutput(const std::string& path, const uint8_t* data, size_t size, bool inPlace,
+                   std::string& error) const;
   template <typename Fn>
   Fn Get(int ordinal) const {
     return reinterpret_cast<Fn>(Export(kTelvaneExports[ordinal - 1].name));
@@ -50,6 +67,15 @@ class HostSession {
   const std::string& edition() const { return m_edition; }
 
  private:
+  struct Input {
+    std::string path;
+    dev_t device;
+    ino_t inode;
+  };
+  // Checks that an input read by a library of the host is a readable regular file.
+  bool CheckInput(const std::string& path, const char* what, std::string& error);
+
+  std::vector<Input> m_inputs;
   HMODULE m_plugin = nullptr;
   std::vector<HMODULE> m_modelDatabases;
   void* m_model = nullptr;
@@ -60,9 +86,3 @@ class HostSession {
   uint16_t m_firmware = 0xFFFF;
   std::string m_edition;
 };
-
-// Reads a whole file; false when it cannot be read.
-bool ReadFile(const std::string& path, std::vector<uint8_t>& bytes);
-// Writes through a temporary file beside the target, so a failure never leaves half a file.
-bool WriteFileAtomically(const std::string& path, const uint8_t* data, size_t size,
-                         std::string& error);

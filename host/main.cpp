@@ -59,11 +59,16 @@ const char* CauseText(int cause) {
   }
 }
 
-// Loads a project file into a new storage; NULL with the reason printed.
-void* LoadProject(HostSession& host, const std::string& path) {
-  std::vector<uint8_t> bytes;
-  if (!ReadFile(path, bytes)) {
-    Fail("cannot read project file " + path);
+// Loads a project file into a new storage, its bytes left in bytes; NULL with the reason printed.
+void* LoadProject(HostSession& host, const std::string& path, std::vector<uint8_t>& bytes) {
+  std::string error;
+  if (!host.ReadInput(path, "project file", bytes, error)) {
+    Fail(error);
+    return nullptr;
+  }
+  // The plug-in would take no bytes for a new project; an empty file is none.
+  if (bytes.empty()) {
+    Fail("project file " + path + " is empty");
     return nullptr;
   }
   auto create = host.Get<telvane_api::CreateStorage>(1);
@@ -85,17 +90,29 @@ void* LoadProject(HostSession& host, const std::string& path) {
   return storage;
 }
 
-bool SaveProject(HostSession& host, void* storage, const std::string& path) {
-  auto save = host.Get<telvane_api::GetSaveDataEx>(16);
-  auto release = host.Get<telvane_api::ReleaseBuffer>(27);
+void* LoadProject(HostSession& host, const std::string& path) {
+  std::vector<uint8_t> bytes;
+  return LoadProject(host, path, bytes);
+}
+
+// The save data of a storage, empty when the plug-in gave none.
+std::vector<uint8_t> SaveBytes(HostSession& host, void* storage) {
   uint8_t* block = nullptr;
-  int length = save(storage, &block, host.model(), host.tagDatabase());
-  std::string error;
-  bool ok =
-      block && length >= 0 && WriteFileAtomically(path, block, static_cast<size_t>(length), error);
-  if (block) release(block);
-  if (!ok) Fail(error.empty() ? "the plug-in gave no save data" : error);
-  return ok;
+  int length =
+      host.Get<telvane_api::GetSaveDataEx>(16)(storage, &block, host.model(), host.tagDatabase());
+  std::vector<uint8_t> bytes(block, block + (block && length > 0 ? length : 0));
+  if (block) host.Get<telvane_api::ReleaseBuffer>(27)(block);
+  return bytes;
+}
+
+// Writes the save data of a storage; inPlace when the command rewrites the project it loaded.
+bool SaveProject(HostSession& host, void* storage, const std::string& path, bool inPlace) {
+  const std::vector<uint8_t> bytes = SaveBytes(host, storage);
+  std::string error = "the plug-in gave no save data";
+  if (!bytes.empty() && host.WriteOutput(path, bytes.data(), bytes.size(), inPlace, error))
+    return true;
+  Fail(error);
+  return false;
 }
 
 void PrintMessages(const char16_t* text) {
@@ -123,7 +140,7 @@ int CmdNew(HostSession& host, const std::vector<std::string>& args) {
   auto destroy = host.Get<telvane_api::DestroyStorage>(2);
   void* storage = create();
   if (!storage) return Fail("the plug-in could not create a storage");
-  bool ok = SaveProject(host, storage, args[0]);
+  bool ok = SaveProject(host, storage, args[0], false);
   destroy(storage);
   if (ok) std::printf("created %s\n", args[0].c_str());
   return ok ? 0 : 1;
@@ -164,7 +181,7 @@ int CmdCompile(HostSession& host, const std::vector<std::string>& args) {
   } else {
     std::vector<uint8_t> bytes(data, data + (data ? length : 0));
     std::string error;
-    if (!WriteFileAtomically(args[1], bytes.data(), bytes.size(), error)) {
+    if (!host.WriteOutput(args[1], bytes.data(), bytes.size(), false, error)) {
       rc = Fail(error);
     } else {
       std::printf(
@@ -180,7 +197,8 @@ int CmdCompile(HostSession& host, const std::vector<std::string>& args) {
 
 int CmdDecompile(HostSession& host, const std::vector<std::string>& args) {
   std::vector<uint8_t> data;
-  if (!ReadFile(args[0], data)) return Fail("cannot read download data " + args[0]);
+  std::string error;
+  if (!host.ReadInput(args[0], "download data", data, error)) return Fail(error);
   const bool mqtt = host.options().mqtt;
   std::printf(
       "%s",
@@ -193,7 +211,7 @@ int CmdDecompile(HostSession& host, const std::vector<std::string>& args) {
   host.Get<telvane_api::Decompile>(mqtt ? 22 : 5)(
       storage, host.model(), host.tagDatabase(), host.firmware(), data.data(),
       static_cast<int>(data.size()), host.ioConfiguration());
-  bool ok = SaveProject(host, storage, args[1]);
+  bool ok = SaveProject(host, storage, args[1], false);
   destroy(storage);
   if (ok) std::printf("read back into %s\n", args[1].c_str());
   return ok ? 0 : 1;
@@ -201,8 +219,7 @@ int CmdDecompile(HostSession& host, const std::vector<std::string>& args) {
 
 int CmdLoad(HostSession& host, const std::vector<std::string>& args) {
   std::vector<uint8_t> bytes;
-  if (!ReadFile(args[0], bytes)) return Fail("cannot read project file " + args[0]);
-  void* storage = LoadProject(host, args[0]);
+  void* storage = LoadProject(host, args[0], bytes);
   if (!storage) return 1;
   const bool magic = bytes.size() >= 8 && bytes[0] == 0x49 && bytes[1] == 0x85 &&
                      bytes[2] == 0x02 && bytes[3] == 0x13;
@@ -218,20 +235,10 @@ int CmdLoad(HostSession& host, const std::vector<std::string>& args) {
 int CmdSave(HostSession& host, const std::vector<std::string>& args) {
   void* storage = LoadProject(host, args[0]);
   if (!storage) return 1;
-  bool ok = SaveProject(host, storage, args[1]);
+  bool ok = SaveProject(host, storage, args[1], false);
   host.Get<telvane_api::DestroyStorage>(2)(storage);
   if (ok) std::printf("saved %s as %s\n", args[0].c_str(), args[1].c_str());
   return ok ? 0 : 1;
-}
-
-// The save data of a storage, to tell whether a walk changed anything.
-std::vector<uint8_t> SaveBytes(HostSession& host, void* storage) {
-  uint8_t* block = nullptr;
-  int length =
-      host.Get<telvane_api::GetSaveDataEx>(16)(storage, &block, host.model(), host.tagDatabase());
-  std::vector<uint8_t> bytes(block, block + (block && length > 0 ? length : 0));
-  if (block) host.Get<telvane_api::ReleaseBuffer>(27)(block);
-  return bytes;
 }
 
 int CmdUsage(HostSession& host, const std::vector<std::string>& args) {
@@ -266,7 +273,7 @@ int CmdRename(HostSession& host, const std::vector<std::string>& args) {
       newName.c_str(), o.dryRun ? 0 : 1);
   std::printf("%u reference%s %s\n", count, count == 1 ? "" : "s",
               o.dryRun ? "would be renamed" : "renamed");
-  bool ok = o.dryRun || count == 0 || SaveProject(host, storage, args[0]);
+  bool ok = o.dryRun || count == 0 || SaveProject(host, storage, args[0], true);
   host.Get<telvane_api::DestroyStorage>(2)(storage);
   return ok ? 0 : 1;
 }
@@ -277,7 +284,7 @@ int CmdChangeToTag(HostSession& host, const std::vector<std::string>& args) {
   const std::vector<uint8_t> before = SaveBytes(host, storage);
   host.Get<telvane_api::ChangeToTag>(13)(storage, host.model(), host.tagDatabase());
   const bool changed = SaveBytes(host, storage) != before;
-  bool ok = !changed || SaveProject(host, storage, args[0]);
+  bool ok = !changed || SaveProject(host, storage, args[0], true);
   if (ok) std::printf(changed ? "references changed to tag names\n" : "nothing to change\n");
   host.Get<telvane_api::DestroyStorage>(2)(storage);
   return ok ? 0 : 1;
@@ -294,7 +301,7 @@ int FinishEdit(HostSession& host, void* storage, const std::string& project, int
     std::printf("not confirmed: %s is unchanged\n", project.c_str());
     return 0;
   }
-  if (!SaveProject(host, storage, project)) return 1;
+  if (!SaveProject(host, storage, project, true)) return 1;
   std::printf("saved %s\n", project.c_str());
   return 0;
 }
@@ -328,9 +335,9 @@ int CmdEdit(HostSession& host, const std::vector<std::string>& args) {
   const std::string& path = host.options().script;
   if (path.empty()) return EditInWindow(host, args[1]);
   std::vector<uint8_t> bytes;
-  if (!ReadFile(path, bytes)) return Fail("cannot read script " + path);
-  DialogScript script;
   std::string error;
+  if (!host.ReadInput(path, "script", bytes, error)) return Fail(error);
+  DialogScript script;
   if (!DialogScript::Parse(std::string(bytes.begin(), bytes.end()), script, error))
     return Fail("script " + path + ": " + error);
   void* storage = LoadProject(host, args[1]);

@@ -2,7 +2,9 @@
 // and its errors.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -357,20 +359,37 @@ TEST_F(HostProgram, HelpExitsZero) {
 
 TEST_F(HostProgram, ErrorsExitNonZeroWithOneLine) {
   work.Write("damaged.tlv", "abc");
+  work.Write("empty.tlv", "");
+  std::filesystem::create_directory(work.File("folder"));
+  ASSERT_EQ(Host("new " + Path("project.tlv")).status, 0);
   struct Case {
     std::string arguments;
-    const char* reason;
+    std::string reason;
   };
   const Case cases[] = {
       {"info " + Path("missing.tlv"), "cannot read project file"},
       {"info " + Path("damaged.tlv"), "damaged project file"},
       {"--no-such-option info " + Path("damaged.tlv"), "unknown option --no-such-option"},
       {"--mqtt info " + Path("damaged.tlv"), "--mqtt applies to compile and decompile only"},
+      // An empty file is no project, not a new one.
+      {"info " + Path("empty.tlv"), "project file " + work.File("empty.tlv") + " is empty"},
+      {"load " + Path("empty.tlv"), "is empty"},
+      // Inputs that are not regular files.
+      {"info " + Path("folder"),
+       "cannot read project file " + work.File("folder") + ": Is a directory"},
+      {"load " + Path("folder"), "cannot read project file"},
+      {"compile " + Path("folder") + " " + Path("out.bin"), "Is a directory"},
+      {"decompile " + Path("folder") + " " + Path("out.tlv"), "cannot read download data"},
+      {"--script " + Path("folder") + " edit gsm " + Path("project.tlv"), "cannot read script"},
+      {"info /dev/null", "cannot read project file /dev/null: not a regular file"},
+      {"--tags " + Path("folder") + " info " + Path("project.tlv"), "cannot read tag file"},
+      {"--targets " + Path("folder") + " info " + Path("project.tlv"), "cannot read targets file"},
+      {"--targets /dev/null info " + Path("project.tlv"), "not a regular file"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.arguments);
     HostRun run = Host(c.arguments);
-    EXPECT_NE(run.status, 0);
+    EXPECT_GT(run.status, 0);
     EXPECT_EQ(run.err.rfind("telvane-host: ", 0), 0u) << run.err;
     EXPECT_NE(run.err.find(c.reason), std::string::npos) << run.err;
     EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << run.err;
@@ -412,6 +431,124 @@ TEST_F(HostProgram, AFailedCompileLeavesNoOutput) {
 
   EXPECT_EQ(WorkFiles(),
             (std::vector<std::string>{"damaged.tlv", "folder.bin", "previous.bin", "project.tlv"}));
+}
+
+TEST_F(HostProgram, AnOutputThatIsTheSameFileAsAnInputIsRefused) {
+  ASSERT_EQ(Host("new " + Path("project.tlv")).status, 0);
+  ASSERT_EQ(Host("compile " + Path("project.tlv") + " " + Path("download.bin")).status, 0);
+  std::filesystem::create_symlink("project.tlv", work.File("link.tlv"));
+  std::filesystem::create_hard_link(work.File("download.bin"), work.File("hard.bin"));
+  std::filesystem::create_directory(work.File("sub"));
+  const std::vector<uint8_t> project = ReadBytes(work.File("project.tlv"));
+  const std::vector<uint8_t> download = ReadBytes(work.File("download.bin"));
+  std::filesystem::copy_file(BinDir() + "example-tags.txt", work.File("tags.txt"));
+  struct Case {
+    std::string arguments;
+    std::string input;
+  };
+  const Case cases[] = {
+      {"compile " + Path("project.tlv") + " " + Path("project.tlv"), "project.tlv"},
+      {"compile " + Path("project.tlv") + " " + Path("link.tlv"), "project.tlv"},
+      {"compile " + Path("project.tlv") + " " + Path("sub/../project.tlv"), "project.tlv"},
+      {"decompile " + Path("download.bin") + " " + Path("download.bin"), "download.bin"},
+      {"decompile " + Path("download.bin") + " " + Path("hard.bin"), "download.bin"},
+      {"save " + Path("project.tlv") + " " + Path("link.tlv"), "project.tlv"},
+      {"--tags " + Path("tags.txt") + " save " + Path("project.tlv") + " " + Path("tags.txt"),
+       "tags.txt"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.arguments);
+    HostRun run = Host(c.arguments);
+    EXPECT_GT(run.status, 0);
+    EXPECT_EQ(run.err.rfind("telvane-host: ", 0), 0u) << run.err;
+    EXPECT_TRUE(
+        Contains(run.err, "is the same file as the input " + work.File(c.input) + "; not written"))
+        << run.err;
+    EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << run.err;
+    EXPECT_EQ(Hex(ReadBytes(work.File("project.tlv"))), Hex(project));
+    EXPECT_EQ(Hex(ReadBytes(work.File("download.bin"))), Hex(download));
+  }
+  EXPECT_TRUE(std::filesystem::is_symlink(work.File("link.tlv")));
+  EXPECT_EQ(std::filesystem::hard_link_count(work.File("hard.bin")), 2u);
+  EXPECT_EQ(ReadText(work.File("tags.txt")), ReadText(BinDir() + "example-tags.txt"));
+  EXPECT_EQ(WorkFiles(), (std::vector<std::string>{"download.bin", "hard.bin", "link.tlv",
+                                                   "project.tlv", "sub", "tags.txt"}));
+}
+
+TEST_F(HostProgram, AWriteKeepsTheModeLinksAndKindOfWhatItReplaces) {
+  namespace fs = std::filesystem;
+  auto mode = [](const std::string& path) {
+    return fs::status(path).permissions() & fs::perms::mask;
+  };
+  ASSERT_EQ(Host("new " + Path("project.tlv")).status, 0);
+  // New outputs hold secrets: only their owner may read them.
+  EXPECT_EQ(mode(work.File("project.tlv")), fs::perms::owner_read | fs::perms::owner_write);
+  ASSERT_EQ(Host("compile " + Path("project.tlv") + " " + Path("download.bin")).status, 0);
+  EXPECT_EQ(mode(work.File("download.bin")), fs::perms::owner_read | fs::perms::owner_write);
+  const std::vector<uint8_t> project = ReadBytes(work.File("project.tlv"));
+
+  // A replaced file keeps its mode, and its owner where the host may give it one (as root).
+  work.Write("shared.tlv", "old");
+  fs::permissions(work.File("shared.tlv"),
+                  fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+  if (geteuid() == 0) {
+    ASSERT_EQ(chown(work.File("shared.tlv").c_str(), 4321, 4322), 0);
+  }
+  struct stat before {};
+  ASSERT_EQ(stat(work.File("shared.tlv").c_str(), &before), 0);
+  ASSERT_EQ(Host("save " + Path("project.tlv") + " " + Path("shared.tlv")).status, 0);
+  EXPECT_EQ(mode(work.File("shared.tlv")),
+            fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+  EXPECT_EQ(Hex(ReadBytes(work.File("shared.tlv"))), Hex(project));
+  struct stat after {};
+  ASSERT_EQ(stat(work.File("shared.tlv").c_str(), &after), 0);
+  EXPECT_EQ(after.st_uid, before.st_uid);
+  EXPECT_EQ(after.st_gid, before.st_gid);
+
+  // A symbolic link is written at its target, also a target not there yet.
+  fs::create_directory(work.File("real"));
+  work.Write("real/target.tlv", "old");
+  fs::create_symlink("real/target.tlv", work.File("link.tlv"));
+  fs::create_symlink("real/later.tlv", work.File("dangling.tlv"));
+  for (const char* name : {"link.tlv", "dangling.tlv"}) {
+    SCOPED_TRACE(name);
+    HostRun run = Host("save " + Path("project.tlv") + " " + Path(name));
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+    EXPECT_TRUE(fs::is_symlink(work.File(name)));
+    EXPECT_EQ(Hex(ReadBytes(work.File(name))), Hex(project));
+  }
+  EXPECT_EQ(mode(work.File("real/later.tlv")), fs::perms::owner_read | fs::perms::owner_write);
+
+  // A file of several hard links is replaced whole, so a failed write could not have harmed it;
+  // the other names keep the old bytes, and the host says so.
+  work.Write("linked.tlv", "old");
+  fs::create_hard_link(work.File("linked.tlv"), work.File("other.tlv"));
+  HostRun linked = Host("save " + Path("project.tlv") + " " + Path("linked.tlv"));
+  ASSERT_EQ(linked.status, 0) << linked.err;
+  EXPECT_EQ(linked.err, "telvane-host: " + work.File("linked.tlv") +
+                            " had other hard links; they keep the previous contents\n");
+  EXPECT_EQ(Hex(ReadBytes(work.File("linked.tlv"))), Hex(project));
+  EXPECT_EQ(ReadText(work.File("other.tlv")), "old");
+
+  // An output that is not a regular file is refused and stays what it was.
+  ASSERT_EQ(mkfifo(work.File("fifo.bin").c_str(), 0600), 0);
+  fs::create_symlink("/dev/null", work.File("null.bin"));
+  for (const char* name : {"fifo.bin", "null.bin"}) {
+    SCOPED_TRACE(name);
+    HostRun run = Host("compile " + Path("project.tlv") + " " + Path(name));
+    EXPECT_GT(run.status, 0);
+    EXPECT_EQ(
+        run.err.rfind("telvane-host: cannot write " + work.File(name) + ": not a regular file", 0),
+        0u)
+        << run.err;
+  }
+  EXPECT_TRUE(fs::is_fifo(work.File("fifo.bin")));
+  EXPECT_TRUE(fs::is_symlink(work.File("null.bin")));
+  EXPECT_TRUE(fs::is_character_file("/dev/null"));
+  EXPECT_EQ(WorkFiles(), (std::vector<std::string>{
+                             "dangling.tlv", "download.bin", "fifo.bin", "link.tlv", "linked.tlv",
+                             "null.bin", "other.tlv", "project.tlv", "real", "shared.tlv"}));
 }
 
 }  // namespace
