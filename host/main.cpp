@@ -208,10 +208,21 @@ int CmdDecompile(HostSession& host, const std::vector<std::string>& args) {
   void* storage = create();
   if (!storage) return Fail("the plug-in could not create a storage");
   // The MQTT decompile (ordinal 22) takes the arguments of the decompile.
+  const std::vector<uint8_t> before = SaveBytes(host, storage);
   host.Get<telvane_api::Decompile>(mqtt ? 22 : 5)(
       storage, host.model(), host.tagDatabase(), host.firmware(), data.data(),
       static_cast<int>(data.size()), host.ioConfiguration());
-  bool ok = SaveProject(host, storage, args[1], false);
+  // The decompiles report nothing: what they read shows in the new configuration. Only an
+  // "MSON" block first (no modem service), which the plug-in takes in data longer than 8
+  // bytes, carries nothing that shows.
+  const bool mson = !mqtt && data.size() > 8 && data[0] == 8 && !data[1] && !data[2] && !data[3];
+  bool ok = mson || SaveBytes(host, storage) != before;
+  if (!ok) {
+    Fail((mqtt ? "the MQTT block of " + args[0] + " could not be read; "
+               : "no block of the download data " + args[0] + " could be read; ") +
+         args[1] + " is not written");
+  }
+  ok = ok && SaveProject(host, storage, args[1], false);
   destroy(storage);
   if (ok) std::printf("read back into %s\n", args[1].c_str());
   return ok ? 0 : 1;
@@ -400,7 +411,9 @@ const std::map<std::string, Command>& Commands() {
       {"decompile",
        {"decompile DATA PROJECT",
         "Lists download data field by field (secrets as ****), reads it back into a new\n"
-        "configuration and writes it as PROJECT. With --mqtt, DATA is MQTT download data.",
+        "configuration and writes it as PROJECT. With --mqtt, DATA is MQTT download data.\n"
+        "When the plug-in reads no block of DATA, the exit status is 1 and PROJECT is not\n"
+        "written.",
         2, CmdDecompile}},
   };
   return commands;

@@ -255,25 +255,34 @@ TEST_F(HostProgram, CutDownloadDataListsUpToWhereItStops) {
   ASSERT_GT(first, 300u);
   ASSERT_GT(data.size(), first + 200);
 
+  // Cut inside the first block, the plug-in reads none; cut later, it reads the blocks before.
   struct Cut {
     size_t length;
     std::string stop;
+    bool readBack;
   };
   const Cut cuts[] = {
-      {20, "(listing stops in header: it needs byte 20, the block's bytes end at 20)"},
-      {130, "(listing stops in directory (B), 3 contacts: it needs byte "},
-      {first + 60, "(listing stops in server: it needs byte 94, the block's bytes end at 60)"},
+      {20, "(listing stops in header: it needs byte 20, the block's bytes end at 20)", false},
+      {130, "(listing stops in directory (B), 3 contacts: it needs byte ", false},
+      {first + 60, "(listing stops in server: it needs byte 94, the block's bytes end at 60)",
+       true},
       {data.size() - 70,
        "(listing stops in fixed part: it needs byte 84, the block's bytes end "
-       "at 86)"},
+       "at 86)",
+       true},
   };
   for (const Cut& cut : cuts) {
     SCOPED_TRACE(cut.length);
+    std::filesystem::remove(work.File("cut.tlv"));
     WriteBytes(work.File("cut.bin"),
                std::vector<uint8_t>(data.begin(), data.begin() + static_cast<long>(cut.length)));
     HostRun run = Host(tags + "decompile " + Path("cut.bin") + " " + Path("cut.tlv"));
-    EXPECT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.status, cut.readBack ? 0 : 1) << run.err;
+    EXPECT_EQ(run.err, cut.readBack
+                           ? ""
+                           : "telvane-host: no block of the download data " + work.File("cut.bin") +
+                                 " could be read; " + work.File("cut.tlv") + " is not written\n");
+    EXPECT_EQ(std::filesystem::exists(work.File("cut.tlv")), cut.readBack);
     EXPECT_TRUE(Contains(run.out, cut.stop)) << run.out;
     EXPECT_TRUE(Contains(run.out, "short; listing ends)\n")) << run.out;
   }
@@ -473,6 +482,50 @@ TEST_F(HostProgram, AnOutputThatIsTheSameFileAsAnInputIsRefused) {
   EXPECT_EQ(ReadText(work.File("tags.txt")), ReadText(BinDir() + "example-tags.txt"));
   EXPECT_EQ(WorkFiles(), (std::vector<std::string>{"download.bin", "hard.bin", "link.tlv",
                                                    "project.tlv", "sub", "tags.txt"}));
+}
+
+TEST_F(HostProgram, DecompileOfDataWithoutAReadableBlockKeepsTheProject) {
+  host.Write("Targets.txt", "target 253 \"modem target\"\ncap 1046 1\ncap 10273 1\ncap 10229 1\n");
+  ASSERT_EQ(std::system(("'" + BinDir() + "make-example' " + Path("example.tlv")).c_str()), 0);
+  const std::string tags = "--tags '" + BinDir() + "example-tags.txt' ";
+  ASSERT_EQ(Host(tags + "compile " + Path("example.tlv") + " " + Path("example.bin")).status, 0);
+  ASSERT_EQ(Host(tags + "--mqtt compile " + Path("example.tlv") + " " + Path("mqtt.bin")).status,
+            0);
+  const std::vector<uint8_t> data = ReadBytes(work.File("example.bin"));
+  std::vector<uint8_t> noise(600);
+  uint32_t seed = 12345;
+  for (uint8_t& b : noise) b = static_cast<uint8_t>((seed = seed * 1103515245u + 12345u) >> 16);
+  work.Write("empty.bin", "");
+  WriteBytes(work.File("noise.bin"), noise);
+  WriteBytes(work.File("short.bin"), std::vector<uint8_t>(data.begin(), data.begin() + 200));
+  WriteBytes(work.File("eight.bin"), std::vector<uint8_t>(data.begin(), data.begin() + 8));
+  // The project to keep: decompiled from the example's data.
+  ASSERT_EQ(Host(tags + "decompile " + Path("example.bin") + " " + Path("kept.tlv")).status, 0);
+  const std::vector<uint8_t> kept = ReadBytes(work.File("kept.tlv"));
+
+  struct Case {
+    const char* options;
+    const char* data;
+  };
+  const Case cases[] = {
+      {"", "empty.bin"},        {"", "noise.bin"},        {"", "short.bin"},
+      {"", "eight.bin"},        {"", "example.tlv"},      {"", "mqtt.bin"},
+      {"--mqtt ", "empty.bin"}, {"--mqtt ", "noise.bin"}, {"--mqtt ", "example.bin"},
+      {"--mqtt ", "kept.tlv"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.options) + c.data);
+    HostRun run = Host(tags + c.options + "decompile " + Path(c.data) + " " + Path("kept.tlv"));
+    EXPECT_EQ(run.status, 1);
+    const std::string what = *c.options ? "the MQTT block of " : "no block of the download data ";
+    EXPECT_EQ(run.err, "telvane-host: " + what + work.File(c.data) +
+                           (*c.options ? " could not be read; " : " could be read; ") +
+                           work.File("kept.tlv") + " is not written\n");
+    EXPECT_TRUE(SameBytes(ReadBytes(work.File("kept.tlv")), kept));
+  }
+  // The data the example compiles to is read back, each through its own command.
+  EXPECT_EQ(Host(tags + "--mqtt decompile " + Path("mqtt.bin") + " " + Path("kept.tlv")).status, 0);
+  EXPECT_EQ(Host(tags + "decompile " + Path("example.bin") + " " + Path("kept.tlv")).status, 0);
 }
 
 TEST_F(HostProgram, AWriteKeepsTheModeLinksAndKindOfWhatItReplaces) {
