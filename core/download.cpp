@@ -13,6 +13,7 @@ namespace {
 
 constexpr int kCapGsmGprsSms = 1046;
 constexpr unsigned kExceedsMaximumLength = 61365;
+constexpr unsigned kUnknownException = 61278;
 constexpr uint32_t kGsmSmsHeaderSize = 48;
 constexpr uint32_t kShortestModemSection = 36;
 constexpr uint32_t kPushFixedSize = 156;
@@ -21,31 +22,47 @@ bool HasTag(const uint8_t* p, const char* tag) {
   return std::memcmp(p, tag, 4) == 0;
 }
 
-// Runs a compile worker and applies the result rules of the compile exports.
+// A compile that failed inside (memory exhausted, a file or archive error) is reported as a
+// problem: one line and the result of a compile with problems, so that the host cannot take it
+// for an empty download.
+void ReportInternalFailure(char16_t** messageText, const CTelvaneStorage& storage) noexcept {
+  try {
+    CCompileMessageList list(messageText);
+    ReportProblem(messageText ? &list : nullptr, &storage, LoadResString(kUnknownException), 2, 0);
+  } catch (...) {
+    // No memory for the line either: the result alone tells the host.
+  }
+}
+
+// Runs a compile worker and applies the result rules of the compile exports. Nothing is handed
+// out before the last step that can fail.
 template <typename Worker>
 int RunCompile(const CompileContext& base, char16_t** messageText, uint8_t** out, bool sizeRule,
-               Worker worker) {
-  if (messageText) {
-    *messageText = nullptr;  // the previous text stays the host's
-    ResetCompileMessages(messageText, true);
-  }
-  CCompileMessageList list(messageText);
-  CompileContext context{
-      base.storage, messageText ? &list : nullptr, base.model, base.tagDatabase, base.firmware,
-      base.option,  base.ioConfiguration};
-  CMemFile file(1024);
+               Worker worker) noexcept {
   try {
+    if (messageText) {
+      *messageText = nullptr;  // the previous text stays the host's
+      ResetCompileMessages(messageText, true);
+    }
+    CCompileMessageList list(messageText);
+    CompileContext context{
+        base.storage, messageText ? &list : nullptr, base.model, base.tagDatabase, base.firmware,
+        base.option,  base.ioConfiguration};
+    CMemFile file(1024);
     worker(context, file);
+    if (list.GetCount() != 0) return kCompileHadProblems;
+    const auto length = static_cast<int>(file.GetLength());
+    if (sizeRule && static_cast<uint32_t>(length) > kMaxDownloadLength) {
+      ReportProblem(context.messages, &context.storage, LoadResString(kExceedsMaximumLength), 2, 0);
+    }
+    if (out) *out = file.Detach();
+    return length;
   } catch (const CompileAbort& abort) {
     return abort.code;
+  } catch (...) {
+    ReportInternalFailure(messageText, base.storage);
+    return kCompileHadProblems;
   }
-  if (list.GetCount() != 0) return -2;
-  auto length = static_cast<int>(file.GetLength());
-  if (out) *out = file.Detach();
-  if (sizeRule && static_cast<uint32_t>(length) > kMaxDownloadLength) {
-    ReportProblem(context.messages, &context.storage, LoadResString(kExceedsMaximumLength), 2, 0);
-  }
-  return length;
 }
 
 }  // namespace
@@ -77,13 +94,13 @@ void MqttCompileExWorker(const CompileContext& context, CMemFile& file,
 }
 
 int CompileDownloadData(const CompileContext& context, char16_t** messageText, uint8_t** out,
-                        const DownloadBlocks& blocks) {
+                        const DownloadBlocks& blocks) noexcept {
   return RunCompile(context, messageText, out, true,
                     [&](const CompileContext& c, CMemFile& f) { CompileExWorker(c, f, blocks); });
 }
 
 int CompileMqttDownloadData(const CompileContext& context, char16_t** messageText, uint8_t** out,
-                            const DownloadBlocks& blocks) {
+                            const DownloadBlocks& blocks) noexcept {
   return RunCompile(context, messageText, out, false, [&](const CompileContext& c, CMemFile& f) {
     MqttCompileExWorker(c, f, blocks);
   });

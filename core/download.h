@@ -14,6 +14,8 @@ class CStringPool;
 
 // Longest download data the controller takes.
 constexpr uint32_t kMaxDownloadLength = 32760;
+// The compile exports' result when a problem was reported: no data is handed out.
+constexpr int kCompileHadProblems = -2;
 
 struct CompileContext {
   CTelvaneStorage& storage;
@@ -64,12 +66,13 @@ struct DownloadBlocks {
 const DownloadBlocks& InstalledDownloadBlocks();
 
 // The compile exports: a new message text is started when messageText is not NULL; -2 when any
-// line was written (nothing handed out), the thrown code of an aborted compile, else the length.
-// The data goes to *out when out is not NULL (a malloc block the host releases).
+// line was written or the compile failed inside (then with a line of its own; nothing handed
+// out), the thrown code of an aborted compile, else the length. The data goes to *out when out
+// is not NULL (a malloc block the host releases). No exception leaves them.
 int CompileDownloadData(const CompileContext& context, char16_t** messageText, uint8_t** out,
-                        const DownloadBlocks& blocks = InstalledDownloadBlocks());
+                        const DownloadBlocks& blocks = InstalledDownloadBlocks()) noexcept;
 int CompileMqttDownloadData(const CompileContext& context, char16_t** messageText, uint8_t** out,
-                            const DownloadBlocks& blocks = InstalledDownloadBlocks());
+                            const DownloadBlocks& blocks = InstalledDownloadBlocks()) noexcept;
 
 void CompileExWorker(const CompileContext& context, CMemFile& file, const DownloadBlocks& blocks);
 void MqttCompileExWorker(const CompileContext& context, CMemFile& file,

@@ -96,11 +96,10 @@ TELVANE_EXPORT int TelvaneCompileEx(void* storage, void* /*unused*/, void* model
                                     uint16_t firmware, uint32_t option, uint8_t** out,
                                     void* ioConfiguration, char16_t** messageText, int /*unused*/) {
   if (!storage) return 0;
-  return Guarded(0, [&] {
-    return CompileDownloadData(MakeCompileContext(*AsStorage(storage), model, tagDatabase, firmware,
-                                                  option, ioConfiguration),
-                               messageText, out);
-  });
+  // The driver turns every failure into its result; nothing is thrown out of it.
+  return CompileDownloadData(MakeCompileContext(*AsStorage(storage), model, tagDatabase, firmware,
+                                                option, ioConfiguration),
+                             messageText, out);
 }
 
 TELVANE_EXPORT int TelvaneCompile(void* storage, void* unused, void* model, void* tagDatabase,
@@ -115,11 +114,9 @@ TELVANE_EXPORT int TelvaneMQTTCompileEx(void* storage, void* /*unused*/, void* m
                                         uint8_t** out, void* ioConfiguration,
                                         char16_t** messageText, int /*unused*/) {
   if (!storage) return 0;
-  return Guarded(0, [&] {
-    return CompileMqttDownloadData(MakeCompileContext(*AsStorage(storage), model, tagDatabase,
-                                                      firmware, option, ioConfiguration),
-                                   messageText, out);
-  });
+  return CompileMqttDownloadData(MakeCompileContext(*AsStorage(storage), model, tagDatabase,
+                                                    firmware, option, ioConfiguration),
+                                 messageText, out);
 }
 
 TELVANE_EXPORT int TelvaneMQTTCompile(void* storage, void* unused, void* model, void* tagDatabase,

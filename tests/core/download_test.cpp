@@ -3,13 +3,19 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
 #include <map>
 #include <memory>
+#include <new>
+#include <stdexcept>
+#include <string>
 #include <vector>
 
 #include "core/compile_messages.h"
 #include "core/storage.h"
 #include "core/string_pool.h"
+#include "platform/framework/archive.h"
+#include "tests/framework/alloc_probe.h"
 #include "tests/support/test_support.h"
 
 namespace {
@@ -122,6 +128,79 @@ TEST_F(Driver, AbortedCompileReturnsItsCodeAndKeepsItsMessages) {
   EXPECT_EQ(Compile(blocks), -1);
   EXPECT_EQ(data, nullptr);
   EXPECT_EQ(CountMessageLines(&messages), 1);
+}
+
+// The line of a compile that failed inside.
+constexpr const char16_t* kInternalFailure = u"2\t3\tTelvane: Unknown Exception occurred\t0\t";
+
+TEST_F(Driver, InternalFailureIsAProblemWithItsLineAndNoData) {
+  const std::function<void()> failures[] = {
+      [] { throw std::bad_alloc(); },
+      [] { AfxThrowArchiveException(CArchiveException::endOfFile); },
+      [] { throw std::runtime_error("file"); },
+  };
+  for (size_t i = 0; i < std::size(failures); ++i) {
+    SCOPED_TRACE(i);
+    const std::function<void()> fail = failures[i];
+    DownloadBlocks blocks;
+    blocks.compileEmail = [&](const CompileContext& c, CMemFile& file) {
+      ReportProblem(c.messages, &c.storage, "before", 1, 2);
+      file.Write("LAME", 4);
+      fail();
+    };
+    blocks.compileMqtt = [&](const CompileContext&, std::vector<uint8_t>& out) -> size_t {
+      out.assign(12, 7);
+      fail();
+      return out.size();
+    };
+    EXPECT_EQ(Compile(blocks), -2);
+    EXPECT_EQ(data, nullptr);
+    // The lines already written stay; the failure's line follows them.
+    ASSERT_EQ(CountMessageLines(&messages), 2);
+    EXPECT_EQ(GetMessageLine(&messages, 1), kInternalFailure);
+
+    ResetCompileMessages(&messages, false);
+    CompileContext context{*storage, nullptr, nullptr, nullptr, 0, 0, nullptr};
+    EXPECT_EQ(CompileMqttDownloadData(context, &messages, &data, blocks), -2);
+    EXPECT_EQ(data, nullptr);
+    ASSERT_EQ(CountMessageLines(&messages), 1);
+    EXPECT_EQ(GetMessageLine(&messages, 0), kInternalFailure);
+    // Without a message text there is no line, and still no data.
+    EXPECT_EQ(CompileMqttDownloadData(context, nullptr, &data, blocks), -2);
+    EXPECT_EQ(CompileDownloadData(context, nullptr, &data, blocks), -2);
+    EXPECT_EQ(data, nullptr);
+  }
+}
+
+// Memory running out at any one allocation of a compile whose data is over the controller's
+// limit: either the whole result (data, length and the length line) or -2 and nothing handed
+// out, never a part of it.
+TEST_F(Driver, AllocationRefusedAnywhereHandsOutAllOrNothing) {
+  DownloadBlocks blocks;
+  blocks.compileEmail = Block("LAME", kMaxDownloadLength + 1 - 8);
+  size_t failing = 0;
+  for (bool refused = true; refused; ++failing) {
+    SCOPED_TRACE(failing);
+    ResetCompileMessages(&messages, false);
+    std::free(data);
+    data = nullptr;
+    int length = 0;
+    refused = fwtest::RefusedAllocation(failing, [&] { length = Compile(blocks); });
+    if (length == -2) {
+      EXPECT_TRUE(refused);
+      EXPECT_EQ(data, nullptr);
+      ASSERT_GE(CountMessageLines(&messages), 1);
+      EXPECT_EQ(GetMessageLine(&messages, CountMessageLines(&messages) - 1), kInternalFailure);
+    } else {
+      ASSERT_EQ(length, static_cast<int>(kMaxDownloadLength + 1));
+      ASSERT_NE(data, nullptr);
+      EXPECT_EQ(std::string(data + 12, data + 16), "LAME");
+      ASSERT_EQ(CountMessageLines(&messages), 1);
+      EXPECT_EQ(GetMessageLine(&messages, 0),
+                u"2\t3\tTelvane: exceeds maximum allowed length.\t0\t");
+    }
+  }
+  EXPECT_GT(failing, 3u) << "the compile allocates";
 }
 
 TEST_F(Driver, TargetWithoutModemServicesClearsTheEnables) {

@@ -5,10 +5,15 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "platform/framework/archive.h"
+#include "platform/symbolstore/symbolstore.h"
+#include "tests/framework/alloc_probe.h"
 #include "tests/integration/plugin.h"
 #include "tests/support/test_support.h"
 
@@ -245,6 +250,85 @@ TEST(StorageExports, MqttCompileOfANewStorageGivesTheEmptyBlock) {
   EXPECT_EQ(api.mqttCompile(storage, nullptr, plain.get(), nullptr, 0xFFFF, 0, &data, io.get(), 0),
             0);
   EXPECT_EQ(data, nullptr);
+}
+
+// Memory running out at any one allocation of a compile of the example project: the export
+// gives its whole result, or -2 with the failure's line at the end of the message text (when it
+// has one) and no data.
+TEST(StorageExports, CompileThatRunsOutOfMemoryReportsItAndHandsOutNothing) {
+  const PluginApi& api = Plugin();
+  TempDir work;
+  ASSERT_EQ(
+      std::system(("'" + BinDir() + "make-example' '" + work.File("example.tlv") + "'").c_str()),
+      0);
+  std::ifstream in(work.File("example.tlv"), std::ios::binary);
+  const std::vector<uint8_t> project{std::istreambuf_iterator<char>(in),
+                                     std::istreambuf_iterator<char>()};
+  void* tags = CreateSymbolStoreRef();
+  std::u16string error;
+  ASSERT_TRUE(SymbolStoreLoadFile(tags, (BinDir() + "example-tags.txt").c_str(), &error));
+  TargetModel model({1046, 1050, 10100, 10273, 10229, 10265});
+  IoConfiguration io;
+  Storage storage;
+  ASSERT_EQ(LoadData(storage, project), 1);
+  using Call = std::function<int(uint8_t**, char16_t**)>;
+  auto general = [&](telvane_api::Compile compile) -> Call {
+    return [&, compile](uint8_t** out, char16_t** text) {
+      return compile(storage, nullptr, model.get(), tags, 0xFFFF, 0, out, io.get(), text, 0);
+    };
+  };
+  const struct {
+    const char* name;
+    Call compile;
+    bool text;
+  } cases[] = {
+      {"Compile", general(api.compile), true},
+      {"CompileEx", general(api.compileEx), true},
+      {"MQTTCompile",
+       [&](uint8_t** out, char16_t**) {
+         return api.mqttCompile(storage, nullptr, model.get(), tags, 0xFFFF, 0, out, io.get(), 0);
+       },
+       false},
+      {"MQTTCompileEx", general(api.mqttCompileEx), true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<uint8_t> expected;
+    {
+      uint8_t* data = nullptr;
+      char16_t* text = nullptr;
+      const int length = c.compile(&data, &text);
+      ASSERT_GT(length, 8);
+      expected.assign(data, data + length);
+      api.releaseBuffer(data);
+      api.releaseBuffer(text);
+    }
+    size_t failing = 0;
+    for (bool refused = true; refused; ++failing) {
+      SCOPED_TRACE(failing);
+      uint8_t* data = nullptr;
+      char16_t* text = nullptr;
+      int length = 0;
+      refused = fwtest::RefusedAllocation(failing, [&] { length = c.compile(&data, &text); });
+      if (length == -2) {
+        EXPECT_TRUE(refused);
+        EXPECT_EQ(data, nullptr);
+        if (c.text) {
+          ASSERT_NE(text, nullptr);
+          EXPECT_TRUE(
+              std::u16string(text).ends_with(u"2\t3\tTelvane: Unknown Exception occurred\t0\t\n"));
+        }
+      } else {
+        ASSERT_EQ(length, static_cast<int>(expected.size()));
+        ASSERT_NE(data, nullptr);
+        EXPECT_EQ(Hex(std::vector<uint8_t>(data, data + length)), Hex(expected));
+      }
+      api.releaseBuffer(data);
+      api.releaseBuffer(text);
+    }
+    EXPECT_GT(failing, 10u) << "the compile allocates";
+  }
+  DestroySymbolStoreRef(tags);
 }
 
 TEST(StorageExports, DecompileOfTheEmptyModemBlockChangesNothing) {
