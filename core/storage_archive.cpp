@@ -9,7 +9,20 @@
 
 namespace {
 
-void Store(CTelvaneStorage& s, CArchive& ar, void* model, void* tagDatabase) {
+// The schema versions that brought the e-mail and the data-server sections.
+constexpr int32_t kFirstEmailVersion = 98;
+constexpr int32_t kFirstDataServerVersion = 103;
+
+// The e-mail and the data-server sections, each from the version that brought it, stored or
+// loaded by the archive's direction: a store at a version writes what a load at it reads.
+void SerializeLastSections(CTelvaneStorage& s, CArchive& ar, int32_t version, void* model,
+                           void* tagDatabase) {
+  if (version >= kFirstEmailVersion) s.m_pEmailConfig->Serialize(ar, version, model, tagDatabase);
+  if (version >= kFirstDataServerVersion) s.m_DataServer->Serialize(ar);
+}
+
+// The records in today's layout at every version, then the last sections.
+void Store(CTelvaneStorage& s, CArchive& ar, int32_t version, void* model, void* tagDatabase) {
   ar << static_cast<uint32_t>(s.m_Modem.m_bSmsEnabled);
   StoreSmsHead(s.m_SmsHead, ar);
   ar << static_cast<uint32_t>(s.m_SmsContacts.GetSize());
@@ -21,8 +34,7 @@ void Store(CTelvaneStorage& s, CArchive& ar, void* model, void* tagDatabase) {
   ar << static_cast<uint32_t>(0);
   StoreModemSettings(s.m_Modem, ar);
   ar << static_cast<uint32_t>(1);
-  s.m_pEmailConfig->Serialize(ar, kCurrentSchemaVersion, model, tagDatabase);
-  s.m_DataServer->Serialize(ar);
+  SerializeLastSections(s, ar, version, model, tagDatabase);
 }
 
 // Value fields of projects before schema 81: kept as read, never saved again.
@@ -81,8 +93,7 @@ void Load(CTelvaneStorage& s, CArchive& ar, int32_t version, void* model, void* 
     ar >> ignored;
     if (version == 84) ar >> ignored;
   }
-  if (version >= 98) s.m_pEmailConfig->Serialize(ar, version, model, tagDatabase);
-  if (version >= 103) s.m_DataServer->Serialize(ar);
+  SerializeLastSections(s, ar, version, model, tagDatabase);
 }
 
 }  // namespace
@@ -90,7 +101,7 @@ void Load(CTelvaneStorage& s, CArchive& ar, int32_t version, void* model, void* 
 void StorageSerialize(CTelvaneStorage& storage, int32_t version, CArchive& ar, void* model,
                       void* tagDatabase) {
   if (ar.IsStoring()) {
-    Store(storage, ar, model, tagDatabase);
+    Store(storage, ar, version, model, tagDatabase);
   } else {
     Load(storage, ar, version, model, tagDatabase);
   }

@@ -12,8 +12,9 @@ constexpr int32_t kCurrentSchemaVersion = 104;
 // Save data without the magic comes from this schema version.
 constexpr int32_t kVersionWithoutMagic = 96;
 
-// Writes or reads every section of the storage. Damaged data raises the archive exception; what
-// was read before stays in the storage.
+// Writes or reads every section of the storage. Storing writes the records in today's layout and
+// the e-mail and data-server sections only from the versions that brought them, as loading reads
+// them. Damaged data raises the archive exception; what was read before stays in the storage.
 void StorageSerialize(CTelvaneStorage& storage, int32_t version, CArchive& ar, void* model,
                       void* tagDatabase);
 

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <functional>
 #include <memory>
@@ -902,6 +903,64 @@ TEST(StorageArchive, LastSectionsAreReadFromTheirVersions) {
     EXPECT_EQ(e.m_sendMails.GetCount(), c.email ? 2 : 0);
     EXPECT_EQ(s->m_DataServer->m_strFilePath, c.dataServer ? "E:\\data" : "");
     EXPECT_EQ(s->m_DataServer->m_nUpdateInterval, c.dataServer ? 3 : 0);
+  }
+}
+
+// The records of a version's own layout: its storage archive without the two last sections.
+Block RecordsOf(int32_t v) {
+  ArchiveBytes email, dataServer;
+  EmailOn(email);
+  DataServerWith(dataServer, "E:\\data", 1, 3);
+  Block b = StorageArchive(v).bytes();
+  b.resize(b.size() - (v >= 98 ? email.size() : 0) - (v >= 103 ? dataServer.size() : 0));
+  return b;
+}
+
+Block StoredArchive(CTelvaneStorage& storage, int32_t version) {
+  return StoreWith([&](CArchive& ar) { StorageSerialize(storage, version, ar, nullptr, nullptr); });
+}
+
+// Storing at a version writes the records in today's layout and the last sections that a load
+// at that version reads: behind records of the version's own layout the load takes them
+// exactly, and stores them again byte for byte.
+TEST(StorageArchive, StoringWritesTheLastSectionsFromTheirVersions) {
+  auto populated = Populated();
+  ArchiveBytes email, dataServer;
+  EmailOn(email);
+  DataServerWith(dataServer, "D:\\push", 1, 2);
+  const Block current = StoredArchive(*populated, 104);
+  ASSERT_GT(current.size(), email.size() + dataServer.size());
+  const Block records(current.begin(),
+                      current.end() - static_cast<long>(email.size() + dataServer.size()));
+  const struct {
+    int32_t version;
+    bool email, dataServer;
+  } cases[] = {{97, false, false},
+               {98, true, false},
+               {102, true, false},
+               {103, true, true},
+               {104, true, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.version);
+    ArchiveBytes expected;
+    expected.raw(records);
+    if (c.email) expected.raw(email.bytes());
+    if (c.dataServer) expected.raw(dataServer.bytes());
+    const Block stored = StoredArchive(*populated, c.version);
+    EXPECT_TRUE(SameBytes(stored, expected.bytes()));
+
+    const Block sections(
+        stored.begin() + static_cast<long>(std::min(records.size(), stored.size())), stored.end());
+    ArchiveBytes old;
+    old.raw(RecordsOf(c.version)).raw(sections);
+    auto loaded = NewStorage();
+    EXPECT_EQ(Unread(*loaded, c.version, old), 0u);
+    EXPECT_EQ(loaded->m_pEmailConfig->m_settings.m_bDisabled, c.email ? 0 : 1);
+    EXPECT_EQ(loaded->m_DataServer->m_strFilePath, c.dataServer ? "D:\\push" : "");
+    const Block again = StoredArchive(*loaded, c.version);
+    ASSERT_GE(again.size(), sections.size());
+    EXPECT_TRUE(
+        SameBytes(Block(again.end() - static_cast<long>(sections.size()), again.end()), sections));
   }
 }
 
