@@ -1,5 +1,5 @@
 # The two commands of the README: `make demo` and `make test`.
-.PHONY: all bootstrap build build-asan build-fuzz test fuzz demo bench lint format clean
+.PHONY: all bootstrap build build-asan build-tsan build-fuzz test fuzz demo bench lint format clean
 
 all: build
 
@@ -14,13 +14,19 @@ build-asan: bootstrap
 	cmake --preset asan >/dev/null
 	cmake --build --preset asan
 
+# Only the libraries and the suite that the ThreadSanitizer test needs.
+build-tsan: bootstrap
+	cmake --preset tsan >/dev/null
+	cmake --build --preset tsan
+
 build-fuzz: bootstrap
 	cmake --preset fuzz >/dev/null
 	cmake --build --preset fuzz
 
-test: build build-asan build-fuzz
+test: build build-asan build-tsan build-fuzz
 	ctest --preset default
 	ctest --preset asan
+	ctest --preset tsan
 	ctest --preset fuzz
 
 # Every fuzz target at once for FUZZ_SECONDS each; the corpora grow in build/fuzz/fuzz-run.

@@ -3,6 +3,7 @@
 #include <strings.h>
 
 #include <memory>
+#include <mutex>
 
 #include "platform/framework/cstring.h"
 #include "platform/framework/profile.h"
@@ -21,9 +22,16 @@ const EditionInfo kEditions[] = {
     {Edition::Trell, "Trell", "TrellModelDatabase.dll", "Ravelo.exe", "Ravelo.chm", "Kelnet"},
 };
 
-std::unique_ptr<CTelvaneApp>& AppInstance() {
-  static std::unique_ptr<CTelvaneApp> app;
-  return app;
+// The host may open projects on several threads; the first to ask makes the object while the
+// others wait for it.
+struct AppInstance {
+  std::mutex lock;
+  std::unique_ptr<CTelvaneApp> app;
+};
+
+AppInstance& Instance() {
+  static AppInstance instance;
+  return instance;
 }
 
 // A host folder path of an edition's library, with the Linux file name.
@@ -121,13 +129,16 @@ void CTelvaneApp::WinHelp(uint32_t contextId, unsigned command) {
 }
 
 CTelvaneApp& TelvaneApp() {
-  auto& app = AppInstance();
-  if (!app) app = std::make_unique<CTelvaneApp>();
-  return *app;
+  AppInstance& instance = Instance();
+  std::lock_guard lock(instance.lock);
+  if (!instance.app) instance.app = std::make_unique<CTelvaneApp>();
+  return *instance.app;
 }
 
 void ResetTelvaneApp() {
-  AppInstance().reset();
+  AppInstance& instance = Instance();
+  std::lock_guard lock(instance.lock);
+  instance.app.reset();
 }
 
 intptr_t QueryDeviceCapability(GetDeviceCapabilitiesFn fn, void* model, int capability,

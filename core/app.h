@@ -48,7 +48,7 @@ class CTelvaneApp {
   std::string m_strHostExecutable;
 };
 
-// The application object, created on first use.
+// The application object, created on first use; any thread may ask for it.
 CTelvaneApp& TelvaneApp();
 // Drops the application object, so that the next use looks at the host folder again. For tests
 // that change the host folder.

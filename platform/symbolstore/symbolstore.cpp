@@ -2,6 +2,8 @@
 
 #include <cstdio>
 #include <memory>
+#include <mutex>
+#include <shared_mutex>
 #include <unordered_set>
 
 #include "platform/framework/codepage.h"
@@ -16,14 +18,23 @@ namespace {
 constexpr size_t kMaxFileSize = 64u << 20;
 
 // Handles the library made and has not destroyed, so that a stale or foreign handle reads as an
-// empty database instead of freed memory.
-std::unordered_set<const void*>& LiveHandles() {
-  static std::unordered_set<const void*> handles;
-  return handles;
+// empty database instead of freed memory. Projects on other threads make and destroy theirs
+// meanwhile.
+struct LiveHandles {
+  std::shared_mutex lock;
+  std::unordered_set<const void*> handles;
+};
+
+LiveHandles& Live() {
+  static LiveHandles live;
+  return live;
 }
 
 Database* Db(void* handle) {
-  return handle && LiveHandles().count(handle) ? static_cast<Database*>(handle) : nullptr;
+  if (!handle) return nullptr;
+  LiveHandles& live = Live();
+  std::shared_lock lock(live.lock);
+  return live.handles.count(handle) ? static_cast<Database*>(handle) : nullptr;
 }
 
 SymbolStoreWindowHooks& Hooks() {
@@ -87,15 +98,19 @@ bool PointOfReference(std::u16string_view text, int32_t& space, uint32_t& index)
 
 void* CreateSymbolStoreRef() {
   auto db = std::make_unique<Database>();
-  LiveHandles().insert(db.get());
+  LiveHandles& live = Live();
+  std::unique_lock lock(live.lock);
+  live.handles.insert(db.get());
   return db.release();
 }
 
 void DestroySymbolStoreRef(void* tagDatabase) {
-  if (Database* db = Db(tagDatabase)) {
-    LiveHandles().erase(db);
-    delete db;
+  LiveHandles& live = Live();
+  {
+    std::unique_lock lock(live.lock);
+    if (!live.handles.erase(tagDatabase)) return;
   }
+  delete static_cast<Database*>(tagDatabase);
 }
 
 bool SymbolStoreLoadFile(void* tagDatabase, const char* path, std::u16string* error) {

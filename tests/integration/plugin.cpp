@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <memory>
 
 #include "platform/hwlayout/hwlayout.h"
@@ -149,4 +152,12 @@ int LoadData(void* storage, const std::vector<uint8_t>& bytes) {
   uint8_t empty = 0;
   return Plugin().putLoadDataEx(storage, copy.empty() ? &empty : copy.data(),
                                 static_cast<int>(copy.size()), nullptr, nullptr);
+}
+
+std::vector<uint8_t> ExampleProject() {
+  TempDir folder;
+  const std::string path = folder.File("example.tlv");
+  EXPECT_EQ(std::system(("'" + BinDir() + "make-example' '" + path + "'").c_str()), 0);
+  std::ifstream in(path, std::ios::binary);
+  return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }

@@ -97,3 +97,6 @@ std::vector<uint8_t> SaveData(void* storage);
 // Loads bytes through TelvanePutLoadDataEx (a non-NULL block even when empty); the archive
 // exception passes through.
 int LoadData(void* storage, const std::vector<uint8_t>& bytes);
+// The example project's save data, as make-example writes it: references by tag name in every
+// section, to the tags of example-tags.txt.
+std::vector<uint8_t> ExampleProject();
