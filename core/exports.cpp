@@ -11,6 +11,7 @@
 #include "core/download.h"
 #include "core/storage.h"
 #include "core/storage_archive.h"
+#include "core/telvane_api.h"
 #include "core/usage.h"
 #include "core/walks.h"
 #include "messages/cellular/gsm_config_dlg.h"
@@ -244,8 +245,14 @@ TELVANE_EXPORT unsigned TelvaneRenameVariables(void* storage, void* model, void*
                                                const char16_t* oldName, const char16_t* newName,
                                                int apply) {
   if (!storage) return 0;
-  auto text = [](const char16_t* t) { return WideToAnsi(t ? std::u16string_view(t) : u""); };
+  auto view = [](const char16_t* t) { return t ? std::u16string_view(t) : u""; };
+  auto text = [&](const char16_t* t) { return WideToAnsi(view(t)); };
   return Guarded(0u, [&] {
+    // A name no reference can hold renames nothing.
+    if (!telvane_api::RenameRefusal(view(scope), view(newScope), view(oldName), view(newName))
+             .empty()) {
+      return 0u;
+    }
     return RenameVariablesAll(*AsStorage(storage), model, tagDatabase, text(scope), text(newScope),
                               text(oldName), text(newName), apply);
   });

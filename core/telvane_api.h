@@ -5,8 +5,11 @@
 // "unsigned long" is uint32_t, UTF-16 text is char16_t, the firmware word is uint16_t.
 
 #include <cstdint>
+#include <string>
+#include <string_view>
 
 #include "platform/framework/archive.h"
+#include "platform/framework/codepage.h"
 #include "platform/framework/cstring.h"
 
 struct TelvaneExport {
@@ -88,4 +91,31 @@ using RenameVariables = unsigned (*)(void* storage, void* model, void* tagDataba
 using SetTexts = unsigned (*)(void* storage, void* a, void* b, const char16_t* text1,
                               const char16_t* text2);
 using SetModifiedFlag = void (*)(void* storage, int flag);
+
+// What is wrong with a name that a rename writes into references, or NULL: the reference written
+// from it ("@name@") must read back as that name, or the project stops compiling.
+inline const char* RenameNameProblem(std::u16string_view name) {
+  if (name.empty()) return "is empty";
+  for (char16_t c : name) {
+    if (c == u'@') return "holds \"@\", which ends a tag reference";
+    if (c == u':') return "holds \":\", which starts an element offset";
+    if (c < 0x20 || (c >= 0x7F && c <= 0x9F)) return "holds a control character";
+  }
+  if (AnsiToUtf16(Utf16ToAnsi(name)) != name)
+    return "holds a character that the project's code page cannot hold";
+  return nullptr;
+}
+
+// Why the rename export refuses its texts and renames nothing; empty when it takes them. Only
+// the names it would write are looked at: the new name when a name is renamed, the new scope
+// when the scope is.
+inline std::string RenameRefusal(std::u16string_view scope, std::u16string_view newScope,
+                                 std::u16string_view oldName, std::u16string_view newName) {
+  const char* problem = nullptr;
+  if (!oldName.empty() && (problem = RenameNameProblem(newName)))
+    return std::string("the new name ") + problem;
+  if (!newScope.empty() && newScope != scope && (problem = RenameNameProblem(newScope)))
+    return std::string("the new scope ") + problem;
+  return {};
+}
 }  // namespace telvane_api

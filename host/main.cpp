@@ -284,6 +284,11 @@ int CmdRename(HostSession& host, const std::vector<std::string>& args) {
       newName.c_str(), o.dryRun ? 0 : 1);
   std::printf("%u reference%s %s\n", count, count == 1 ? "" : "s",
               o.dryRun ? "would be renamed" : "renamed");
+  const std::string refusal = telvane_api::RenameRefusal(scope, newScope, oldName, newName);
+  if (!refusal.empty()) {
+    host.Get<telvane_api::DestroyStorage>(2)(storage);
+    return Fail("nothing renamed: " + refusal);
+  }
   bool ok = o.dryRun || count == 0 || SaveProject(host, storage, args[0], true);
   host.Get<telvane_api::DestroyStorage>(2)(storage);
   return ok ? 0 : 1;
@@ -401,7 +406,8 @@ const std::map<std::string, Command>& Commands() {
         "Renames the variable OLD to NEW in every reference of the project and prints how many\n"
         "changed; the project is saved when any did. --scope S names where OLD lives\n"
         "((Global), (Retain) or a data type; default (Global)), --new-scope S renames the scope\n"
-        "itself (OLD may then be \"\"), --dry-run only counts.",
+        "itself (OLD may then be \"\"), --dry-run only counts. A new name or scope that a\n"
+        "reference cannot hold renames nothing, and rename says why.",
         3, CmdRename}},
       {"change-to-tag",
        {"change-to-tag PROJECT",

@@ -172,6 +172,18 @@ TEST_F(HostProgram, UsageRenameAndChangeToTagOnTheExampleProject) {
   EXPECT_NE(std::string(after.begin(), after.end()).find("@Level@"), std::string::npos);
 }
 
+TEST_F(HostProgram, RenameSaysWhyANewNameIsRefused) {
+  ASSERT_EQ(std::system(("'" + BinDir() + "make-example' " + Path("example.tlv")).c_str()), 0);
+  const std::vector<uint8_t> before = ReadBytes(work.File("example.tlv"));
+  HostRun refused = Host("rename " + Path("example.tlv") + " TankLevel 'bad@name\tx'");
+  EXPECT_EQ(refused.status, 2);
+  EXPECT_NE(refused.out.find("0 references renamed"), std::string::npos) << refused.out;
+  EXPECT_EQ(refused.err,
+            "telvane-host: nothing renamed: the new name holds \"@\", which ends a tag "
+            "reference\n");
+  EXPECT_TRUE(SameBytes(ReadBytes(work.File("example.tlv")), before));
+}
+
 TEST_F(HostProgram, CompileListsTheGsmSmsBlockByFieldWithoutItsSecrets) {
   ASSERT_EQ(std::system(("'" + BinDir() + "make-example' " + Path("example.tlv")).c_str()), 0);
   const std::string tags = "--tags '" + BinDir() + "example-tags.txt' ";
