@@ -5,6 +5,7 @@
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -37,6 +38,27 @@ void* TagDatabase() {
     }
     return h;
   }();
+  return db;
+}
+
+// The bench's tags followed by tags of their own up to `tags` in all, in the registers' own
+// space beyond the configuration's registers, under the logic editor `editor`.
+void* TagDatabaseOf(int tags, int editor) {
+  static std::map<std::pair<int, int>, void*> made;
+  void*& db = made[{tags, editor}];
+  if (db) return db;
+  std::string text = BenchTagText();
+  text.replace(text.find("editor 0"), 8, "editor " + std::to_string(editor));
+  const int own = static_cast<int>(std::count(text.begin(), text.end(), '\n')) - 1;
+  for (int i = own; i < tags; ++i) {
+    text += "tag (Global) Fill" + std::to_string(i) + " INT %R" + std::to_string(100000 + i) + "\n";
+  }
+  db = CreateSymbolStoreRef();
+  std::u16string error;
+  if (!SymbolStoreLoadText(db, text, &error)) {
+    std::fprintf(stderr, "telvane_bench: the tag file of %d tags is refused\n", tags);
+    std::exit(1);
+  }
   return db;
 }
 
@@ -281,6 +303,47 @@ void BM_ChangeToTag(benchmark::State& state) {
   Finish(state, ns, p.save.size());
 }
 
+// Change to tag and the decompile of the whole configuration over tag databases of growing
+// size: per-reference work must not grow with the tag count.
+void BM_ChangeToTagTags(benchmark::State& state) {
+  Prepared& p = Get(8);
+  void* db = TagDatabaseOf(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+  double ns = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto s = Loaded(p);
+    state.ResumeTiming();
+    auto t = Clock::now();
+    ChangeToTagAll(*s, nullptr, db);
+    ns += Since(t);
+    state.PauseTiming();
+    s.reset();
+    state.ResumeTiming();
+  }
+  Finish(state, ns, p.save.size());
+}
+
+void BM_DecompileTags(benchmark::State& state) {
+  Prepared& p = Get(8);
+  void* db = TagDatabaseOf(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+  double ns = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto s = std::make_unique<CTelvaneStorage>();
+    s->m_pfnGetDeviceCapabilities = BenchCapabilities;
+    DecompileContext c{*s, nullptr, db, kFirmware, nullptr};
+    state.ResumeTiming();
+    auto t = Clock::now();
+    int ok = DecompileSections(c, p.download.data(), p.download.size());
+    ns += Since(t);
+    if (ok != 1) state.SkipWithError("the data is not read back");
+    state.PauseTiming();
+    s.reset();
+    state.ResumeTiming();
+  }
+  Finish(state, ns, p.download.size());
+}
+
 void BM_FeatureSummary(benchmark::State& state) {
   Prepared& p = Get(static_cast<int>(state.range(0)));
   double ns = 0;
@@ -310,6 +373,15 @@ BENCHMARK(BM_Rename<1>)->Name("BM_RenameApply")->Apply(Sizes);
 BENCHMARK(BM_ChangeToTag)->Apply(Sizes);
 BENCHMARK(BM_FeatureSummary)->Apply(Sizes);
 
+void TagCounts(benchmark::internal::Benchmark* b) {
+  b->ArgNames({"tags", "editor"})->Unit(benchmark::kMicrosecond);
+  for (int editor : {0, 2}) {
+    for (int tags : {12, 1000, 10000, 100000}) b->Args({tags, editor});
+  }
+}
+BENCHMARK(BM_ChangeToTagTags)->Name("BM_ChangeToTag")->Apply(TagCounts);
+BENCHMARK(BM_DecompileTags)->Name("BM_Decompile")->Apply(TagCounts);
+
 // The console table, then the growth of each call from 1/8 to the whole configuration.
 class GrowthReporter : public benchmark::ConsoleReporter {
  public:
@@ -327,6 +399,14 @@ class GrowthReporter : public benchmark::ConsoleReporter {
         m_full[name] = us->second.value;
         m_order.push_back(name);
       }
+      for (const char* editor : {"0", "2"}) {
+        const std::string key = name + " editor " + editor;
+        if (args == std::string("tags:12/editor:") + editor) m_fewTags[key] = us->second.value;
+        if (args == std::string("tags:100000/editor:") + editor) {
+          m_manyTags[key] = us->second.value;
+          m_tagOrder.push_back(key);
+        }
+      }
     }
   }
   void Finalize() override {
@@ -340,11 +420,17 @@ class GrowthReporter : public benchmark::ConsoleReporter {
                   growth > 8 * 1.25 ? "  faster than linear" : "",
                   full > 16000 ? "  over one 16 ms frame" : "");
     }
+    std::printf("\nGrowth from 12 to 100,000 tags (1 = flat):\n");
+    for (const std::string& key : m_tagOrder) {
+      if (!m_fewTags.count(key)) continue;
+      const double many = m_manyTags[key];
+      std::printf("  %-28s %10.1f us  x%6.2f\n", key.c_str(), many, many / m_fewTags[key]);
+    }
   }
 
  private:
-  std::map<std::string, double> m_small, m_full;
-  std::vector<std::string> m_order;
+  std::map<std::string, double> m_small, m_full, m_fewTags, m_manyTags;
+  std::vector<std::string> m_order, m_tagOrder;
 };
 
 }  // namespace

@@ -196,6 +196,7 @@ bool Database::AddTag(const SymbolStoreTag& def, uint32_t addressedWidth, std::u
   }
   m_tagByKey.emplace(AsciiLowerCopy(tag.name), m_tags.size());
   m_tags.push_back(std::move(tag));
+  m_index.Invalidate();
   return true;
 }
 
@@ -292,10 +293,15 @@ uint32_t Database::TokenOf(const Resolved& resolved) {
 std::optional<std::u16string> Database::NameAt(int32_t space, uint32_t index, uint64_t need,
                                                uint32_t widthPref, uint32_t scope,
                                                bool allowOffset) const {
+  std::vector<size_t> holding;
+  m_index.Holding(m_tags, space, index, holding);
+  // Declared order, so that the first declared wins among equals.
+  std::sort(holding.begin(), holding.end());
   std::vector<const Tag*> candidates;
-  for (const Tag& tag : m_tags) {
-    if (tag.space != space || (scope != kSymbolStoreAllScopes && tag.scope != scope)) continue;
-    if (index >= tag.start && index - tag.start < tag.Span()) candidates.push_back(&tag);
+  candidates.reserve(holding.size());
+  for (size_t at : holding) {
+    const Tag& tag = m_tags[at];
+    if (scope == kSymbolStoreAllScopes || tag.scope == scope) candidates.push_back(&tag);
   }
   // Innermost first; among equals the element size asked for, then the first declared.
   auto key = [&](const Tag* tag) { return std::make_tuple(tag->Span(), tag->bits != widthPref); };

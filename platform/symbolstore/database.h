@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/symbolstore/symbolstore.h"
+#include "platform/symbolstore/tag_index.h"
 
 namespace symbolstore {
 
@@ -19,17 +20,6 @@ inline constexpr size_t kMaxTagName = 1024;
 inline constexpr size_t kMaxProgramName = 64;
 inline constexpr size_t kMaxIoName = 32;
 inline constexpr uint32_t kMaxElementBits = 65536;
-
-struct Tag {
-  std::u16string name;  // full name, declared spelling
-  std::u16string dataType;
-  uint32_t scope = kSymbolStoreGlobalScope;
-  int32_t space = DataTypeNone;  // register type, or kUnmapped
-  uint32_t start = 0;            // bit index within the space
-  uint32_t count = 1;
-  uint32_t bits = 1;
-  uint64_t Span() const { return static_cast<uint64_t>(count) * bits; }
-};
 
 // A name resolved to a whole tag or to one element of an array tag.
 struct Resolved {
@@ -92,6 +82,7 @@ class Database {
   std::vector<std::u16string> m_programs;
   uint32_t m_nextUnmapped = 0;
   std::vector<IoName> m_ioNames;
+  TagIndex m_index;
 };
 
 // The problem of a text as an I/O name, none when it is acceptable.
