@@ -226,20 +226,19 @@ void BM_Compile(benchmark::State& state) {
   Finish(state, ns, kMqtt ? p.mqtt.size() : p.download.size());
 }
 
-template <bool kMqtt>
-void BM_Decompile(benchmark::State& state) {
-  Prepared& p = Get(static_cast<int>(state.range(0)));
-  const std::vector<uint8_t>& d = kMqtt ? p.mqtt : p.download;
+// Each run reads the data back into a new storage (made and destroyed untimed).
+void TimeDecompile(benchmark::State& state, const std::vector<uint8_t>& d, bool mqtt,
+                   void* tagDatabase) {
   double ns = 0;
   for (auto _ : state) {
     state.PauseTiming();
     auto s = std::make_unique<CTelvaneStorage>();
     s->m_pfnGetDeviceCapabilities = BenchCapabilities;
-    DecompileContext c{*s, nullptr, TagDatabase(), kFirmware, nullptr};
+    DecompileContext c{*s, nullptr, tagDatabase, kFirmware, nullptr};
     state.ResumeTiming();
     auto t = Clock::now();
-    int ok = kMqtt ? DecompileMqttSections(c, d.data(), d.size())
-                   : DecompileSections(c, d.data(), d.size());
+    int ok = mqtt ? DecompileMqttSections(c, d.data(), d.size())
+                  : DecompileSections(c, d.data(), d.size());
     ns += Since(t);
     if (ok != 1) state.SkipWithError("the data is not read back");
     state.PauseTiming();
@@ -247,6 +246,12 @@ void BM_Decompile(benchmark::State& state) {
     state.ResumeTiming();
   }
   Finish(state, ns, d.size());
+}
+
+template <bool kMqtt>
+void BM_Decompile(benchmark::State& state) {
+  Prepared& p = Get(static_cast<int>(state.range(0)));
+  TimeDecompile(state, kMqtt ? p.mqtt : p.download, kMqtt, TagDatabase());
 }
 
 void BM_UsageReport(benchmark::State& state) {
@@ -286,62 +291,38 @@ void BM_Rename(benchmark::State& state) {
 }
 
 // Each run gets a storage loaded with register references again (not timed).
-void BM_ChangeToTag(benchmark::State& state) {
-  Prepared& p = Get(static_cast<int>(state.range(0)));
+void TimeChangeToTag(benchmark::State& state, const Prepared& p, void* tagDatabase) {
   double ns = 0;
   for (auto _ : state) {
     state.PauseTiming();
     auto s = Loaded(p);
     state.ResumeTiming();
     auto t = Clock::now();
-    ChangeToTagAll(*s, nullptr, TagDatabase());
+    ChangeToTagAll(*s, nullptr, tagDatabase);
     ns += Since(t);
     state.PauseTiming();
     s.reset();
     state.ResumeTiming();
   }
   Finish(state, ns, p.save.size());
+}
+
+void BM_ChangeToTag(benchmark::State& state) {
+  TimeChangeToTag(state, Get(static_cast<int>(state.range(0))), TagDatabase());
 }
 
 // Change to tag and the decompile of the whole configuration over tag databases of growing
 // size: per-reference work must not grow with the tag count.
+void* TagsArgument(benchmark::State& state) {
+  return TagDatabaseOf(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+}
+
 void BM_ChangeToTagTags(benchmark::State& state) {
-  Prepared& p = Get(8);
-  void* db = TagDatabaseOf(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
-  double ns = 0;
-  for (auto _ : state) {
-    state.PauseTiming();
-    auto s = Loaded(p);
-    state.ResumeTiming();
-    auto t = Clock::now();
-    ChangeToTagAll(*s, nullptr, db);
-    ns += Since(t);
-    state.PauseTiming();
-    s.reset();
-    state.ResumeTiming();
-  }
-  Finish(state, ns, p.save.size());
+  TimeChangeToTag(state, Get(8), TagsArgument(state));
 }
 
 void BM_DecompileTags(benchmark::State& state) {
-  Prepared& p = Get(8);
-  void* db = TagDatabaseOf(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
-  double ns = 0;
-  for (auto _ : state) {
-    state.PauseTiming();
-    auto s = std::make_unique<CTelvaneStorage>();
-    s->m_pfnGetDeviceCapabilities = BenchCapabilities;
-    DecompileContext c{*s, nullptr, db, kFirmware, nullptr};
-    state.ResumeTiming();
-    auto t = Clock::now();
-    int ok = DecompileSections(c, p.download.data(), p.download.size());
-    ns += Since(t);
-    if (ok != 1) state.SkipWithError("the data is not read back");
-    state.PauseTiming();
-    s.reset();
-    state.ResumeTiming();
-  }
-  Finish(state, ns, p.download.size());
+  TimeDecompile(state, Get(8).download, false, TagsArgument(state));
 }
 
 void BM_FeatureSummary(benchmark::State& state) {
