@@ -271,7 +271,7 @@ std::optional<Resolved> Database::Resolve(std::u16string_view name) const {
     normal[slash] = u'.';
   }
   if (const Tag* tag = FindTag(normal)) {
-    return Resolved{tag, false, 0, tag->start, tag->count, tag->name};
+    return Resolved{tag, false, 0, tag->start, tag->count};
   }
   size_t open = normal.rfind(u'[');
   if (open == std::u16string::npos || normal.back() != u']') return std::nullopt;
@@ -283,7 +283,11 @@ std::optional<Resolved> Database::Resolve(std::u16string_view name) const {
     return std::nullopt;
   }
   uint32_t start = tag->start + static_cast<uint32_t>(element) * tag->bits;
-  return Resolved{tag, true, static_cast<uint32_t>(element), start, 1, ElementName(*tag, element)};
+  return Resolved{tag, true, static_cast<uint32_t>(element), start, 1};
+}
+
+std::u16string Resolved::Name() const {
+  return element ? ElementName(*tag, elementIndex) : tag->name;
 }
 
 uint32_t Database::TokenOf(const Resolved& resolved) {

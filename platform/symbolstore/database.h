@@ -28,7 +28,8 @@ struct Resolved {
   uint32_t elementIndex = 0;
   uint32_t start = 0;  // first bit of what the name covers
   uint32_t count = 0;  // elements it covers
-  std::u16string name;
+  // The name in the tag's declared spelling, built only for the callers that show it.
+  std::u16string Name() const;
 };
 
 struct IoName {

@@ -261,14 +261,14 @@ std::u16string ModifyBoolIndex(std::u16string_view name, int32_t bitView, void* 
   std::optional<Resolved> resolved = db ? db->Resolve(name) : std::nullopt;
   if (!resolved) return std::u16string(name);
   size_t colon = name.find(u':');
-  if (colon == std::u16string_view::npos) return resolved->name;
+  if (colon == std::u16string_view::npos) return resolved->Name();
   int32_t offset = ParseOffset(name.substr(colon + 1)).value_or(0);
   const Tag& tag = *resolved->tag;
   // Bits from the start of the array (or of the scalar) to the addressed bit.
   int64_t bit = static_cast<int64_t>(resolved->start - tag.start) + offset;
-  if (offset == 0) return resolved->name;
+  if (offset == 0) return resolved->Name();
   if (bit < 0 || static_cast<uint64_t>(bit) >= tag.Span()) {
-    return resolved->name + u":" + Decimal(offset);
+    return resolved->Name() + u":" + Decimal(offset);
   }
   std::u16string base = tag.name;
   int64_t rest = bit;
@@ -294,7 +294,7 @@ bool GetVariableDescriptionFromTagEx(void* /*model*/, void* tagDatabase, std::u1
   std::optional<Resolved> resolved = db ? db->Resolve(name) : std::nullopt;
   if (!resolved) return false;
   const Tag& tag = *resolved->tag;
-  description.name = resolved->name;
+  description.name = resolved->Name();
   description.dataType = tag.dataType;
   description.scope = db->ScopeName(tag.scope);
   if (tag.space != kUnmapped) {
