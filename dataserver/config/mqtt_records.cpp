@@ -136,8 +136,16 @@ BrokerTlsSettings& CopyTlsSettings(BrokerTlsSettings& destination,
   return destination;
 }
 
+// A record in its reset state, made once: copying it over a record reuses the record's own
+// storage, where building a new one and moving it in allocates every text and table again.
+template <typename Record>
+const Record& ResetState() {
+  static const Record reset;
+  return reset;
+}
+
 void TopicRegisterEntry::Reset() {
-  *this = TopicRegisterEntry();
+  *this = ResetState<TopicRegisterEntry>();
 }
 
 void TopicRegisterEntry::Serialize(CArchive& ar) {
@@ -151,7 +159,7 @@ void TopicRegisterEntry::Serialize(CArchive& ar) {
 }
 
 void PublishTopicRecord::Reset() {
-  *this = PublishTopicRecord();
+  *this = ResetState<PublishTopicRecord>();
   m_pluginData.Reset();
 }
 
@@ -198,7 +206,7 @@ PublishTopicRecord& CopyPublishTopicRecord(PublishTopicRecord& destination,
 }
 
 void SubscribeTopicRecord::Reset() {
-  *this = SubscribeTopicRecord();
+  *this = ResetState<SubscribeTopicRecord>();
   m_pluginData.Reset();
 }
 

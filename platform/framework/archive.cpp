@@ -22,58 +22,17 @@ void AfxThrowArchiveException(int cause) {
   throw CArchiveException(cause);
 }
 
-void CArchive::Write(const void* data, size_t count) {
-  if (!IsStoring()) AfxThrowArchiveException(CArchiveException::readOnly);
-  m_file->Write(data, count);
+void CArchive::ThrowNotStoring() {
+  AfxThrowArchiveException(CArchiveException::readOnly);
 }
 
-void CArchive::Read(void* buffer, size_t count) {
+void CArchive::ReadFailing() {
   if (!IsLoading()) AfxThrowArchiveException(CArchiveException::writeOnly);
-  if (BytesLeft() < count) {
-    // Consume what is there, as a short read of the file would.
-    m_file->Seek(0, CMemFile::end);
-    AfxThrowArchiveException(CArchiveException::endOfFile);
-  }
-  m_file->Read(buffer, count);
+  // Consume what is there, as a short read of the file would.
+  m_file->Seek(0, CMemFile::end);
+  AfxThrowArchiveException(CArchiveException::endOfFile);
 }
 
-uint64_t CArchive::BytesLeft() const {
-  return m_file->GetLength() - m_file->GetPosition();
-}
-
-namespace {
-
-template <typename T>
-void StoreLE(CArchive& ar, T v) {
-  uint8_t bytes[sizeof(T)];
-  for (size_t i = 0; i < sizeof(T); ++i)
-    bytes[i] = static_cast<uint8_t>(static_cast<uint64_t>(v) >> (8 * i));
-  ar.Write(bytes, sizeof(T));
-}
-
-template <typename T>
-T LoadLE(CArchive& ar) {
-  uint8_t bytes[sizeof(T)];
-  ar.Read(bytes, sizeof(T));
-  uint64_t v = 0;
-  for (size_t i = 0; i < sizeof(T); ++i) v |= static_cast<uint64_t>(bytes[i]) << (8 * i);
-  return static_cast<T>(v);
-}
-
-}  // namespace
-
-CArchive& CArchive::operator<<(uint16_t v) {
-  StoreLE(*this, v);
-  return *this;
-}
-CArchive& CArchive::operator<<(uint32_t v) {
-  StoreLE(*this, v);
-  return *this;
-}
-CArchive& CArchive::operator<<(uint64_t v) {
-  StoreLE(*this, v);
-  return *this;
-}
 CArchive& CArchive::operator<<(float v) {
   uint32_t bits;
   std::memcpy(&bits, &v, 4);
@@ -84,38 +43,13 @@ CArchive& CArchive::operator<<(double v) {
   std::memcpy(&bits, &v, 8);
   return *this << bits;
 }
-
-CArchive& CArchive::operator>>(uint16_t& v) {
-  v = LoadLE<uint16_t>(*this);
-  return *this;
-}
-CArchive& CArchive::operator>>(int16_t& v) {
-  v = static_cast<int16_t>(LoadLE<uint16_t>(*this));
-  return *this;
-}
-CArchive& CArchive::operator>>(uint32_t& v) {
-  v = LoadLE<uint32_t>(*this);
-  return *this;
-}
-CArchive& CArchive::operator>>(int32_t& v) {
-  v = static_cast<int32_t>(LoadLE<uint32_t>(*this));
-  return *this;
-}
-CArchive& CArchive::operator>>(uint64_t& v) {
-  v = LoadLE<uint64_t>(*this);
-  return *this;
-}
-CArchive& CArchive::operator>>(int64_t& v) {
-  v = static_cast<int64_t>(LoadLE<uint64_t>(*this));
-  return *this;
-}
 CArchive& CArchive::operator>>(float& v) {
-  uint32_t bits = LoadLE<uint32_t>(*this);
+  uint32_t bits = LoadLE<uint32_t>();
   std::memcpy(&v, &bits, 4);
   return *this;
 }
 CArchive& CArchive::operator>>(double& v) {
-  uint64_t bits = LoadLE<uint64_t>(*this);
+  uint64_t bits = LoadLE<uint64_t>();
   std::memcpy(&v, &bits, 8);
   return *this;
 }

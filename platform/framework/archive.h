@@ -45,19 +45,25 @@ class FW_API CArchive {
   void Flush() {}
   void Close() {}
 
-  void Write(const void* data, size_t count);
+  void Write(const void* data, size_t count) {
+    if (!IsStoring()) ThrowNotStoring();
+    m_file->Write(data, count);
+  }
   // Reads exactly count bytes, or raises endOfFile.
-  void Read(void* buffer, size_t count);
+  void Read(void* buffer, size_t count) {
+    if (!IsLoading() || BytesLeft() < count) return ReadFailing();
+    m_file->Read(buffer, count);
+  }
   // Bytes between the read position and the end of the file.
-  uint64_t BytesLeft() const;
+  uint64_t BytesLeft() const { return m_file->GetLength() - m_file->GetPosition(); }
 
   CArchive& operator<<(uint8_t v) { return Put(&v, 1); }
   CArchive& operator<<(int8_t v) { return Put(&v, 1); }
-  CArchive& operator<<(uint16_t v);
+  CArchive& operator<<(uint16_t v) { return StoreLE(v); }
   CArchive& operator<<(int16_t v) { return *this << static_cast<uint16_t>(v); }
-  CArchive& operator<<(uint32_t v);
+  CArchive& operator<<(uint32_t v) { return StoreLE(v); }
   CArchive& operator<<(int32_t v) { return *this << static_cast<uint32_t>(v); }
-  CArchive& operator<<(uint64_t v);
+  CArchive& operator<<(uint64_t v) { return StoreLE(v); }
   CArchive& operator<<(int64_t v) { return *this << static_cast<uint64_t>(v); }
   CArchive& operator<<(float v);
   CArchive& operator<<(double v);
@@ -65,12 +71,30 @@ class FW_API CArchive {
 
   CArchive& operator>>(uint8_t& v) { return Get(&v, 1); }
   CArchive& operator>>(int8_t& v) { return Get(&v, 1); }
-  CArchive& operator>>(uint16_t& v);
-  CArchive& operator>>(int16_t& v);
-  CArchive& operator>>(uint32_t& v);
-  CArchive& operator>>(int32_t& v);
-  CArchive& operator>>(uint64_t& v);
-  CArchive& operator>>(int64_t& v);
+  CArchive& operator>>(uint16_t& v) {
+    v = static_cast<uint16_t>(LoadLE<uint16_t>());
+    return *this;
+  }
+  CArchive& operator>>(int16_t& v) {
+    v = static_cast<int16_t>(LoadLE<uint16_t>());
+    return *this;
+  }
+  CArchive& operator>>(uint32_t& v) {
+    v = static_cast<uint32_t>(LoadLE<uint32_t>());
+    return *this;
+  }
+  CArchive& operator>>(int32_t& v) {
+    v = static_cast<int32_t>(LoadLE<uint32_t>());
+    return *this;
+  }
+  CArchive& operator>>(uint64_t& v) {
+    v = static_cast<uint64_t>(LoadLE<uint64_t>());
+    return *this;
+  }
+  CArchive& operator>>(int64_t& v) {
+    v = static_cast<int64_t>(LoadLE<uint64_t>());
+    return *this;
+  }
   CArchive& operator>>(float& v);
   CArchive& operator>>(double& v);
   // Any of the four prefix forms; a UTF-16 string is converted to the ANSI code page. A declared
@@ -88,6 +112,25 @@ class FW_API CArchive {
   void MoveCursor(int64_t n);
 
  private:
+  [[noreturn]] static void ThrowNotStoring();
+  [[noreturn]] void ReadFailing();
+  template <typename T>
+  CArchive& StoreLE(T v) {
+    uint8_t bytes[sizeof(T)];
+    for (size_t i = 0; i < sizeof(T); ++i)
+      bytes[i] = static_cast<uint8_t>(static_cast<uint64_t>(v) >> (8 * i));
+    Write(bytes, sizeof(T));
+    return *this;
+  }
+  template <typename T>
+  T LoadLE() {
+    uint8_t bytes[sizeof(T)];
+    Read(bytes, sizeof(T));
+    uint64_t v = 0;
+    for (size_t i = 0; i < sizeof(T); ++i) v |= static_cast<uint64_t>(bytes[i]) << (8 * i);
+    return static_cast<T>(v);
+  }
+
   CArchive& Put(const void* data, size_t count) {
     Write(data, count);
     return *this;

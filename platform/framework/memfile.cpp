@@ -16,20 +16,14 @@ CMemFile::~CMemFile() {
   if (!m_readOnly) std::free(m_data);
 }
 
-size_t CMemFile::Read(void* buffer, size_t count) {
-  size_t left = m_size - m_position;
-  size_t n = count < left ? count : left;
-  if (n) std::memcpy(buffer, m_data + m_position, n);
-  m_position += n;
-  return n;
-}
-
-void CMemFile::Write(const void* data, size_t count) {
+void CMemFile::WriteGrowing(const void* data, size_t count) {
   if (m_readOnly) throw std::bad_alloc();  // a view is never written; not reachable by callers
   if (count == 0) return;
   size_t needed = m_position + count;
   if (needed > m_capacity) {
+    // At least doubled, so that writing a large block costs linear time whatever the heap does.
     size_t capacity = (needed + m_growBytes - 1) / m_growBytes * m_growBytes;
+    if (capacity < 2 * m_capacity) capacity = 2 * m_capacity;
     auto* grown = static_cast<uint8_t*>(std::realloc(m_data, capacity));
     if (!grown) throw std::bad_alloc();
     m_data = grown;

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "platform/framework/export.h"
 
@@ -17,8 +18,19 @@ class FW_API CMemFile {
   CMemFile& operator=(const CMemFile&) = delete;
 
   // Reads up to count bytes at the position; returns how many were read.
-  size_t Read(void* buffer, size_t count);
-  void Write(const void* data, size_t count);
+  size_t Read(void* buffer, size_t count) {
+    size_t left = m_size - m_position;
+    size_t n = count < left ? count : left;
+    if (n) std::memcpy(buffer, m_data + m_position, n);
+    m_position += n;
+    return n;
+  }
+  void Write(const void* data, size_t count) {
+    if (m_readOnly || count > m_capacity - m_position) return WriteGrowing(data, count);
+    if (count) std::memcpy(m_data + m_position, data, count);
+    m_position += count;
+    if (m_position > m_size) m_size = m_position;
+  }
   uint64_t GetPosition() const { return m_position; }
   uint64_t GetLength() const { return m_size; }
   // Moves the position; a position before the start or past the end is refused (false).
@@ -30,6 +42,8 @@ class FW_API CMemFile {
   uint8_t* Detach();
 
  private:
+  void WriteGrowing(const void* data, size_t count);
+
   uint8_t* m_data = nullptr;
   size_t m_size = 0;
   size_t m_capacity = 0;
