@@ -71,30 +71,12 @@ class FW_API CArchive {
 
   CArchive& operator>>(uint8_t& v) { return Get(&v, 1); }
   CArchive& operator>>(int8_t& v) { return Get(&v, 1); }
-  CArchive& operator>>(uint16_t& v) {
-    v = static_cast<uint16_t>(LoadLE<uint16_t>());
-    return *this;
-  }
-  CArchive& operator>>(int16_t& v) {
-    v = static_cast<int16_t>(LoadLE<uint16_t>());
-    return *this;
-  }
-  CArchive& operator>>(uint32_t& v) {
-    v = static_cast<uint32_t>(LoadLE<uint32_t>());
-    return *this;
-  }
-  CArchive& operator>>(int32_t& v) {
-    v = static_cast<int32_t>(LoadLE<uint32_t>());
-    return *this;
-  }
-  CArchive& operator>>(uint64_t& v) {
-    v = static_cast<uint64_t>(LoadLE<uint64_t>());
-    return *this;
-  }
-  CArchive& operator>>(int64_t& v) {
-    v = static_cast<int64_t>(LoadLE<uint64_t>());
-    return *this;
-  }
+  CArchive& operator>>(uint16_t& v) { return LoadInto<uint16_t>(v); }
+  CArchive& operator>>(int16_t& v) { return LoadInto<uint16_t>(v); }
+  CArchive& operator>>(uint32_t& v) { return LoadInto<uint32_t>(v); }
+  CArchive& operator>>(int32_t& v) { return LoadInto<uint32_t>(v); }
+  CArchive& operator>>(uint64_t& v) { return LoadInto<uint64_t>(v); }
+  CArchive& operator>>(int64_t& v) { return LoadInto<uint64_t>(v); }
   CArchive& operator>>(float& v);
   CArchive& operator>>(double& v);
   // Any of the four prefix forms; a UTF-16 string is converted to the ANSI code page. A declared
@@ -120,6 +102,11 @@ class FW_API CArchive {
     for (size_t i = 0; i < sizeof(T); ++i)
       bytes[i] = static_cast<uint8_t>(static_cast<uint64_t>(v) >> (8 * i));
     Write(bytes, sizeof(T));
+    return *this;
+  }
+  template <typename Wire, typename T>
+  CArchive& LoadInto(T& v) {
+    v = static_cast<T>(LoadLE<Wire>());
     return *this;
   }
   template <typename T>
