@@ -11,10 +11,22 @@ namespace {
 constexpr uint8_t kTextForm = 0x21;  // "!"
 constexpr int32_t kCompactTypes = 20;
 
+// Only decimal digits between the first "." and a closing "#" at the end.
+bool DigitsAfterDot(std::string_view text) {
+  size_t dot = text.find('.');
+  if (dot == std::string_view::npos || text.size() < dot + 3 || text.back() != '#') return false;
+  for (size_t i = dot + 1; i + 1 < text.size(); ++i) {
+    if (text[i] < '0' || text[i] > '9') return false;
+  }
+  return true;
+}
+
 // A register text whose index reads as the number zero, of a type the compact header holds.
 bool IsCompactZero(const CString& reference, int32_t& type) {
   int32_t index = 0;
   if (ScanText(reference.view(), "#R%d.%d#", {&type, &index}) != 2) return false;
+  // Plain digits that do not read as zero cannot read as the number zero either.
+  if (index != 0 && DigitsAfterDot(reference.view())) return false;
   int32_t type2 = 0;
   double value = 0;
   ScanText(reference.view(), "#R%d.%lg#", {&type2, &value});

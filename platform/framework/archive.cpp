@@ -103,7 +103,7 @@ void CArchive::MoveCursor(int64_t n) {
   if (!m_file->Seek(n, CMemFile::current)) AfxThrowArchiveException(CArchiveException::endOfFile);
 }
 
-CArchive& CArchive::operator<<(const CString& s) {
+CArchive& CArchive::StoreString(const CString& s) {
   WriteStringLength(static_cast<uint64_t>(s.GetLength()));
   Write(s.GetString(), static_cast<size_t>(s.GetLength()));
   return *this;

@@ -67,7 +67,14 @@ class FW_API CArchive {
   CArchive& operator<<(int64_t v) { return *this << static_cast<uint64_t>(v); }
   CArchive& operator<<(float v);
   CArchive& operator<<(double v);
-  CArchive& operator<<(const CString& s);
+  CArchive& operator<<(const CString& s) {
+    const auto length = static_cast<size_t>(s.GetLength());
+    if (length >= 0xFF || !IsStoring()) return StoreString(s);
+    const auto prefix = static_cast<uint8_t>(length);
+    m_file->Write(&prefix, 1);
+    m_file->Write(s.GetString(), length);
+    return *this;
+  }
 
   CArchive& operator>>(uint8_t& v) { return Get(&v, 1); }
   CArchive& operator>>(int8_t& v) { return Get(&v, 1); }
@@ -95,6 +102,7 @@ class FW_API CArchive {
 
  private:
   [[noreturn]] static void ThrowNotStoring();
+  CArchive& StoreString(const CString& s);
   [[noreturn]] void ReadFailing();
   template <typename T>
   CArchive& StoreLE(T v) {
