@@ -85,7 +85,7 @@ uint64_t CArchive::ReadStringLength(bool& utf16) {
   return d;
 }
 
-uint64_t CArchive::PeekStringLength() {
+uint64_t CArchive::PeekLongStringLength() {
   uint64_t start = m_file->GetPosition();
   bool utf16;
   uint64_t length;
@@ -109,7 +109,7 @@ CArchive& CArchive::StoreString(const CString& s) {
   return *this;
 }
 
-CArchive& CArchive::operator>>(CString& s) {
+CArchive& CArchive::LoadString(CString& s) {
   bool utf16;
   uint64_t length = ReadStringLength(utf16);
   uint64_t bytes = utf16 ? length * 2 : length;

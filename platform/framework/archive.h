@@ -88,14 +88,24 @@ class FW_API CArchive {
   CArchive& operator>>(double& v);
   // Any of the four prefix forms; a UTF-16 string is converted to the ANSI code page. A declared
   // length beyond the bytes left raises endOfFile before anything is allocated.
-  CArchive& operator>>(CString& s);
+  CArchive& operator>>(CString& s) {
+    // The one-byte length form in place; the longer and the UTF-16 forms out of line.
+    const uint8_t* at = ShortStringAt();
+    if (!at) return LoadString(s);
+    s = CString(std::string_view(reinterpret_cast<const char*>(at + 1), at[0]));
+    m_file->Seek(at[0] + 1, CMemFile::current);
+    return *this;
+  }
 
   void WriteStringLength(uint64_t length);
   // Reads a length prefix; sets utf16 when it announced the UTF-16 form.
   uint64_t ReadStringLength(bool& utf16);
   // The length the next prefix declares (in characters for the UTF-16 form); the read position
   // stays where it was. A prefix cut short raises endOfFile.
-  uint64_t PeekStringLength();
+  uint64_t PeekStringLength() {
+    const uint8_t* at = ShortStringAt();
+    return at ? at[0] : PeekLongStringLength();
+  }
   // Moves the read position by n bytes (negative: back); a move outside the file raises
   // endOfFile.
   void MoveCursor(int64_t n);
@@ -103,6 +113,14 @@ class FW_API CArchive {
  private:
   [[noreturn]] static void ThrowNotStoring();
   CArchive& StoreString(const CString& s);
+  CArchive& LoadString(CString& s);
+  uint64_t PeekLongStringLength();
+  // The position of a string in the one-byte length form whose bytes are all there, else NULL.
+  const uint8_t* ShortStringAt() const {
+    if (!IsLoading() || BytesLeft() == 0) return nullptr;
+    const uint8_t* at = m_file->GetData() + m_file->GetPosition();
+    return at[0] < 0xFF && at[0] < BytesLeft() ? at : nullptr;
+  }
   [[noreturn]] void ReadFailing();
   template <typename T>
   CArchive& StoreLE(T v) {
