@@ -224,13 +224,18 @@ void CompileEmailContacts(const CEmailContactArray& contacts, EmailCompileState&
   for (int i = 0; i < contacts.GetSize(); ++i) {
     const EmailContact contact = contacts.GetAt(i);
     uint32_t address = 0, addressLength = 0;
+    const CString location = FormatNumbers(kContactAddress, {i + 1});
     if (IsDollarToken(contact.m_strAddress)) {
-      state.pool.AddString(InnerText(contact.m_strAddress), address, addressLength);
+      const CString literal = InnerText(contact.m_strAddress);
+      if (literal.IsEmpty()) {
+        // A typed address of length 0 reads back as a token: its pool offset. No record for it.
+        ReportBadReference(state.owner, state.messages, kCode, location);
+        continue;
+      }
+      state.pool.AddString(literal, address, addressLength);
     } else {
       address = Resolve(state, contact.m_strAddress);
-      if (address == 0)
-        ReportBadReference(state.owner, state.messages, kCode,
-                           FormatNumbers(kContactAddress, {i + 1}));
+      if (address == 0) ReportBadReference(state.owner, state.messages, kCode, location);
     }
     uint32_t group = 0, groupLength = 0;
     state.pool.AddString(contact.m_strGroup, group, groupLength);

@@ -112,16 +112,18 @@ void CompileSmsDirectory(const SmsCompile& c, std::vector<uint8_t>& section) {
     if (token != 0) {
       StoreU32(r, 0, token);
     } else {
-      CString literal;
-      if (IsDollarToken(contact.m_strPhone)) {
-        literal = InnerText(contact.m_strPhone);
-      } else {
-        // A register that does not resolve would leave the controller an empty number.
+      const bool typed = IsDollarToken(contact.m_strPhone);
+      const CString literal = typed ? InnerText(contact.m_strPhone) : CString();
+      if (literal.IsEmpty()) {
+        // A register that does not resolve, or an empty typed number, would leave the controller
+        // an empty number.
         const std::u16string item = AnsiToWide(LoadResString(kPhoneRegister));
         ReportCompileMessage(
             c.context.messages,
             CCompileMessage(&storage, item.c_str(), 1, LoadResString(kInvalidRegister), 2),
             kCodeSms);
+        // A typed number of length 0 reads back as a token: its pool offset. No record for it.
+        if (typed) continue;
       }
       c.Text(r, 0, literal);
     }

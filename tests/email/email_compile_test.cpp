@@ -151,6 +151,22 @@ TEST(EmailCompile, UnresolvedReferencesAreReportedWithTheirLocation) {
                               }));
 }
 
+// A typed address of length 0 would be read as a token, its pool offset: it is reported with
+// the directory's line and gets no record.
+TEST(EmailCompile, EmptyTypedAddressIsReportedAndLeftOut) {
+  for (const char* address : {"$$", "$"}) {
+    CEmailConfig config = LiteralConfig();
+    config.m_contacts.Add({"ops", "", address});
+    EmailCompiler compiler;
+    compiler.Compile(config);
+    EXPECT_EQ(compiler.Lines(),
+              std::vector<std::string>{BadReferenceLine("Email: Contact 4: EMail Address")})
+        << address;
+    EXPECT_TRUE(SameBytes(compiler.Compile(config, 0x0C50, nullptr, false), LiteralBlock()))
+        << address;
+  }
+}
+
 // The registers the controller needs, by module, mode and DNS use.
 TEST(EmailCompile, ServerRegistersAreCheckedByModuleModeAndDns) {
   struct Case {

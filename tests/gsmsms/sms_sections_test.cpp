@@ -2,10 +2,13 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "core/sms_archive.h"
 #include "resources/string_table.h"
 #include "tests/gsmsms/gsmsms_fixture.h"
+#include "tests/support/archive_builder.h"
 
 namespace gsmsms_test {
 namespace {
@@ -346,6 +349,35 @@ TEST_F(SmsSectionsTest, WhatDoesNotSurviveACompileAndARead) {
   EXPECT_EQ(read->m_SmsContacts.GetAt(0).m_strComment, "");
   ExpectSameBytes(CompileBlock(*read).bytes, compiled.bytes);
   ExpectSavesAndLoads(*read);
+}
+
+// A typed phone number of length 0 would be read as a token, its pool offset: it is reported
+// as an unresolved phone register and gets no record.
+TEST_F(SmsSectionsTest, EmptyTypedPhoneNumberIsReportedAndLeftOut) {
+  // An old project's contact without a phone text loads as the empty typed number.
+  SmsContact old;
+  EXPECT_EQ(LoadFrom(ArchiveBytes().str("").str("Night").bytes(),
+                     [&](CArchive& ar) { old = LoadContact(ar, 80, nullptr, nullptr); }),
+            0u);
+  EXPECT_EQ(old.m_strPhone, "$$");
+  const std::pair<const char*, SmsContact> cases[] = {
+      {"Empty", {"$$", "Night", ""}}, {"Dollar", {"$", "Night", ""}}, {"OldLayout", old}};
+  auto plain = NewStorage();
+  SmsConfiguration(*plain);
+  const std::vector<uint8_t> expected = CompileBlock(*plain).bytes;
+  for (const auto& [name, contact] : cases) {
+    auto s = NewStorage();
+    SmsConfiguration(*s);
+    s->m_SmsContacts.Add(contact);
+    const Compiled compiled = CompileBlock(*s);
+    EXPECT_EQ(compiled.lines, std::vector<std::string>{Line(2, "Invalid Register", 1)}) << name;
+    EXPECT_EQ(compiled.result, -2) << name;
+    // The data handed out without a message text: the two other contacts only.
+    ExpectSameBytes(compiled.bytes, expected, kSecrets);
+    auto read = NewStorage();
+    DecompileBlock(*read, WithEmptyEmailBlock(compiled.bytes));
+    EXPECT_EQ(read->m_SmsContacts.GetSize(), 2) << name;
+  }
 }
 
 TEST_F(SmsSectionsTest, ReadingAppendsToWhatTheStorageHolds) {
