@@ -36,13 +36,15 @@ int32_t OffsetAfterColon(const CString& reference) {
 }
 
 // The tag name at a register, as the tag database gives it; a name that reads as an integer
-// stands for that constant.
+// stands for that constant. A register that no tag names keeps its register text: an empty
+// name would compile to no register at all.
 CString TagNameAt(int32_t type, int32_t index, void* model, void* tagDatabase, int32_t selector,
                   uint32_t scope, int32_t flag) {
   uint32_t token =
       DataConversionUtilities::TranslateIoPointToLinearToken(model, tagDatabase, type, index);
   CString name =
       WideToAnsi(GetAppliTagNameFromLinearToken(model, tagDatabase, token, selector, scope, flag));
+  if (name.IsEmpty()) return RegisterText(type, index);
   int32_t n = 0;
   if (ScanText(name.view(), " %d ", {&n}) == 1) return RegisterText(kConstantType, n);
   return CString("@") + name + "@";
@@ -146,13 +148,7 @@ void BuildRegisterRefText(CString& reference, int32_t type, int64_t value, void*
   if (tagDatabase) {
     int32_t editor = GetLogicEditorType(tagDatabase);
     if (editor == 2 || editor == 3) {
-      if (type == kConstantType) {
-        reference = constant();
-      } else {
-        CString name = tagName();
-        // No tag at that register: the field stays unset rather than "@@".
-        if (name != "@@") reference = name;
-      }
+      reference = type == kConstantType ? constant() : tagName();
       return;
     }
   }

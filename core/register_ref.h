@@ -38,7 +38,8 @@ void GetConstantOrTagText(const CString& reference, CString& output);
 
 // Rewrites the reference from a type and value (the index in the low 32 bits, or the bits of a
 // double when fractional), as a register text or, where the reference held a tag or the host's
-// editor holds tag names, as the tag name at that register.
+// editor holds tag names, as the tag name at that register; a register without a tag keeps its
+// register text.
 void BuildRegisterRefText(CString& reference, int32_t type, int64_t value, void* model,
                           void* tagDatabase, int32_t selector, uint32_t scope, int32_t flag,
                           bool fractional);

@@ -30,6 +30,12 @@ CString ReferenceFromPointText(const CString& pointText, void* model, void* tagD
   return reference;
 }
 
+bool IsRegisterPointText(const CString& text) {
+  int32_t type = 0, index = 0, width = 0;
+  return DataConversionUtilities::TranslateStringToPoint(AnsiToWide(text), type, index, width, 0) &&
+         type != DataTypeNone && type != DataTypeConstant;
+}
+
 }  // namespace
 
 void PushRegisterBlock::Serialize(CArchive& ar) {
@@ -88,7 +94,8 @@ void PushGroupRecord::GetSettings(int32_t& enable, CString& interval, CString& f
   storageType = m_nStorageType;
   bufferOnFail = m_bBufferOnFail;
   int32_t editor = GetLogicEditorType(tagDatabase);
-  if (editor >= 1 && editor <= 3) {
+  // A register that no tag names is shown by its point text in these editors too.
+  if (editor >= 1 && editor <= 3 && !IsRegisterPointText(m_strForceDataPush)) {
     RegisterRefFromText(forceDataPush, m_strForceDataPush);
   } else {
     forceDataPush = ReferenceFromPointText(m_strForceDataPush, model, tagDatabase);

@@ -134,11 +134,12 @@ TEST(RegisterRefBuild, FromTypeAndIndex) {
       {"#R0.0#", 12, std::bit_cast<int64_t>(half), nullptr, true, "#R12.0.5#"},
       {"#R0.0#", 12, 7, tagEditor.handle, false, "#R12.7#"},
       {"#R0.0#", 3, 272, tagEditor.handle, false, "@Pump@"},
-      {"#R0.0#", 3, 999, tagEditor.handle, false, "#R0.0#"},
+      // A register that no tag names stays a register where the editor holds tag names.
+      {"#R0.0#", 3, 999, tagEditor.handle, false, "#R3.999#"},
       {"#R3.1#", 4, 2, nullptr, false, "#R4.2#"},
       {"#R3.1#", 12, std::bit_cast<int64_t>(half), nullptr, true, "#R12.0.5#"},
       {"@Old@", 3, 272, db.handle, false, "@Pump@"},
-      {"@Old@", 3, 999, db.handle, false, "@@"},
+      {"@Old@", 3, 999, db.handle, false, "#R3.999#"},
       {"@Old@", 12, 9, db.handle, false, "#R12.9#"},
   };
   for (const auto& c : cases) {
@@ -220,6 +221,35 @@ TEST(RegisterRefResolve, TokensBackToReferences) {
   r = kNoRegister;
   SetRegisterRefFromLinearToken(r, Token(3, 272), tags.handle, nullptr, 0, 0xFFFFFFFF, 1);
   EXPECT_EQ(r, "@Pump@");
+}
+
+// Where the editor holds tag names, a register read back from a token or a point keeps its
+// register when no tag names it, so it compiles to the same token again.
+TEST(RegisterRefResolve, UntaggedRegistersInTagNameEditors) {
+  for (int editor : {2, 3}) {
+    TagDatabase tags(editor);
+    struct Case {
+      uint32_t token;
+      const char* text;
+    } cases[] = {
+        {Token(3, 272), "@Pump@"},      {Token(3, 1360), "#R3.1360#"},  // %R85: no tag
+        {Token(3, 656), "@Levels[1]@"}, {Token(1, 5), "#R1.5#"},
+        {Token(7, 96), "#R7.96#"},      {5, "#R12.5#"},
+    };
+    for (const auto& c : cases) {
+      CString r = kNoRegister;
+      SetRegisterRefFromLinearToken(r, c.token, tags.handle, nullptr, 0, 0xFFFFFFFF, 1);
+      EXPECT_EQ(r, c.text) << editor << " " << c.token;
+      EXPECT_EQ(ResolveRegisterRef(r, tags.handle, nullptr, -1), c.token) << editor << " " << r;
+    }
+    CString r = kNoRegister;
+    SetRegisterRefFromIoPoint(r, 3, 80, nullptr, tags.handle, 16, 0xFFFFFFFF, 0);
+    EXPECT_EQ(r, "#R3.80#") << editor;
+    // Rebuilding over a tag: the register, not an empty tag.
+    r = "@Pump@";
+    SetRegisterRefFromIoPoint(r, 3, 80, nullptr, tags.handle, 16, 0xFFFFFFFF, 0);
+    EXPECT_EQ(r, "#R3.80#") << editor;
+  }
 }
 
 TEST(RegisterRefResolve, PointTextsOfOldProjects) {

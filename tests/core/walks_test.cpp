@@ -186,6 +186,8 @@ TEST(OffsetRegisterRef, StepsByBits) {
       {"#R3.16#", 0, tags.handle, "#R3.16#"},
       {"#R3.16#", 32, tags.handle, "#R3.48#"},
       {"#R3.272#", 48, tagEditor.handle, "@Speed@"},
+      {"#R3.16#", 32, tagEditor.handle, "#R3.48#"},  // no tag there: still the register
+      {"@Pump@", 32, tagEditor.handle, "#R3.304#"},
       {"@arr[3]@", 32, tags.handle, "@arr[5]@"},
       {"@arr[3]@", 80, tags.handle, "#R3.768#"},  // past the array: the register behind it
       {"@Prog.arr[3]@", 32, tags.handle, "@Prog.arr[5]@"},

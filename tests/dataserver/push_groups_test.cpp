@@ -89,10 +89,11 @@ TEST(PushGroup, ForceDataPushReference) {
     const char* text;
     const char* reference;
   } cases[] = {
-      {2, "5", "#R12.5#"},    {2, "Pump1", "@Pump1@"}, {3, " 7 ", "#R12.7#"},
-      {1, "-2", "#R12.-2#"},  {2, "5abc", "#R12.5#"},  // the scan takes a leading number
-      {0, "%R1", "#R3.16#"},  {0, "%M5", "#R4.5#"},    {0, "5", "#R12.5#"},
-      {0, "Pump1", "#R0.0#"}, {0, "", "#R0.0#"},
+      {2, "5", "#R12.5#"},      {2, "Pump1", "@Pump1@"}, {3, " 7 ", "#R12.7#"},
+      {1, "-2", "#R12.-2#"},    {2, "5abc", "#R12.5#"},  // the scan takes a leading number
+      {0, "%R1", "#R3.16#"},    {0, "%M5", "#R4.5#"},    {0, "5", "#R12.5#"},
+      {0, "Pump1", "#R0.0#"},   {0, "", "#R0.0#"},       {2, "%M4", "@Pump1@"},
+      {2, "%R7.0", "#R3.112#"}, {3, "%R7", "#R3.112#"},  {1, "%M4", "#R4.4#"},
   };
   for (const Case& c : cases) {
     ASSERT_TRUE(SymbolStoreSetLogicEditorType(tagDatabase, c.editor));

@@ -158,6 +158,33 @@ TEST(EmailDecompile, UnresolvedAndCaretTokensComeBackAsConstantsAndTokens) {
   EXPECT_EQ(config.m_sendMails.ElementAt(0).m_strVariable, "#R12.0#");
 }
 
+// Where the host's editor holds tag names, registers that no tag names come back as registers,
+// also over a field that held a tag, so the configuration compiles to the same block.
+TEST(EmailDecompile, UntaggedRegistersInTagNameEditors) {
+  for (int editor : {2, 3}) {
+    TestTagDatabase tags("editor " + std::to_string(editor) + "\ntag (Global) Status INT %R2\n");
+    EmailCompiler compiler;
+    compiler.tagDatabase = tags.handle;
+    const std::vector<uint8_t> first = compiler.Compile(RegisterConfig());
+    EXPECT_TRUE(compiler.Lines().empty()) << editor;
+    CEmailConfig config;
+    config.m_server.m_strSenderAddress = "@Status@";
+    EmailReader reader;
+    reader.tagDatabase = tags.handle;
+    reader.Read(config, first);
+    const EmailServerRegisters& s = config.m_server;
+    EXPECT_EQ(config.m_settings.m_strStatusRegister, "@Status@") << editor;
+    EXPECT_EQ(s.m_strPort, "#R3.112#") << editor;
+    EXPECT_EQ(s.m_strSenderAddress, "#R11.800#") << editor;
+    EXPECT_EQ(s.m_strDnsServerIp, "#R7.64#") << editor;
+    ASSERT_EQ(config.m_contacts.GetSize(), 1) << editor;
+    EXPECT_EQ(config.m_contacts.GetAt(0).m_strAddress, "#R11.4000#") << editor;
+    ASSERT_EQ(config.m_sendMails.GetCount(), 1) << editor;
+    EXPECT_EQ(config.m_sendMails.ElementAt(0).m_strVariable, "#R3.96#") << editor;
+    EXPECT_TRUE(SameBytes(compiler.Compile(config), first)) << editor;
+  }
+}
+
 // compile, decompile, compile: the same bytes.
 TEST(EmailDecompile, CompileReadCompileGivesTheSameBytes) {
   CEmailConfig literalByName = LiteralConfig();

@@ -18,12 +18,8 @@
 #include "messages/email/email_download.h"
 #include "platform/framework/memfile.h"
 #include "platform/hwlayout/hwlayout.h"
+#include "tests/support/tag_database.h"
 #include "tests/support/test_support.h"
-#include "platform/symbolstore/symbolstore.h"
-
-inline uint32_t Token(int32_t type, int32_t index) {
-  return DataConversionUtilities::TranslateIoPointToLinearToken(nullptr, nullptr, type, index);
-}
 
 // Download-block bytes written by hand, field by field as the tables give them.
 class BlockBytes {

@@ -119,9 +119,9 @@ inline std::unique_ptr<CTelvaneStorage> NewStorage() {
 }
 
 inline Compiled CompileBlock(CTelvaneStorage& storage, uint16_t firmware = 0x0E10,
-                             uint32_t option = 0, void* io = nullptr) {
+                             uint32_t option = 0, void* io = nullptr, void* tagDatabase = nullptr) {
   const DownloadBlocks blocks = GsmSmsBlocks();
-  CompileContext context{storage, nullptr, nullptr, nullptr, firmware, option, io};
+  CompileContext context{storage, nullptr, nullptr, tagDatabase, firmware, option, io};
   Compiled compiled;
   char16_t* text = nullptr;
   uint8_t* data = nullptr;
@@ -154,9 +154,10 @@ inline std::string BadReference(const std::string& location, int code) {
 // Reads download data back through the driver; the data is the GSM/SMS block followed by an
 // empty e-mail block, as a controller holds it.
 inline int DecompileBlock(CTelvaneStorage& storage, std::vector<uint8_t> data,
-                          uint16_t firmware = 0x0E10, void* io = nullptr) {
+                          uint16_t firmware = 0x0E10, void* io = nullptr,
+                          void* tagDatabase = nullptr) {
   const DownloadBlocks blocks = GsmSmsBlocks();
-  DecompileContext context{storage, nullptr, nullptr, firmware, io};
+  DecompileContext context{storage, nullptr, tagDatabase, firmware, io};
   return DecompileSections(context, data.data(), data.size(), blocks);
 }
 

@@ -9,6 +9,7 @@
 #include "resources/string_table.h"
 #include "tests/gsmsms/gsmsms_fixture.h"
 #include "tests/support/archive_builder.h"
+#include "tests/support/tag_database.h"
 
 namespace gsmsms_test {
 namespace {
@@ -377,6 +378,31 @@ TEST_F(SmsSectionsTest, EmptyTypedPhoneNumberIsReportedAndLeftOut) {
     auto read = NewStorage();
     DecompileBlock(*read, WithEmptyEmailBlock(compiled.bytes));
     EXPECT_EQ(read->m_SmsContacts.GetSize(), 2) << name;
+  }
+}
+
+// Where the host's editor holds tag names, registers that no tag names come back as registers,
+// so the project read back compiles to the same block.
+TEST_F(SmsSectionsTest, UntaggedRegistersInTagNameEditorsReadBack) {
+  SmsConfiguration(*storage);
+  for (int editor : {2, 3}) {
+    TestTagDatabase tags("editor " + std::to_string(editor) + "\ntag (Global) Phone INT %R4\n");
+    const Compiled compiled = CompileBlock(*storage, 0x0E10, 0, nullptr, tags.handle);
+    ASSERT_TRUE(compiled.lines.empty()) << editor;
+    auto read = NewStorage();
+    DecompileBlock(*read, WithEmptyEmailBlock(compiled.bytes), 0x0E10, nullptr, tags.handle);
+    EXPECT_EQ(read->m_SmsHead.m_strStatusRegister, "#R3.16#") << editor;
+    EXPECT_EQ(read->m_SmsHead.m_strMessageBuffer, "#R11.0#") << editor;
+    EXPECT_EQ(read->m_ModemInit.m_strInitStatusReg, "#R3.48#") << editor;
+    ASSERT_EQ(read->m_SmsContacts.GetSize(), 2) << editor;
+    EXPECT_EQ(read->m_SmsContacts.GetAt(1).m_strPhone, "@Phone@") << editor;
+    ASSERT_EQ(read->m_SmsSendMessages.GetCount(), 1) << editor;
+    EXPECT_EQ(read->m_SmsSendMessages.ElementAt(0).m_strVariable, "#R4.2#") << editor;
+    ASSERT_EQ(read->m_SmsSendMessages.ElementAt(0).m_valueFields.GetSize(), 2) << editor;
+    EXPECT_EQ(read->m_SmsSendMessages.ElementAt(0).m_valueFields.GetAt(1).m_strReference, "#R7.0#")
+        << editor;
+    ExpectSameBytes(CompileBlock(*read, 0x0E10, 0, nullptr, tags.handle).bytes, compiled.bytes,
+                    kSecrets);
   }
 }
 

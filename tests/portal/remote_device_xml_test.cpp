@@ -491,4 +491,31 @@ TEST(RemoteDeviceXml, EmptyGroups) {
   }
 }
 
+// Where the host's editor holds tag names, a register that no tag names is imported as the
+// register, from a file as from a server answer.
+TEST(RemoteDeviceXml, UntaggedRegistersInTagNameEditors) {
+  const std::string xml =
+      "<RemoteDevice><Name>N</Name><InstantaneousData><UpdateRate>60</UpdateRate>"
+      "<DataBlock><Registers>%R7</Registers><DataType>INT</DataType><BlockSize>2</BlockSize>"
+      "</DataBlock>"
+      "<DataBlock><Registers>%R1</Registers><DataType>INT</DataType><BlockSize>1</BlockSize>"
+      "</DataBlock>"
+      "<DataBlock><Registers>%M9</Registers><DataType>BOOL</DataType><BlockSize>3</BlockSize>"
+      "</DataBlock></InstantaneousData></RemoteDevice>";
+  const std::vector<BlockView> expected = {
+      {"#R3.112#", "INT", 2}, {"@Speed@", "INT", 1}, {"#R4.9#", "BOOL", 3}};
+  for (int editor : {2, 3}) {
+    TestTagDatabase tags("editor " + std::to_string(editor) + "\ntag (Global) Speed INT %R1\n");
+    TempDir dir;
+    RemoteDeviceData file;
+    file.m_pTagDatabase = tags.handle;
+    ASSERT_TRUE(ImportRemoteDeviceXmlFile(file, FileWith(dir, xml).c_str()).loaded);
+    EXPECT_EQ(View(file.m_groups[0]).blocks, expected) << editor;
+
+    PushGroupSet server;
+    ReadRemoteDeviceResponse(AnswerWith(xml), server, nullptr, tags.handle);
+    EXPECT_EQ(View(server[0]).blocks, expected) << editor;
+  }
+}
+
 }  // namespace

@@ -189,6 +189,32 @@ TEST(PushDecompile, TokensWithoutPointBecomeTagNames) {
   EXPECT_EQ(bare->m_strPushStatusRegister, FormatC("^%u^", flag));
 }
 
+// Where the host's editor holds tag names, a register that no tag names comes back as the
+// register, so the block compiles to the same tokens again.
+TEST(PushDecompile, UntaggedRegistersInTagNameEditors) {
+  for (int editor : {2, 3}) {
+    TestTagDatabase tags("editor " + std::to_string(editor) + "\ntag (Global) Speed INT %R1\n");
+    PushFields f;
+    f.node = Token(3, 96);
+    f.status = Token(3, 80);
+    f.trigger = Token(3, 16);
+    f.force = Token(7, 96);
+    f.address = Token(4, 5);
+    auto block = PushBlock(f, 2, 0x2000, {{0, 60, Token(3, 112)}, {0, 30, Token(3, 16)}});
+    PushHarness harness(0x0E11, tags.handle);
+    auto config = NewConfig();
+    harness.Decompile(*config, block);
+    EXPECT_EQ(config->m_strPushStatusRegister, "#R3.80#") << editor;
+    EXPECT_EQ(config->m_strPushTriggerRegister, "@Speed@") << editor;
+    EXPECT_EQ(config->m_strNodeName, "#R3.96#") << editor;
+    EXPECT_EQ(config->m_strForceDataPush, "#R7.96#") << editor;
+    EXPECT_EQ(config->m_strServerIp, "#R4.5#") << editor;
+    EXPECT_EQ(config->m_groups[0].m_strForceDataPush, "%R7.0") << editor;
+    EXPECT_EQ(config->m_groups[1].m_strForceDataPush, "Speed") << editor;
+    EXPECT_EQ(Hex(harness.Compile(*config)), Hex(block)) << editor;
+  }
+}
+
 TEST(PushDecompile, CompileDecompileCompileGivesTheSameBytes) {
   TestTagDatabase tags("tag (Global) Speed INT %R1\ntag (Global) Flag BOOL -\n");
   for (void* handle : {static_cast<void*>(nullptr), tags.handle}) {
