@@ -55,7 +55,8 @@ CString WithoutPercent(CString text) {
 }
 
 // Register k of a block that starts at `start`, `offset` point bits on: a tag array element when
-// the start is one and the offset lands on an element, else the register at that index, else
+// the start is one and the offset lands on an element, else the register at that index (by tag
+// name where the host's editor names registers so and a tag names it), else, for a tag start,
 // the start's tag with the offset after ":".
 CString BlockRegisterAt(const CString& start, int k, int64_t offset, void* model, void* tagDatabase,
                         int32_t widthBits, bool isBool) {
@@ -90,11 +91,18 @@ CString BlockRegisterAt(const CString& start, int k, int64_t offset, void* model
   ParseRegisterRefText(start, type, index, tagDatabase);
   CString reference = kNoRegister;
   int64_t at = static_cast<int64_t>(index) + offset;
-  if (at >= INT32_MIN && at <= INT32_MAX) {
+  bool inRange = at >= INT32_MIN && at <= INT32_MAX;
+  if (inRange) {
     SetRegisterRefFromIoPoint(reference, type, static_cast<int32_t>(at), model, tagDatabase,
                               widthBits, kSymbolStoreAllScopes, isBool ? 1 : 0);
   }
   if (reference != kNoRegister) return reference;
+  if (!IsTagToken(start)) {
+    // Editors that hold tag names leave a register without a tag unset; a start given by
+    // point goes on by point, so that every register keeps a name of its own.
+    if (inRange && type != 0) FormatRegisterRef(reference, type, static_cast<int32_t>(at));
+    return reference;
+  }
   int colon = start.Find(':');
   if (colon >= 0) {
     int64_t m = GetTagRefOffset(start);

@@ -79,10 +79,11 @@ void CXmlFileWriter::StartEmptyElement(const CString& name) {
   WriteRaw("<");
   WriteRaw(name.view());
   WriteRaw(" ");
+  m_attributeNames.clear();
 }
 
 void CXmlFileWriter::WriteAttribute(const CString& name, const CString& value) {
-  if (!IsXmlName(name)) return;
+  if (!IsXmlName(name) || !m_attributeNames.insert(name.str()).second) return;
   WriteRaw(EscapeText(name).view());
   WriteRaw("=\"");
   WriteRaw(EscapeText(value).view());

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <cstdio>
+#include <string>
 #include <string_view>
+#include <unordered_set>
 
 #include "platform/framework/cstring.h"
 
@@ -26,7 +28,8 @@ class CXmlFileWriter {
   void EndElement(const CString& name);
   void WriteElement(const CString& name, const CString& text);
   void StartEmptyElement(const CString& name);
-  // An attribute whose name is no XML name is left out: it would make the file unreadable.
+  // An attribute whose name is no XML name, or one the element already has, is left out: it
+  // would make the file unreadable.
   void WriteAttribute(const CString& name, const CString& value);
   void EndEmptyElement();
   void WriteRaw(std::string_view text);
@@ -47,4 +50,6 @@ class CXmlFileWriter {
   std::FILE* m_pFile = nullptr;
   int m_nDepth = 0;
   bool m_bFailed = false;
+  // The attribute names of the empty element being written.
+  std::unordered_set<std::string> m_attributeNames;
 };

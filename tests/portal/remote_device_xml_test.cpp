@@ -5,6 +5,7 @@
 #include <chrono>
 #include <climits>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -29,15 +30,28 @@ std::string Written(const RemoteDeviceData& device) {
   return ReadBytes(dir.File("device.xml"));
 }
 
-// The RegDesc line of a device with one enabled group holding one block, without indentation.
+// A device with one enabled group holding one block.
+std::unique_ptr<RemoteDeviceData> OneBlockDevice(const char* start, const char* type, int count,
+                                                 void* tagDatabase) {
+  auto device = std::make_unique<RemoteDeviceData>();
+  device->m_pTagDatabase = tagDatabase;
+  device->m_groups[0].SetSettings(1, "1", "", 1, 0);
+  device->m_groups[0].AddBlock(start, type, std::to_string(count).c_str());
+  return device;
+}
+
+// The RegDesc line of that device's file, without indentation.
 std::string RegDescLine(const char* start, const char* type, int count, void* tagDatabase) {
-  RemoteDeviceData device;
-  device.m_pTagDatabase = tagDatabase;
-  device.m_groups[0].SetSettings(1, "1", "", 1, 0);
-  device.m_groups[0].AddBlock(start, type, std::to_string(count).c_str());
-  std::vector<std::string> lines = Lines(Written(device));
+  std::vector<std::string> lines = Lines(Written(*OneBlockDevice(start, type, count, tagDatabase)));
   return lines.size() == 16 ? lines[12].substr(12) : "(no block)";
 }
+
+struct RegDescCase {
+  const char* start;
+  const char* type;
+  int count;
+  const char* line;
+};
 
 std::string FileWith(const TempDir& dir, const std::string& body) {
   dir.Write("in.xml", body);
@@ -150,12 +164,7 @@ TEST(RemoteDeviceXml, RegisterDescriptionsStepByDataType) {
   TestTagDatabase tags(
       "ioname %R1 16 First\nioname %R2 16 Second\nioname %M2 1 Bit2\nioname %D1 32 Wide\n"
       "ioname %B3 8 Byte3\n");
-  struct Case {
-    const char* start;
-    const char* type;
-    int count;
-    const char* line;
-  } cases[] = {
+  const RegDescCase cases[] = {
       {"#R3.16#", "INT", 3, "<RegDesc R1=\"First\" R2=\"Second\" R3=\"\"  />"},
       {"#R4.1#", "BOOL", 3, "<RegDesc M1=\"\" M2=\"Bit2\" M3=\"\"  />"},
       {"#R4.1#", "bool", 2, "<RegDesc M1=\"\" M2=\"Bit2\"  />"},
@@ -168,7 +177,7 @@ TEST(RemoteDeviceXml, RegisterDescriptionsStepByDataType) {
       // No register: the names would be empty, so the attributes are left out.
       {"#R0.0#", "INT", 2, "<RegDesc  />"},
   };
-  for (const Case& c : cases)
+  for (const RegDescCase& c : cases)
     EXPECT_EQ(RegDescLine(c.start, c.type, c.count, tags.handle), c.line) << c.start << c.type;
 }
 
@@ -203,6 +212,32 @@ TEST(RemoteDeviceXml, RegisterDescriptionsOfTags) {
   };
   for (const Case& c : cases)
     EXPECT_EQ(RegDescLine(c.start, "INT", c.count, c.tags), c.line) << c.start;
+}
+
+// Where references are held as tag names, the registers after a start given by point that no
+// tag names are still the registers that follow it, each named once.
+TEST(RemoteDeviceXml, RegisterDescriptionsAfterAPointWhereTagsNameRegisters) {
+  const RegDescCase cases[] = {
+      {"#R3.80#", "INT", 4, "<RegDesc R5=\"\" R6=\"Speed\" R7=\"SevenIo\" R8=\"\"  />"},
+      {"#R4.5#", "BOOL", 3, "<RegDesc M5=\"\" M6=\"Run\" M7=\"\"  />"},
+      {"#R7.32#", "DINT", 2, "<RegDesc D1=\"\" D2=\"\"  />"},
+      {"#R0.0#", "INT", 3, "<RegDesc  />"},
+  };
+  for (int editor : {2, 3}) {
+    TestTagDatabase tags("editor " + std::to_string(editor) +
+                         "\ntag (Global) Speed INT %R6\ntag (Global) Run BOOL %M6\n"
+                         "ioname %R7 16 SevenIo\n");
+    for (const RegDescCase& c : cases) {
+      EXPECT_EQ(RegDescLine(c.start, c.type, c.count, tags.handle), c.line)
+          << editor << " " << c.start;
+      // What the export writes, the import reads.
+      auto device = OneBlockDevice(c.start, c.type, c.count, tags.handle);
+      TempDir dir;
+      dir.Write("d.xml", Written(*device));
+      EXPECT_TRUE(ImportRemoteDeviceXmlFile(*device, dir.File("d.xml").c_str()).loaded)
+          << editor << " " << c.start;
+    }
+  }
 }
 
 TEST(RemoteDeviceXml, DataTypeNamesByLogicEditor) {

@@ -71,6 +71,27 @@ TEST(XmlFileWriter, IndentationAndLineLayout) {
             "</Root>\r\n");
 }
 
+TEST(XmlFileWriter, AnAttributeNameStandsOnceInAnElement) {
+  TempDir dir;
+  CXmlFileWriter writer;
+  ASSERT_TRUE(writer.Open(dir.File("a.xml").c_str()));
+  writer.StartEmptyElement("E");
+  writer.WriteAttribute("a", "1");
+  writer.WriteAttribute("b", "2");
+  writer.WriteAttribute("a", "3");
+  writer.WriteAttribute("A", "4");
+  writer.EndEmptyElement();
+  // The next element has names of its own.
+  writer.StartEmptyElement("F");
+  writer.WriteAttribute("a", "5");
+  writer.WriteAttribute("a", "6");
+  writer.EndEmptyElement();
+  ASSERT_TRUE(writer.Close());
+  EXPECT_EQ(ReadBytes(dir.File("a.xml")),
+            "<E a=\"1\" b=\"2\" A=\"4\"  />\r\n"
+            "<F a=\"5\"  />\r\n");
+}
+
 TEST(XmlFileWriter, FailuresAreReported) {
   TempDir dir;
   CXmlFileWriter writer;
