@@ -23,8 +23,11 @@ class FW_API CString {
   operator const char*() const { return m_s.c_str(); }  // NOLINT
   const std::string& str() const { return m_s; }
   std::string_view view() const { return m_s; }
-  char GetAt(int i) const { return m_s[static_cast<size_t>(i)]; }
-  void SetAt(int i, char ch) { m_s[static_cast<size_t>(i)] = ch; }
+  // A position outside the text reads as 0 and takes no write.
+  char GetAt(int i) const { return Holds(i) ? m_s[static_cast<size_t>(i)] : '\0'; }
+  void SetAt(int i, char ch) {
+    if (Holds(i)) m_s[static_cast<size_t>(i)] = ch;
+  }
 
   CString& operator+=(const CString& other) {
     m_s += other.m_s;
@@ -77,6 +80,7 @@ class FW_API CString {
   void FormatV(const char* format, va_list args);
 
  private:
+  bool Holds(int i) const { return i >= 0 && static_cast<size_t>(i) < m_s.size(); }
   std::string m_s;
 };
 

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <clocale>
+#include <cstring>
 #include <string>
 
 namespace {
@@ -78,6 +80,25 @@ TEST(CStringSlices, ClampToTheString) {
       {"Right(9)", s.Right(9), "Hello"},  {"empty Mid(0)", CString().Mid(0), ""},
   };
   for (const auto& c : cases) EXPECT_EQ(c.got.str(), c.want) << c.call;
+}
+
+TEST(CStringSlices, CharacterAccessStaysInTheString) {
+  // Longer than any inline buffer, so that a stray access leaves the string's own bytes.
+  const std::string text = "A text of more than sixteen characters";
+  const int length = static_cast<int>(text.size());
+  CString s(text);
+  EXPECT_EQ(s.GetAt(0), 'A');
+  EXPECT_EQ(s.GetAt(length - 1), 's');
+  s.SetAt(0, 'a');
+  s.SetAt(length - 1, 'S');
+  EXPECT_EQ(s.str(), "a text of more than sixteen characterS");
+  for (int at : {-1, length, length + 1, INT_MIN, INT_MAX}) {
+    s.SetAt(at, 'x');
+    EXPECT_EQ(s.GetAt(at), '\0') << at;
+    EXPECT_EQ(s.str(), "a text of more than sixteen characterS") << at;
+    EXPECT_EQ(std::strlen(s.GetString()), text.size()) << at;
+  }
+  EXPECT_EQ(CString().GetAt(0), '\0');
 }
 
 TEST(CStringSearch, FindsFromTheStartPosition) {
