@@ -9,6 +9,9 @@
 
 class CArchive;
 
+// The registers a group may hold, as the group dialog keeps them; no block is larger.
+inline constexpr int32_t kMaxPushGroupRegisters = 60;
+
 // Consecutive registers that a Push Data group sends together.
 class PushRegisterBlock {
  public:

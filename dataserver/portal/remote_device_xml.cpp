@@ -49,6 +49,13 @@ CString DataTypeFromXml(const CString& dataType, bool mapped) {
   return dataType;
 }
 
+// Sizes from outside: a block the group dialog could not hold is not taken in, so that no file
+// or answer makes the writer describe millions of registers.
+bool IsAcceptedBlockSize(const CString& sizeText) {
+  long size = StringToLong(sizeText);
+  return size >= 1 && size <= kMaxPushGroupRegisters;
+}
+
 CString WithoutPercent(CString text) {
   text.Replace("%", "");
   return text;
@@ -149,7 +156,10 @@ void ReadGroupLists(const Document& doc, const CString& rootName, RemoteDeviceXm
   for (const xmlNode* node = root->children; node; node = node->next) {
     if (!IsGroupElement(node)) continue;
     // The device has five groups; further group elements have nowhere to go.
-    if (g >= kMaxPushGroups) break;
+    if (g >= kMaxPushGroups) {
+      ++lists.skippedGroups;
+      continue;
+    }
     Place(lists.groupNames, g, CString(portalxml::NodeName(node)));
     for (const xmlNode* child = node->children; child; child = child->next) {
       if (IsElementNamed(child, "UpdateRate")) {
@@ -296,17 +306,24 @@ bool ReadRemoteDeviceXml(const CString& path, const CString& rootName, RemoteDev
   return true;
 }
 
-void PushGroupXmlRead(PushGroupRecord& group, const CString& updateRate,
-                      const std::vector<CString>& registers, const std::vector<CString>& dataTypes,
-                      const std::vector<CString>& blockSizes, const CString& groupName,
-                      const CString& bufferOnFail, const CString& forceDataPush, void* model,
-                      void* tagDatabase) {
+int PushGroupXmlRead(PushGroupRecord& group, const CString& updateRate,
+                     const std::vector<CString>& registers, const std::vector<CString>& dataTypes,
+                     const std::vector<CString>& blockSizes, const CString& groupName,
+                     const CString& bufferOnFail, const CString& forceDataPush, void* model,
+                     void* tagDatabase) {
   CString interval = FormatC("%d", ScanUpdateRate(updateRate));
   group.SetSettings(StringToLong(interval) > 0 ? 1 : 0, interval, forceDataPush,
                     groupName == kLatestValueElement ? 1 : 0, bufferOnFail == "TRUE" ? 1 : 0);
+  int skipped = 0;
   size_t blocks = std::min({registers.size(), dataTypes.size(), blockSizes.size()});
-  for (size_t k = 0; k < blocks; ++k)
+  for (size_t k = 0; k < blocks; ++k) {
+    if (!IsAcceptedBlockSize(blockSizes[k])) {
+      ++skipped;
+      continue;
+    }
     group.AddBlockFromPoint(registers[k], dataTypes[k], blockSizes[k], model, tagDatabase);
+  }
+  return skipped;
 }
 
 RemoteDeviceImport ImportRemoteDeviceXmlFile(RemoteDeviceData& device, const CString& path) {
@@ -322,28 +339,33 @@ RemoteDeviceImport ImportRemoteDeviceXmlFile(RemoteDeviceData& device, const CSt
   RemoteDeviceXmlLists lists;
   ReadGroupLists(*doc, kRootElement, lists, device.m_pTagDatabase);
   result.groups = static_cast<int>(std::min<size_t>(lists.updateRates.size(), kMaxPushGroups));
+  result.skipped = lists.skippedGroups;
   for (size_t i = 0; i < static_cast<size_t>(result.groups); ++i) {
     PushGroupRecord& group = device.m_groups[i];
     group.Reset();
-    PushGroupXmlRead(group, lists.updateRates[i], lists.registers[i], lists.dataTypes[i],
-                     lists.blockSizes[i], EntryAt(lists.groupNames, i),
-                     EntryAt(lists.bufferOnFail, i), EntryAt(lists.forceDataPush, i),
-                     device.m_pModel, device.m_pTagDatabase);
+    result.skipped += PushGroupXmlRead(
+        group, lists.updateRates[i], lists.registers[i], lists.dataTypes[i], lists.blockSizes[i],
+        EntryAt(lists.groupNames, i), EntryAt(lists.bufferOnFail, i),
+        EntryAt(lists.forceDataPush, i), device.m_pModel, device.m_pTagDatabase);
   }
   return result;
 }
 
-void ReadRemoteDeviceResponse(const CString& answer, PushGroupSet& groups, void* model,
-                              void* tagDatabase) {
+int ReadRemoteDeviceResponse(const CString& answer, PushGroupSet& groups, void* model,
+                             void* tagDatabase) {
   std::unique_ptr<Document> doc = Document::ParseText(answer);
-  if (!doc) return;
+  if (!doc) return 0;
   bool mapped = GetLogicEditorType(tagDatabase) == LogicEditorTagNames;
   const xmlNode* root = doc->FirstElement(kRootElement);
-  if (!root) return;
+  if (!root) return 0;
+  int skipped = 0;
   size_t g = 0;
   for (const xmlNode* node = root->children; node; node = node->next) {
     if (!IsGroupElement(node)) continue;
-    if (g >= groups.size()) break;
+    if (g >= groups.size()) {
+      ++skipped;
+      continue;
+    }
     PushGroupRecord& group = groups[g++];
     group.m_nStorageType = IsElementNamed(node, kLatestValueElement) ? 1 : 0;
     group.m_bEnable = 1;
@@ -365,9 +387,14 @@ void ReadRemoteDeviceResponse(const CString& answer, PushGroupSet& groups, void*
             size = NodeText(item);
           }
         }
-        if (!registers.IsEmpty() && !dataType.IsEmpty() && !size.IsEmpty())
-          group.AddBlockFromPoint(registers, dataType, size, model, tagDatabase);
+        if (registers.IsEmpty() || dataType.IsEmpty() || size.IsEmpty()) continue;
+        if (!IsAcceptedBlockSize(size)) {
+          ++skipped;
+          continue;
+        }
+        group.AddBlockFromPoint(registers, dataType, size, model, tagDatabase);
       }
     }
   }
+  return skipped;
 }

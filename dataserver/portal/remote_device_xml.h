@@ -44,8 +44,9 @@ void PushGroupXmlWrite(const PushGroupRecord& group, CXmlFileWriter& writer, voi
 
 // The texts of a file's groups, one entry per group element (at most five), by position. A
 // group element that lacks a child leaves an empty text at its position, or none when no later
-// group has that child.
+// group has that child. Group elements beyond the fifth are counted, not read.
 struct RemoteDeviceXmlLists {
+  int skippedGroups = 0;
   std::vector<CString> groupNames;
   std::vector<CString> updateRates;
   std::vector<CString> bufferOnFail;
@@ -62,22 +63,25 @@ bool ReadPushDataXmlFile(const CString& path, const CString& elementName, CStrin
 bool ReadRemoteDeviceXml(const CString& path, const CString& rootName, RemoteDeviceXmlLists& lists,
                          void* model, void* tagDatabase);
 // Fills a reset group from a file's texts. Blocks are paired by position; entries beyond the
-// shortest of the three lists make no block.
-void PushGroupXmlRead(PushGroupRecord& group, const CString& updateRate,
-                      const std::vector<CString>& registers, const std::vector<CString>& dataTypes,
-                      const std::vector<CString>& blockSizes, const CString& groupName,
-                      const CString& bufferOnFail, const CString& forceDataPush, void* model,
-                      void* tagDatabase);
+// shortest of the three lists make no block. A block whose size is not 1 ..
+// kMaxPushGroupRegisters is left out; returns how many were.
+int PushGroupXmlRead(PushGroupRecord& group, const CString& updateRate,
+                     const std::vector<CString>& registers, const std::vector<CString>& dataTypes,
+                     const std::vector<CString>& blockSizes, const CString& groupName,
+                     const CString& bufferOnFail, const CString& forceDataPush, void* model,
+                     void* tagDatabase);
 
 struct RemoteDeviceImport {
   bool loaded = false;  // false: the file could not be loaded and nothing changed
   int groups = 0;       // groups 0 .. groups - 1 were replaced; the dialog shows them
+  int skipped = 0;      // group elements beyond the fifth and blocks of a size out of bounds
 };
 // Reads node name, MAC address text and groups from a file. A missing "Name" or
 // "IntegrityCheck" keeps the current text; groups beyond those in the file keep theirs.
 RemoteDeviceImport ImportRemoteDeviceXmlFile(RemoteDeviceData& device, const CString& path);
 
 // Fills the groups (reset by the caller) from the first RemoteDevice element of a GetRemoteDevice
-// answer; an answer that cannot be parsed changes nothing.
-void ReadRemoteDeviceResponse(const CString& answer, PushGroupSet& groups, void* model,
-                              void* tagDatabase);
+// answer; an answer that cannot be parsed changes nothing. Returns how many group elements
+// beyond the fifth and blocks of a size out of bounds (as in a file) were left out.
+int ReadRemoteDeviceResponse(const CString& answer, PushGroupSet& groups, void* model,
+                             void* tagDatabase);

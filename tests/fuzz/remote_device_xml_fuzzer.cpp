@@ -32,6 +32,16 @@ WorkDir& Work() {
   return dir;
 }
 
+// Blocks from outside hold 1 to 60 registers, whichever reader took them in.
+void CheckBlockSizes(const PushGroupSet& groups) {
+  for (const PushGroupRecord& group : groups) {
+    for (int k = 0; k < group.m_blocks.GetSize(); ++k) {
+      int32_t size = group.m_blocks.GetAt(k).m_nSize;
+      if (size < 1 || size > kMaxPushGroupRegisters) fuzz::Fail("a block size out of bounds");
+    }
+  }
+}
+
 const CString& At(const std::vector<CString>& list, size_t i) {
   static const CString empty;
   return i < list.size() ? list[i] : empty;
@@ -51,6 +61,7 @@ void ReadIntoStorage(const std::string& path) {
                        At(lists.forceDataPush, i), nullptr, nullptr);
     }
   }
+  CheckBlockSizes(storage.m_DataServer->m_groups);
   fuzz::SaveAndCompile(storage);
 }
 
@@ -73,6 +84,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   RemoteDeviceData device;
   RemoteDeviceImport import = ImportRemoteDeviceXmlFile(device, in.c_str());
   if (import.groups < 0 || import.groups > kMaxPushGroups) fuzz::Fail("group count out of range");
+  if (import.skipped < 0) fuzz::Fail("a negative count of what was left out");
+  CheckBlockSizes(device.m_groups);
   if (!WriteRemoteDeviceXml(device, out.c_str())) fuzz::Fail("the device does not write out");
   ReadIntoStorage(in);
   CString text;
@@ -81,8 +94,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   CTelvaneStorage& storage = fuzz::Storages().Fresh();
   PushGroupSet& groups = storage.m_DataServer->m_groups;
   for (PushGroupRecord& group : groups) group.Reset();
-  ReadRemoteDeviceResponse(CString(std::string(reinterpret_cast<const char*>(data), size)), groups,
-                           nullptr, nullptr);
+  if (ReadRemoteDeviceResponse(CString(std::string(reinterpret_cast<const char*>(data), size)),
+                               groups, nullptr, nullptr) < 0)
+    fuzz::Fail("a negative count of what was left out");
+  CheckBlockSizes(groups);
   fuzz::SaveAndCompile(storage);
   return 0;
 }

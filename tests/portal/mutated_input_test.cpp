@@ -42,6 +42,19 @@ std::string Mutate(const std::string& golden, std::mt19937& random) {
   return bytes;
 }
 
+// What a reader takes in stays within the device's bounds: five groups, blocks of 1 to 60
+// registers, and no more left out than the input has elements.
+void ExpectWithinBounds(const PushGroupSet& groups, int skipped, const std::string& input) {
+  for (const PushGroupRecord& group : groups) {
+    for (int k = 0; k < group.m_blocks.GetSize(); ++k) {
+      int32_t size = group.m_blocks.GetAt(k).m_nSize;
+      ASSERT_TRUE(size >= 1 && size <= kMaxPushGroupRegisters) << size;
+    }
+  }
+  ASSERT_GE(skipped, 0);
+  ASSERT_LE(skipped, static_cast<int>(std::count(input.begin(), input.end(), '<')));
+}
+
 TEST(MutatedInput, RemoteDeviceFiles) {
   TestTagDatabase tags("editor 2\nprogram Main\ntag (Global) Levels INT %R100 10\n");
   const std::string golden = Fixture("remote_device_golden.xml");
@@ -49,11 +62,13 @@ TEST(MutatedInput, RemoteDeviceFiles) {
   std::mt19937 random(20240921);
   int loaded = 0;
   for (int round = 0; round < 1500; ++round) {
-    dir.Write("m.xml", Mutate(golden, random));
+    std::string input = Mutate(golden, random);
+    dir.Write("m.xml", input);
     RemoteDeviceData device;
     device.m_pTagDatabase = tags.handle;
     RemoteDeviceImport import = ImportRemoteDeviceXmlFile(device, dir.File("m.xml").c_str());
     ASSERT_LE(import.groups, kMaxPushGroups);
+    ExpectWithinBounds(device.m_groups, import.skipped, input);
     loaded += import.loaded;
     // Whatever came in can be written out again.
     ASSERT_TRUE(WriteRemoteDeviceXml(device, dir.File("out.xml").c_str()));
@@ -67,6 +82,7 @@ TEST(MutatedInput, ServerAnswers) {
       TestSoapServer::Answer("GetRemoteDevice", TestSoapServer::kDevice),
       TestSoapServer::Answer("SetRemoteDeviceExtn", TestSoapServer::kGroups),
       TestSoapServer::kNotFoundPage,
+      Fixture("remote_device_limits.xml"),
   };
   std::mt19937 random(20240922);
   int parsed = 0;
@@ -74,7 +90,8 @@ TEST(MutatedInput, ServerAnswers) {
     for (int round = 0; round < 1500; ++round) {
       CString answer(Mutate(golden, random));
       PushGroupSet groups;
-      ReadRemoteDeviceResponse(answer, groups, nullptr, nullptr);
+      ExpectWithinBounds(groups, ReadRemoteDeviceResponse(answer, groups, nullptr, nullptr),
+                         answer.str());
       CString result = ParsePortalResponse(answer, "SetRemoteDeviceExtn");
       parsed += result != "FAIL:Invalid server response.";
       CSortedListModel list;
@@ -86,6 +103,22 @@ TEST(MutatedInput, ServerAnswers) {
     }
   }
   EXPECT_GT(parsed, 0);
+}
+
+// Every prefix of a device with blocks and groups beyond the bounds, as a file and as an answer.
+TEST(MutatedInput, CutDevicesStayWithinBounds) {
+  const std::string limits = Fixture("remote_device_limits.xml");
+  TempDir dir;
+  for (size_t length = 0; length <= limits.size(); ++length) {
+    const std::string input = limits.substr(0, length);
+    dir.Write("cut.xml", input);
+    RemoteDeviceData device;
+    RemoteDeviceImport import = ImportRemoteDeviceXmlFile(device, dir.File("cut.xml").c_str());
+    ExpectWithinBounds(device.m_groups, import.skipped, input);
+    PushGroupSet groups;
+    ExpectWithinBounds(groups, ReadRemoteDeviceResponse(CString(input), groups, nullptr, nullptr),
+                       input);
+  }
 }
 
 }  // namespace

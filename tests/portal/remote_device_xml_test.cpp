@@ -288,6 +288,7 @@ TEST(RemoteDeviceXml, FileRoundTripKeepsTheGroups) {
   RemoteDeviceImport import = ImportRemoteDeviceXmlFile(back, dir.File("d.xml").c_str());
   EXPECT_TRUE(import.loaded);
   EXPECT_EQ(import.groups, 2);
+  EXPECT_EQ(import.skipped, 1) << "the block of no register is not read back";
   EXPECT_EQ(back.m_strNodeName, device->m_strNodeName);
   EXPECT_EQ(back.m_strMacText, "00:E0:0A:1B:2C:3D");
   std::vector<GroupView> expected = {
@@ -298,10 +299,7 @@ TEST(RemoteDeviceXml, FileRoundTripKeepsTheGroups) {
        "",
        0,
        0,
-       {{"#R7.96#", "DINT", 2},
-        {"#R11.320#", "STRING", 1},
-        {"#R3.480#", "IEC-STRING", 1},
-        {"#R7.320#", "REAL", 0}}},
+       {{"#R7.96#", "DINT", 2}, {"#R11.320#", "STRING", 1}, {"#R3.480#", "IEC-STRING", 1}}},
       {1, "77", "%M3", 0, 1, {}},
       kResetGroup,
       kResetGroup,
@@ -370,8 +368,9 @@ TEST(RemoteDeviceXml, GroupElementsBeyondFiveAreIgnored) {
   RemoteDeviceData file;
   RemoteDeviceImport import = ImportRemoteDeviceXmlFile(file, FileWith(dir, xml).c_str());
   EXPECT_EQ(import.groups, 5);
+  EXPECT_EQ(import.skipped, 3);
   PushGroupSet server;
-  ReadRemoteDeviceResponse(AnswerWith(xml), server, nullptr, nullptr);
+  EXPECT_EQ(ReadRemoteDeviceResponse(AnswerWith(xml), server, nullptr, nullptr), 3);
   for (int i = 0; i < 5; ++i) {
     GroupView expected{1,  std::to_string(i + 1),
                        "", 0,
@@ -384,6 +383,34 @@ TEST(RemoteDeviceXml, GroupElementsBeyondFiveAreIgnored) {
       ReadRemoteDeviceXml(dir.File("in.xml").c_str(), "RemoteDevice", lists, nullptr, nullptr));
   EXPECT_EQ(lists.groupNames.size(), 5u);
   EXPECT_EQ(lists.updateRates.size(), 5u);
+  EXPECT_EQ(lists.skippedGroups, 3);
+}
+
+// Sizes 0, 61, -1, 2000000, 2^32 + 1 (1 when cut to 32 bits) and "abc" in the first group, and
+// seven groups of one block each.
+TEST(RemoteDeviceXml, BlockSizesBeyondTheGroupLimitAreLeftOutAndCounted) {
+  const std::string limits = Fixture("remote_device_limits.xml");
+  std::vector<GroupView> expected = {
+      {1,
+       "10",
+       "",
+       0,
+       0,
+       {{"#R3.16#", "INT", 1}, {"#R3.32#", "BOOL", 60}, {"#R3.144#", "DINT", 7}}},
+  };
+  for (int g = 2; g <= 5; ++g)
+    expected.push_back({1, std::to_string(g), "", 1, 0, {{FormatC("#R3.%d#", g * 160), "INT", 2}}});
+
+  RemoteDeviceData file;
+  RemoteDeviceImport import = ImportRemoteDeviceXmlFile(
+      file, (std::string(PORTAL_TEST_DIR) + "remote_device_limits.xml").c_str());
+  EXPECT_EQ(import.groups, 5);
+  EXPECT_EQ(import.skipped, 6 + 2);
+  EXPECT_EQ(Views(file.m_groups), expected);
+
+  PushGroupSet server;
+  EXPECT_EQ(ReadRemoteDeviceResponse(AnswerWith(limits), server, nullptr, nullptr), 6 + 2);
+  EXPECT_EQ(Views(server), expected);
 }
 
 TEST(RemoteDeviceXml, LastGroupWithoutUpdateRateIsNotImported) {
