@@ -1,25 +1,84 @@
 #include "dataserver/portal/xml_file_writer.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+
 #include "platform/framework/codepage.h"
 
+namespace {
+
+// The mode a new file gets: what creating one with open() gives.
+mode_t NewFileMode() {
+  mode_t mask = umask(0);
+  umask(mask);
+  return 0666 & ~mask;
+}
+
+}  // namespace
+
 CXmlFileWriter::~CXmlFileWriter() {
+  Drop();
+}
+
+void CXmlFileWriter::Drop() {
   if (m_pFile) std::fclose(m_pFile);
+  m_pFile = nullptr;
+  if (!m_strTemp.empty()) unlink(m_strTemp.c_str());
+  m_strTemp.clear();
+  m_strTarget.clear();
 }
 
 bool CXmlFileWriter::Open(const CString& path) {
   if (m_pFile) Close();
   m_bFailed = false;
   m_nDepth = 0;
-  m_pFile = std::fopen(path.GetString(), "wb");
+  m_strTarget = path.str();
+  struct stat existing {};
+  bool exists = stat(m_strTarget.c_str(), &existing) == 0;
+  if (exists && !S_ISREG(existing.st_mode)) {
+    // A device or a pipe must not be replaced by a file.
+    m_pFile = std::fopen(m_strTarget.c_str(), "wb");
+    return m_pFile != nullptr;
+  }
+  if (exists) {
+    // Through a link, the file it names is replaced and the link stays.
+    if (char* real = realpath(m_strTarget.c_str(), nullptr)) {
+      m_strTarget = real;
+      std::free(real);
+    }
+  }
+  std::string temp = m_strTarget + ".tmp-XXXXXX";
+  int fd = mkostemp(temp.data(), O_CLOEXEC);
+  if (fd >= 0) {
+    m_strTemp = temp;
+    // A file system without modes refuses this and gives its own, as it would to the old file.
+    fchmod(fd, exists ? existing.st_mode & 07777 : NewFileMode());
+    m_pFile = fdopen(fd, "wb");
+    if (!m_pFile) close(fd);
+  }
+  if (!m_pFile) Drop();
   return m_pFile != nullptr;
 }
 
 bool CXmlFileWriter::Close() {
   if (!m_pFile) return false;
   bool flushed = std::fflush(m_pFile) == 0 && !std::ferror(m_pFile);
+  // The bytes are on the disk before the file takes the old one's place.
+  if (flushed && !m_strTemp.empty()) flushed = fsync(fileno(m_pFile)) == 0;
   bool closed = std::fclose(m_pFile) == 0;
   m_pFile = nullptr;
   if (!flushed || !closed) m_bFailed = true;
+  if (!m_strTemp.empty() && !m_bFailed) {
+    if (std::rename(m_strTemp.c_str(), m_strTarget.c_str()) == 0) {
+      m_strTemp.clear();
+    } else {
+      m_bFailed = true;
+    }
+  }
+  Drop();
   return !m_bFailed;
 }
 

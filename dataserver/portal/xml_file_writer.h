@@ -10,16 +10,24 @@
 // Writes a small indented XML file line by line: one element a line, four blanks a nesting level,
 // CR LF line ends. Nothing is kept in memory; every call writes at once. A write that fails, or
 // one on a file that is not open, marks the writer failed, and `Close` reports it.
+//
+// The file is written under a temporary name beside it and takes its name only once all of it
+// has reached the disk, so that a file already there keeps its bytes until then, and for good
+// when writing fails or the writer goes without `Close`. The new file keeps the mode of the one
+// it replaces, and a link to that file stays a link. A path that names no regular file (a
+// device) is written in place: it has no bytes to keep.
 class CXmlFileWriter {
  public:
   CXmlFileWriter() = default;
+  // Without `Close` the new file is dropped.
   ~CXmlFileWriter();
   CXmlFileWriter(const CXmlFileWriter&) = delete;
   CXmlFileWriter& operator=(const CXmlFileWriter&) = delete;
 
-  // Creates the file, emptying an existing one, for writing only.
+  // Starts a new file for the path; false when it cannot be created there.
   bool Open(const CString& path);
-  // False when the file was not open, a write failed or the data could not be flushed.
+  // False when the file was not open, a write failed or the file could not be flushed or take
+  // its name; any file that was there is then unchanged.
   bool Close();
   bool Failed() const { return m_bFailed; }
   int GetDepth() const { return m_nDepth; }
@@ -47,7 +55,12 @@ class CXmlFileWriter {
   static bool IsXmlName(const CString& name);
 
  private:
+  // Closes the file and, when it has a temporary name, removes it.
+  void Drop();
+
   std::FILE* m_pFile = nullptr;
+  std::string m_strTarget;  // the name the file takes on Close
+  std::string m_strTemp;    // its name until then; empty when written in place
   int m_nDepth = 0;
   bool m_bFailed = false;
   // The attribute names of the empty element being written.

@@ -111,6 +111,21 @@ TEST(RemoteDeviceXml, WritingFailsVisibly) {
   EXPECT_FALSE(WriteRemoteDeviceXml(device, "/dev/full"));
 }
 
+TEST(RemoteDeviceXml, AFailedExportKeepsTheFileBefore) {
+  TestTagDatabase tags(kGoldenTags);
+  auto device = GoldenDevice(tags.handle);
+  TempDir dir;
+  const std::string path = dir.File("device.xml");
+  ASSERT_TRUE(WriteRemoteDeviceXml(*device, path.c_str()));
+  device->m_strNodeName = "Another";
+  {
+    ScopedFileSizeLimit full(512);
+    EXPECT_FALSE(WriteRemoteDeviceXml(*device, path.c_str()));
+  }
+  EXPECT_EQ(ReadBytes(path), Fixture("remote_device_golden.xml"));
+  EXPECT_EQ(FolderNames(dir.path()), std::vector<std::string>{"device.xml"});
+}
+
 TEST(RemoteDeviceXml, UpdateRateTexts) {
   const std::pair<const char*, const char*> cases[] = {
       {"90", "00:01:30"},

@@ -1,8 +1,11 @@
 #include "dataserver/portal/xml_file_writer.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <string>
+#include <vector>
 
 #include "tests/portal/portal_test_support.h"
 
@@ -114,6 +117,86 @@ TEST(XmlFileWriter, FailuresAreReported) {
   full.WriteElement("A", "1");
   EXPECT_TRUE(full.Close());
   EXPECT_EQ(ReadBytes(dir.File("b.xml")), "<A>1</A>\r\n");
+}
+
+// A file already there keeps its bytes until the new one is complete, and whenever it is not.
+TEST(XmlFileWriter, ReplacesAFileOnlyWhenTheWholeFileIsWritten) {
+  TempDir dir;
+  const std::string path = dir.File("a.xml");
+  dir.Write("a.xml", "old bytes");
+  {
+    CXmlFileWriter writer;
+    ASSERT_TRUE(writer.Open(path.c_str()));
+    writer.WriteElement("A", "new");
+    EXPECT_EQ(ReadBytes(path), "old bytes") << "while the writer writes";
+    ASSERT_TRUE(writer.Close());
+  }
+  EXPECT_EQ(ReadBytes(path), "<A>new</A>\r\n");
+  EXPECT_EQ(FolderNames(dir.path()), std::vector<std::string>{"a.xml"});
+
+  // Left without Close: nothing of the new file stays.
+  {
+    CXmlFileWriter writer;
+    ASSERT_TRUE(writer.Open(path.c_str()));
+    writer.WriteElement("B", "lost");
+  }
+  EXPECT_EQ(ReadBytes(path), "<A>new</A>\r\n");
+  EXPECT_EQ(FolderNames(dir.path()), std::vector<std::string>{"a.xml"});
+
+  // A disk that is full from the first byte, within the first buffer and after some buffers.
+  for (size_t limit : {size_t{0}, size_t{100}, size_t{5000}}) {
+    CXmlFileWriter writer;
+    ASSERT_TRUE(writer.Open(path.c_str()));
+    {
+      ScopedFileSizeLimit full(limit);
+      for (int i = 0; i < 300; ++i) writer.WriteElement("Line", "a text to fill the disk");
+      EXPECT_FALSE(writer.Close()) << limit;
+    }
+    EXPECT_TRUE(writer.Failed()) << limit;
+    EXPECT_EQ(ReadBytes(path), "<A>new</A>\r\n") << limit;
+    EXPECT_EQ(FolderNames(dir.path()), std::vector<std::string>{"a.xml"}) << limit;
+  }
+
+  // The name cannot be taken: a folder came to stand there meanwhile.
+  CXmlFileWriter writer;
+  ASSERT_TRUE(writer.Open(path.c_str()));
+  writer.WriteElement("C", "late");
+  ASSERT_EQ(unlink(path.c_str()), 0);
+  ASSERT_EQ(mkdir(path.c_str(), 0700), 0);
+  dir.Write("a.xml/inside", "x");
+  EXPECT_FALSE(writer.Close());
+  EXPECT_EQ(FolderNames(dir.path()), std::vector<std::string>{"a.xml"});
+  EXPECT_EQ(ReadBytes(dir.File("a.xml/inside")), "x");
+}
+
+TEST(XmlFileWriter, AReplacedFileKeepsItsModeAndItsLink) {
+  TempDir dir;
+  dir.Write("kept.xml", "old");
+  ASSERT_EQ(chmod(dir.File("kept.xml").c_str(), 0640), 0);
+  ASSERT_EQ(symlink("kept.xml", dir.File("link.xml").c_str()), 0);
+  for (const char* name : {"kept.xml", "link.xml"}) {
+    CXmlFileWriter writer;
+    ASSERT_TRUE(writer.Open(dir.File(name).c_str()));
+    writer.WriteElement("Via", name);
+    ASSERT_TRUE(writer.Close());
+    struct stat st {};
+    ASSERT_EQ(stat(dir.File("kept.xml").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0640u) << name;
+    EXPECT_EQ(ReadBytes(dir.File("kept.xml")), std::string("<Via>") + name + "</Via>\r\n");
+  }
+  struct stat st {};
+  ASSERT_EQ(lstat(dir.File("link.xml").c_str(), &st), 0);
+  EXPECT_TRUE(S_ISLNK(st.st_mode)) << "the link still names the file";
+
+  // A new file gets the mode that creating a file gives.
+  mode_t mask = umask(022);
+  CXmlFileWriter writer;
+  ASSERT_TRUE(writer.Open(dir.File("new.xml").c_str()));
+  ASSERT_TRUE(writer.Close());
+  umask(mask);
+  ASSERT_EQ(stat(dir.File("new.xml").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0644u);
+  EXPECT_EQ(FolderNames(dir.path()), (std::vector<std::string>{"kept.xml", "link.xml", "new.xml"}));
 }
 
 }  // namespace
