@@ -13,7 +13,7 @@
 
 namespace {
 
-// A folder of the process's own for the file read and the file written.
+// A folder of the process's own for the file read.
 struct WorkDir {
   WorkDir() {
     std::string pattern = (std::filesystem::temp_directory_path() / "telvane-fuzz-XXXXXX").string();
@@ -75,7 +75,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string in = Work().path + "in.xml";
-  const std::string out = Work().path + "out.xml";
+  // The written bytes are not looked at; a file would wait for the disk at every input.
+  const std::string out = "/dev/null";
   FILE* file = std::fopen(in.c_str(), "wb");
   if (!file) fuzz::Fail("the input file cannot be created");
   if (size && std::fwrite(data, 1, size, file) != size) fuzz::Fail("the input cannot be written");
