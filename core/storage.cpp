@@ -5,10 +5,7 @@
 CTelvaneStorage::CTelvaneStorage()
     : m_DataServer(std::make_unique<CDataServerConfig>()),
       m_pfnGetDeviceCapabilities(TelvaneApp().m_pfnGetDeviceCapabilities),
-      m_pEmailConfig(std::make_unique<CEmailConfig>()) {
-  // The data-server defaults once more, after every other member is constructed.
-  m_DataServer->SetDataServerDefaults();
-}
+      m_pEmailConfig(std::make_unique<CEmailConfig>()) {}
 
 intptr_t CTelvaneStorage::QueryCapability(void* model, int capability, unsigned firmware) const {
   return QueryDeviceCapability(m_pfnGetDeviceCapabilities, model, capability, firmware);

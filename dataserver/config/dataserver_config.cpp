@@ -1,8 +1,7 @@
 #include "dataserver/config/dataserver_config.h"
 
-CDataServerConfig::CDataServerConfig() {
-  SetDataServerDefaults();
-}
+// Every member, every record of the tables included, is born in its default.
+CDataServerConfig::CDataServerConfig() = default;
 
 void CDataServerConfig::SetDataServerDefaults() {
   m_strFilePath.Empty();

@@ -7,6 +7,7 @@
 #include "core/app.h"
 #include "core/storage.h"
 #include "dataserver/config/dataserver_config.h"
+#include "platform/framework/archive.h"
 #include "platform/framework/module.h"
 #include "tests/support/test_support.h"
 
@@ -109,6 +110,31 @@ TEST(DataServerConfig, NewConfiguration) {
     EXPECT_EQ(broker.m_strAddress, "#R0.0#");
     EXPECT_EQ(broker.m_strClientId, "#R0.0#");
   }
+}
+
+// Every record of every table, archived: a new configuration's and a reset one's are the same.
+std::vector<uint8_t> AllRecords(Config& config) {
+  CMemFile file;
+  CArchive ar(&file, CArchive::store);
+  for (auto& group : config.m_groups) group.Serialize(ar);
+  for (auto& topic : config.m_publishTopics) topic.Serialize(ar);
+  for (auto& topic : config.m_subscribeTopics) topic.Serialize(ar);
+  for (auto& broker : config.m_brokers) broker.Serialize(ar);
+  config.Serialize(ar);
+  return std::vector<uint8_t>(file.GetData(), file.GetData() + file.GetLength());
+}
+
+TEST(DataServerConfig, ANewConfigurationIsOneResetToItsDefaults) {
+  auto fresh = std::make_unique<Config>();
+  auto reset = std::make_unique<Config>();
+  reset->m_publishTopics[3].m_strTopic = "t";
+  reset->m_publishTopics[3].m_pluginData.m_nLength = 2;
+  reset->m_subscribeTopics[4].m_byQos = 2;
+  reset->m_groups[1].m_bEnable = 1;
+  reset->m_brokers[2].m_strWillTopic = "w";
+  reset->m_nReserved2 = 5;
+  reset->SetDataServerDefaults();
+  EXPECT_TRUE(AllRecords(*fresh) == AllRecords(*reset));
 }
 
 TEST(DataServerConfig, DefaultsKeepEveryReference) {
