@@ -33,7 +33,7 @@ constexpr unsigned kNotFoundTitle = 61287;
 constexpr const char* kProfileSection = "PortalSrvDetail";
 constexpr const char* kBadAddress =
     "The server address must be a dotted IPv4 address: four numbers from 0 to 255 joined by "
-    "\".\". Nothing was sent.";
+    "\".\", other than 0.0.0.0 and 255.255.255.255. Nothing was sent.";
 constexpr const char* kBadServiceName =
     "The service name must not hold control characters, blanks, \"?\", \"#\" or \"\\\". Nothing "
     "was sent.";
@@ -231,8 +231,10 @@ CString BuildGetRemoteDeviceEnvelope(const CString& outstationName, const CStrin
       {{"@@sOutStationName@@", outstationName}, {"@@nSecurityCode@@", securityCode}});
 }
 
-bool IsDottedIpv4Address(const CString& text) {
+bool IsUsableServerAddress(const CString& text) {
   std::string_view t = text.view();
+  // Not one host: 0.0.0.0 reaches this machine, 255.255.255.255 is the broadcast address.
+  if (t == "0.0.0.0" || t == "255.255.255.255") return false;
   int parts = 0;
   size_t i = 0;
   while (true) {
@@ -261,7 +263,7 @@ bool IsUsableServiceName(const CString& text) {
 CString PostSoapRequest(const CString& serverAddress, const CString& serviceName,
                         const CString& envelope) {
   try {
-    if (!IsDottedIpv4Address(serverAddress)) {
+    if (!IsUsableServerAddress(serverAddress)) {
       ShowError(kBadAddress);
       return {};
     }

@@ -49,8 +49,9 @@ CString BuildGetRemoteDeviceEnvelope(const CString& outstationName, const CStrin
 
 // Posts the envelope to http://<server address>/<service name> and returns the answer body in
 // ANSI with "&lt;" and "&gt;" turned back into "<" and ">". Any failure is shown in a message box
-// captioned "Error" and gives an empty text. A server address that is not a dotted IPv4 address,
-// or a service name holding control characters, blanks, "?", "#" or "\", is refused unsent.
+// captioned "Error" and gives an empty text. A server address that is not a dotted IPv4 address
+// of one host, or a service name holding control characters, blanks, "?", "#" or "\", is refused
+// unsent.
 CString PostSoapRequest(const CString& serverAddress, const CString& serviceName,
                         const CString& envelope);
 
@@ -69,6 +70,8 @@ void FillGroupCombo(const CString& answer, const CString& operation, CSortedList
 // The first database space of the group with that id; -1 when there is none.
 int32_t ParseSetRemoteDeviceExtnResult(const CString& answer, int32_t groupId);
 
-// Checks of the two values that go into the URL and the "Host" header.
-bool IsDottedIpv4Address(const CString& text);
+// Checks of the two values that go into the URL and the "Host" header. A server address is four
+// decimal numbers from 0 to 255 joined by ".", without leading zeros, other than 0.0.0.0 and
+// 255.255.255.255.
+bool IsUsableServerAddress(const CString& text);
 bool IsUsableServiceName(const CString& text);

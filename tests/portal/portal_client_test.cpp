@@ -95,12 +95,16 @@ TEST(PortalClient, Md5OfTheUtf8Bytes) {
 }
 
 TEST(PortalClient, ServerAddressesAndServiceNames) {
-  for (const char* good : {"127.0.0.1", "0.0.0.0", "255.255.255.255", "10.20.30.40"})
-    EXPECT_TRUE(IsDottedIpv4Address(good)) << good;
-  for (const char* bad : {"", "1.2.3", "1.2.3.4.5", "256.1.1.1", "01.2.3.4", "1.2.3.4 ", " 1.2.3.4",
-                          "1.2.3.4:80", "server", "1..2.3", "1.2.3.4/x", "1.2.3.-4", "1234.1.1.1",
-                          "1.2.3.4\n", "0x7f.0.0.1", "1.2.3.", "user@1.2.3.4"})
-    EXPECT_FALSE(IsDottedIpv4Address(bad)) << bad;
+  for (const char* good :
+       {"127.0.0.1", "10.20.30.40", "0.0.0.1", "255.255.255.254", "255.255.255.0", "1.0.0.0"})
+    EXPECT_TRUE(IsUsableServerAddress(good)) << good;
+  for (const char* bad :
+       {"",          "1.2.3",        "1.2.3.4.5",  "256.1.1.1",       "01.2.3.4",
+        "1.2.3.4 ",  " 1.2.3.4",     "1.2.3.4:80", "server",          "1..2.3",
+        "1.2.3.4/x", "1.2.3.-4",     "1234.1.1.1", "1.2.3.4\n",       "0x7f.0.0.1",
+        "1.2.3.",    "user@1.2.3.4", "0.0.0.0",    "255.255.255.255", "00.0.0.0",
+        "0.0.0.0 "})
+    EXPECT_FALSE(IsUsableServerAddress(bad)) << bad;
   for (const char* good : {"KDXDataService.asmx", "svc/Data.asmx", "", "a%20b", "Dat\xE9.asmx"})
     EXPECT_TRUE(IsUsableServiceName(good)) << good;
   for (const char* bad : {"a b", "a?b", "a#b", "a\\b", "a\tb", "a\x7F", "x\r\nHost: y"})

@@ -202,10 +202,11 @@ TEST_F(PortalServer, AnAnswerPastTheLimitIsRefused) {
 }
 
 TEST_F(PortalServer, RefusedAddressesAndServiceNamesSendNothing) {
+  // On this machine 0.0.0.0 would reach the test server.
   const std::pair<const char*, const char*> cases[] = {
       {"127.0.0.1 ", "svc.asmx"},   {"127.0.0.01", "svc.asmx"},  {"127.0.0.1/x", "svc.asmx"},
       {"localhost", "svc.asmx"},    {"127.0.0.1", "svc.asmx#x"}, {"127.0.0.1", "a b"},
-      {"127.0.0.1", "svc\r\nX: y"}, {"127.0.0.1", "..\\svc"},
+      {"127.0.0.1", "svc\r\nX: y"}, {"127.0.0.1", "..\\svc"},    {"0.0.0.0", "svc.asmx"},
   };
   for (auto [address, service] : cases)
     EXPECT_EQ(SoapGetRemoteDevice(address, service, "Nord", kMac), "") << address << service;
