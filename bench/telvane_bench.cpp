@@ -22,6 +22,8 @@
 #include "core/storage_archive.h"
 #include "core/usage.h"
 #include "core/walks.h"
+#include "dataserver/portal/portal_client.h"
+#include "dataserver/portal/sorted_list.h"
 #include "platform/symbolstore/symbolstore.h"
 
 namespace {
@@ -337,6 +339,30 @@ void BM_FeatureSummary(benchmark::State& state) {
   Finish(state, ns, p.save.size());
 }
 
+// A server's group list of 2500 groups per eighth, their names in no order and many of them
+// equal but for case, read into the Select Group list.
+void BM_FillGroupCombo(benchmark::State& state) {
+  const int groups = 2500 * static_cast<int>(state.range(0));
+  std::string answer = "<Answer><SetRemoteDeviceExtnResult><Groups>";
+  for (int i = 0; i < groups; ++i) {
+    const int name = (i * 7919) % groups;
+    answer += "<Group id=\"" + std::to_string(i) + "\" name=\"" + (i % 2 ? "Plant " : "PLANT ") +
+              std::to_string(name / 2) + "\"><Space id=\"" + std::to_string(i) +
+              "\" name=\"main\"/></Group>";
+  }
+  answer += "</Groups></SetRemoteDeviceExtnResult></Answer>";
+  const CString text(answer);
+  double ns = 0;
+  for (auto _ : state) {
+    CSortedListModel list;
+    auto t = Clock::now();
+    FillGroupCombo(text, "SetRemoteDeviceExtn", list);
+    ns += Since(t);
+    if (list.GetCount() != groups) state.SkipWithError("groups are missing");
+  }
+  Finish(state, ns, answer.size());
+}
+
 void Sizes(benchmark::internal::Benchmark* b) {
   b->ArgName("eighths")->Arg(1)->Arg(2)->Arg(4)->Arg(8)->Unit(benchmark::kMicrosecond);
 }
@@ -353,6 +379,7 @@ BENCHMARK(BM_Rename<0>)->Name("BM_RenameDry")->Apply(Sizes);
 BENCHMARK(BM_Rename<1>)->Name("BM_RenameApply")->Apply(Sizes);
 BENCHMARK(BM_ChangeToTag)->Apply(Sizes);
 BENCHMARK(BM_FeatureSummary)->Apply(Sizes);
+BENCHMARK(BM_FillGroupCombo)->Apply(Sizes);
 
 void TagCounts(benchmark::internal::Benchmark* b) {
   b->ArgNames({"tags", "editor"})->Unit(benchmark::kMicrosecond);

@@ -135,6 +135,13 @@ int32_t AttributeNumber(const xmlAttr* attribute) {
   return ToInt32(StringToLong(AttributeText(attribute)));
 }
 
+bool EachCarriesTwoAttributes(const xmlNode* first) {
+  for (const xmlNode* node = first; node; node = node->next) {
+    if (!AttributeAt(node, 1)) return false;
+  }
+  return true;
+}
+
 // The first child of the operation's result element: the container of the groups.
 const xmlNode* GroupContainer(const Document& doc, const CString& operation) {
   const xmlNode* result = doc.FirstElement((operation + "Result").view());
@@ -341,15 +348,16 @@ void FillGroupCombo(const CString& answer, const CString& operation, CSortedList
   if (!doc) return;
   const xmlNode* container = GroupContainer(*doc, operation);
   if (!container) return;
+  // Sorted into the list at once: one by one, every insertion would move the items after it.
+  std::vector<CSortedListModel::Item> groups;
   for (const xmlNode* group = container->children; group; group = group->next) {
     // Groups and their database spaces carry an id and a name; anything else ends the list.
-    if (!AttributeAt(group, 1)) return;
-    int index = list.AddString(AttributeText(AttributeAt(group, 1)));
-    list.SetItemData(index, AttributeNumber(AttributeAt(group, 0)));
-    for (const xmlNode* space = group->children; space; space = space->next) {
-      if (!AttributeAt(space, 1)) return;
-    }
+    if (!AttributeAt(group, 1)) break;
+    groups.push_back(
+        {AttributeText(AttributeAt(group, 1)), AttributeNumber(AttributeAt(group, 0))});
+    if (!EachCarriesTwoAttributes(group->children)) break;
   }
+  list.AddItems(std::move(groups));
 }
 
 int32_t ParseSetRemoteDeviceExtnResult(const CString& answer, int32_t groupId) {

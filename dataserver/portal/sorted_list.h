@@ -9,8 +9,16 @@
 // regard to case, each with a number of the caller's.
 class CSortedListModel {
  public:
+  struct Item {
+    CString text;
+    intptr_t data = 0;
+  };
+
   // Inserts the text at its sorted place, after equal texts; returns its index.
   int AddString(const CString& text);
+  // The same order as adding the items one by one with their data, in O(n log n): each item
+  // after the equal texts already listed and after the equal ones before it in `items`.
+  void AddItems(std::vector<Item> items);
   void SetItemData(int index, intptr_t data);
   int GetCount() const { return static_cast<int>(m_items.size()); }
   CString GetText(int index) const;
@@ -18,9 +26,5 @@ class CSortedListModel {
   void ResetContent() { m_items.clear(); }
 
  private:
-  struct Item {
-    CString text;
-    intptr_t data = 0;
-  };
   std::vector<Item> m_items;
 };

@@ -241,4 +241,47 @@ TEST(PortalClient, GroupListEdges) {
   }
 }
 
+// Adds the texts one at a time, as a sorted list control takes them, with the data sign * 1, 2 ...
+void AddOneByOne(CSortedListModel& list, const std::vector<std::string>& texts, intptr_t sign) {
+  for (size_t i = 0; i < texts.size(); ++i)
+    list.SetItemData(list.AddString(texts[i].c_str()), sign * static_cast<intptr_t>(i + 1));
+}
+
+TEST(PortalClient, GroupListInTheOrderOfAddingOneByOne) {
+  std::vector<std::vector<std::string>> cases = {
+      {},
+      {"b", "a"},
+      {"Plant", "plant", "PLANT", "plant"},
+      {"b", "B", "a", "A", "b", "a", "B"},
+      {"\xC9t\xE9", "\xE9t\xE9", "Ete", "\xC9T\xC9", "ete", "\x8A", "\x9A", "\xD7", "\xF7"},
+      {"a", "", "a b", "A", "ab", "a_", "a[", "a0", "", "Z", "z", "~"},
+      {"Group 10", "group 2", "Group 1", "GROUP 10", "group 1"},
+  };
+  // Many equal texts in a long list, among them texts differing only in case.
+  std::vector<std::string>& many = cases.emplace_back();
+  for (int i = 0; i < 3000; ++i) {
+    many.push_back("g" + std::to_string((i * 7919) % 97));
+    if (i % 3 == 0) many.back()[0] = 'G';
+  }
+  const std::vector<std::string> listed = {"g5", "G5", "a", "zz"};
+  for (const std::vector<std::string>& names : cases) {
+    std::string inner = "<G>";
+    for (size_t i = 0; i < names.size(); ++i)
+      inner += "<g id=\"" + std::to_string(i + 1) + "\" name=\"" + names[i] + "\"/>";
+    const std::string answer = ResultWith(inner + "</G>");
+    CSortedListModel list, oneByOne;
+    FillGroupCombo(answer, "SetRemoteDeviceExtn", list);
+    AddOneByOne(oneByOne, names, 1);
+    EXPECT_EQ(Items(list), Items(oneByOne)) << inner.substr(0, 200);
+
+    // Into a list that already holds items: each group after the equal texts listed before.
+    CSortedListModel filled, filledOneByOne;
+    AddOneByOne(filled, listed, -1);
+    FillGroupCombo(answer, "SetRemoteDeviceExtn", filled);
+    AddOneByOne(filledOneByOne, listed, -1);
+    AddOneByOne(filledOneByOne, names, 1);
+    EXPECT_EQ(Items(filled), Items(filledOneByOne)) << inner.substr(0, 200);
+  }
+}
+
 }  // namespace
