@@ -8,6 +8,7 @@
 namespace {
 
 struct Answer {
+  size_t maxBytes = 0;
   std::string body;
   bool tooBig = false;
 };
@@ -15,7 +16,7 @@ struct Answer {
 size_t Collect(char* data, size_t size, size_t count, void* user) {
   auto* answer = static_cast<Answer*>(user);
   size_t n = size * count;
-  if (answer->body.size() + n > kMaxAnswerBytes) {
+  if (n > answer->maxBytes - answer->body.size()) {
     answer->tooBig = true;
     return 0;  // ends the transfer
   }
@@ -68,6 +69,7 @@ HttpPostResult HttpPostSoap(const HttpPostRequest& request) {
   }
 
   Answer answer;
+  answer.maxBytes = request.maxAnswerBytes;
   char errorText[CURL_ERROR_SIZE] = {0};
   CURL* c = curl.get();
   curl_easy_setopt(c, CURLOPT_ERRORBUFFER, errorText);
@@ -82,7 +84,7 @@ HttpPostResult HttpPostSoap(const HttpPostRequest& request) {
   curl_easy_setopt(c, CURLOPT_HTTPHEADER, headers.list);
   curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, request.connectTimeoutMs);
   curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, request.totalTimeoutMs);
-  curl_easy_setopt(c, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(kMaxAnswerBytes));
+  curl_easy_setopt(c, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(request.maxAnswerBytes));
   curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, &Collect);
   curl_easy_setopt(c, CURLOPT_WRITEDATA, &answer);
 

@@ -12,6 +12,7 @@ struct HttpPostRequest {
   std::string body;  // UTF-8
   long connectTimeoutMs = 0;
   long totalTimeoutMs = 0;
+  size_t maxAnswerBytes = 0;  // a longer answer is dropped
 };
 
 struct HttpPostResult {
@@ -26,7 +27,5 @@ struct HttpPostResult {
   std::string error;  // its description
   std::string body;
 };
-
-inline constexpr size_t kMaxAnswerBytes = 16u * 1024 * 1024;
 
 HttpPostResult HttpPostSoap(const HttpPostRequest& request);

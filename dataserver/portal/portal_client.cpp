@@ -37,8 +37,6 @@ constexpr const char* kBadAddress =
 constexpr const char* kBadServiceName =
     "The service name must not hold control characters, blanks, \"?\", \"#\" or \"\\\". Nothing "
     "was sent.";
-constexpr const char* kAnswerTooBig =
-    "Exception occurred : The server's answer is larger than 16 MiB.";
 constexpr const char* kNoDigest =
     "Exception occurred : The password digest could not be made. Nothing was sent.";
 
@@ -286,6 +284,8 @@ CString PostSoapRequest(const CString& serverAddress, const CString& serviceName
     request.body = AnsiToUtf8(envelope.view());
     request.connectTimeoutMs = std::max(options.connectTimeoutMs, 1L);
     request.totalTimeoutMs = std::max(options.totalTimeoutMs, 1L);
+    // Nothing longer could be read.
+    request.maxAnswerBytes = portalxml::kMaxXmlBytes;
     HttpPostResult result = HttpPostSoap(request);
     switch (result.status) {
       case HttpPostResult::kAnswered:
@@ -297,7 +297,8 @@ CString PostSoapRequest(const CString& serverAddress, const CString& serviceName
         ShowError(ReplaceFirst(LoadResString(kUnreachable), "%s", CString(result.error)));
         return {};
       case HttpPostResult::kAnswerTooBig:
-        ShowError(kAnswerTooBig);
+        ShowError(FormatC("Exception occurred : The server's answer is larger than %zu bytes.",
+                          portalxml::kMaxXmlBytes));
         return {};
     }
     ShowError(LoadResString(kUnknownException));

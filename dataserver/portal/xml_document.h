@@ -1,5 +1,6 @@
 #pragma once
 
+#include <libxml/parserInternals.h>
 #include <libxml/tree.h>
 
 #include <cstddef>
@@ -14,8 +15,9 @@
 // references are left in the tree and read as nothing.
 namespace portalxml {
 
-// Larger answers and files are refused unread.
-inline constexpr size_t kMaxXmlBytes = 16u * 1024 * 1024;
+// Larger answers and files are refused unread. It is the parser's own limit on one text, so no
+// text of a document within it can pass that limit.
+inline constexpr size_t kMaxXmlBytes = XML_MAX_TEXT_LENGTH;
 
 class Document {
  public:

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "dataserver/portal/xml_document.h"
 #include "tests/portal/portal_test_support.h"
 #include "tests/portal/remote_device_test_support.h"
 #include "tests/support/tag_database.h"
@@ -484,7 +485,7 @@ std::string FileOfSize(size_t size) {
 
 TEST(RemoteDeviceXml, AFileThatCannotBeLoadedChangesNothing) {
   TempDir dir;
-  const size_t limit = 16u * 1024 * 1024;
+  const size_t limit = portalxml::kMaxXmlBytes;
   dir.Write("big.xml", FileOfSize(limit + 1));
   dir.Write("bad.xml", "<RemoteDevice><Name>x</Name><HistoricData>");
   dir.Write("empty.xml", "");

@@ -193,12 +193,28 @@ TEST_F(PortalServer, AClosedPortShowsOneMessage) {
   EXPECT_TRUE(server.received().empty());
 }
 
-TEST_F(PortalServer, AnAnswerPastTheLimitIsRefused) {
-  server.SetReply(Reply::kHuge);
-  EXPECT_EQ(Publish(), "");
-  ASSERT_EQ(boxes.shown().size(), 1u);
-  EXPECT_EQ(boxes.shown()[0].text,
-            "Exception occurred : The server's answer is larger than 16 MiB.");
+TEST_F(PortalServer, AnAnswerUpToTheLimitIsReadAndOnePastItRefused) {
+  server.SetReply(Reply::kPadded);
+  // The XML parser's own limit on one text.
+  const size_t limit = 10000000;
+  for (size_t size : {limit, limit + 1, size_t{12000000}}) {
+    server.SetPaddedSize(size);
+    const size_t shown = boxes.shown().size();
+    CString answer = Publish();
+    if (size <= limit) {
+      CString result = ParsePortalResponse(answer, "SetRemoteDeviceExtn");
+      // The result is most of the answer: compared by length, not printed.
+      EXPECT_EQ(result.Left(6), "OK: xx");
+      EXPECT_EQ(static_cast<size_t>(result.GetLength()),
+                size - TestSoapServer::Answer("SetRemoteDeviceExtn", "").size());
+      EXPECT_EQ(boxes.shown().size(), shown);
+    } else {
+      EXPECT_TRUE(answer.IsEmpty()) << size;
+      ASSERT_EQ(boxes.shown().size(), shown + 1) << size;
+      EXPECT_EQ(boxes.shown().back().text,
+                "Exception occurred : The server's answer is larger than 10000000 bytes.");
+    }
+  }
 }
 
 TEST_F(PortalServer, RefusedAddressesAndServiceNamesSendNothing) {

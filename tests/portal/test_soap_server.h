@@ -4,6 +4,7 @@
 #include <libxml/parser.h>
 #include <libxml/tree.h>
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
@@ -19,7 +20,17 @@
 // nobody stops it. It reads each envelope with libxml2 and gives the answer chosen by the test.
 class TestSoapServer {
  public:
-  enum class Reply { kOk, kFail, kGroupList, kRemoteDevice, kNotFoundPage, kNotXml, kStall, kHuge };
+  // kPadded: an "OK" result padded to the size SetPaddedSize gives.
+  enum class Reply {
+    kOk,
+    kFail,
+    kGroupList,
+    kRemoteDevice,
+    kNotFoundPage,
+    kNotXml,
+    kStall,
+    kPadded
+  };
 
   struct Received {
     std::string target, contentType, host, contentLength, body;  // target: the raw request path
@@ -69,6 +80,10 @@ class TestSoapServer {
   void SetReply(Reply reply) {
     std::lock_guard<std::mutex> lock(m_mutex);
     m_reply = reply;
+  }
+  void SetPaddedSize(size_t size) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_paddedSize = size;
   }
   std::vector<Received> received() const {
     std::lock_guard<std::mutex> lock(m_mutex);
@@ -178,10 +193,12 @@ class TestSoapServer {
     r.body = request.body;
     ReadEnvelope(r);
     Reply reply;
+    size_t paddedSize;
     {
       std::lock_guard<std::mutex> lock(m_mutex);
       m_received.push_back(r);
       reply = m_reply;
+      paddedSize = m_paddedSize;
     }
     const char* soap = "application/soap+xml; charset=utf-8";
     switch (reply) {
@@ -205,9 +222,13 @@ class TestSoapServer {
         response.status = 503;
         response.set_content("Service unavailable <<< try later", "text/plain");
         break;
-      case Reply::kHuge:
-        response.set_content(std::string(16u * 1024 * 1024 + 1, ' '), soap);
+      case Reply::kPadded: {
+        const size_t bare = Answer(r.operation, "OK: ").size();
+        response.set_content(
+            Answer(r.operation, "OK: " + std::string(std::max(paddedSize, bare) - bare, 'x')),
+            soap);
         break;
+      }
       case Reply::kStall: {
         // Long enough for the client to give up, short enough for the server to stop soon.
         std::unique_lock<std::mutex> lock(m_mutex);
@@ -226,5 +247,6 @@ class TestSoapServer {
   bool m_stopping = false;
   std::once_flag m_stopped;
   Reply m_reply = Reply::kOk;
+  size_t m_paddedSize = 0;
   std::vector<Received> m_received;
 };
