@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <climits>
 #include <exception>
+#include <optional>
 #include <string>
 
 #include "core/compile_messages.h"
@@ -115,10 +116,9 @@ std::string UrlPath(const CString& serviceName) {
   return out;
 }
 
-// The answer as the DOM's response text gives it: the UTF-8 body in ANSI.
-CString AnswerText(std::string_view body) {
-  if (body.substr(0, 3) == "\xEF\xBB\xBF") body.remove_prefix(3);
-  CString answer(Utf8ToAnsi(body));
+// The answer as the DOM's response text gives it, from the body read as UTF-8: in ANSI.
+CString AnswerText(std::string_view utf8) {
+  CString answer(Utf8ToAnsi(utf8));
   // A document sent as the escaped text of a result element becomes part of the tree.
   answer.Replace("&lt;", "<");
   answer.Replace("&gt;", ">");
@@ -287,9 +287,17 @@ CString PostSoapRequest(const CString& serverAddress, const CString& serviceName
     // Nothing longer could be read.
     request.maxAnswerBytes = portalxml::kMaxXmlBytes;
     HttpPostResult result = HttpPostSoap(request);
+    std::optional<std::string> utf8;
+    if (result.status == HttpPostResult::kAnswered) {
+      // An answer that cannot be read in the encoding it declares is no XML either.
+      utf8 = portalxml::DecodeXmlBytes(result.body);
+      if (!utf8) return {};
+      // Read as UTF-8, a body within the bound can grow past it.
+      if (utf8->size() > portalxml::kMaxXmlBytes) result.status = HttpPostResult::kAnswerTooBig;
+    }
     switch (result.status) {
       case HttpPostResult::kAnswered:
-        return AnswerText(result.body);
+        return AnswerText(*utf8);
       case HttpPostResult::kNoClient:
         ShowError(FormatC("Exception occurred : %d", result.code));
         return {};

@@ -47,11 +47,12 @@ CString BuildSetRemoteDeviceExtnEnvelope(const CString& outstationName, const CS
                                          const CString& passwordDigest, const CString& dbSpaceId);
 CString BuildGetRemoteDeviceEnvelope(const CString& outstationName, const CString& securityCode);
 
-// Posts the envelope to http://<server address>/<service name> and returns the answer body in
-// ANSI with "&lt;" and "&gt;" turned back into "<" and ">". Any failure is shown in a message box
-// captioned "Error" and gives an empty text. A server address that is not a dotted IPv4 address
-// of one host, or a service name holding control characters, blanks, "?", "#" or "\", is refused
-// unsent.
+// Posts the envelope to http://<server address>/<service name> and returns the answer body, read
+// in the encoding its byte-order mark or XML declaration names (UTF-8 otherwise), in ANSI with
+// "&lt;" and "&gt;" turned back into "<" and ">"; a body that cannot be read so gives an empty
+// text. Any failure is shown in a message box captioned "Error" and gives an empty text. A server
+// address that is not a dotted IPv4 address of one host, or a service name holding control
+// characters, blanks, "?", "#" or "\", is refused unsent.
 CString PostSoapRequest(const CString& serverAddress, const CString& serviceName,
                         const CString& envelope);
 

@@ -1,5 +1,7 @@
 #include "dataserver/portal/xml_document.h"
 
+#include <errno.h>
+#include <iconv.h>
 #include <libxml/parser.h>
 
 #include <cstdio>
@@ -34,7 +36,104 @@ void AppendText(const xmlNode* node, std::string& out) {
   }
 }
 
+constexpr std::string_view kDeclarationStart = "<?xml";
+
+bool IsXmlBlank(char c) {
+  return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
+
+bool IsAsciiLetter(char c) {
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
+
+// The value of the encoding pseudo-attribute of the XML declaration that opens the bytes; nothing
+// when there is no such declaration or it names no encoding.
+std::optional<std::string_view> DeclaredEncoding(std::string_view bytes) {
+  if (!bytes.starts_with(kDeclarationStart)) return std::nullopt;
+  size_t end = bytes.find("?>");
+  if (end == std::string_view::npos) return std::nullopt;
+  std::string_view d = bytes.substr(kDeclarationStart.size(), end - kDeclarationStart.size());
+  size_t i = 0;
+  while (true) {
+    // Blanks, a name, "=" between optional blanks, a value in single or double quotes.
+    size_t blanks = i;
+    while (i < d.size() && IsXmlBlank(d[i])) ++i;
+    if (i == d.size() || i == blanks) return std::nullopt;
+    size_t name = i;
+    while (i < d.size() && IsAsciiLetter(d[i])) ++i;
+    std::string_view attribute = d.substr(name, i - name);
+    while (i < d.size() && IsXmlBlank(d[i])) ++i;
+    if (i == d.size() || d[i] != '=') return std::nullopt;
+    ++i;
+    while (i < d.size() && IsXmlBlank(d[i])) ++i;
+    if (i == d.size() || (d[i] != '"' && d[i] != '\'')) return std::nullopt;
+    size_t close = d.find(d[i], i + 1);
+    if (close == std::string_view::npos) return std::nullopt;
+    if (attribute == "encoding") return d.substr(i + 1, close - i - 1);
+    i = close + 1;
+  }
+}
+
+// An encoding name as XML writes it: a letter, then letters, digits, ".", "_" and "-".
+bool IsEncodingName(std::string_view name) {
+  if (name.empty() || name.size() > 64 || !IsAsciiLetter(name[0])) return false;
+  for (char c : name) {
+    if (!IsAsciiLetter(c) && !(c >= '0' && c <= '9') && c != '.' && c != '_' && c != '-')
+      return false;
+  }
+  return true;
+}
+
+bool IsUtf8Name(std::string_view name) {
+  constexpr std::string_view kUtf8 = "utf-8";
+  if (name.size() != kUtf8.size()) return false;
+  for (size_t i = 0; i < name.size(); ++i) {
+    char c = name[i] >= 'A' && name[i] <= 'Z' ? static_cast<char>(name[i] + 32) : name[i];
+    if (c != kUtf8[i]) return false;
+  }
+  return true;
+}
+
+std::optional<std::string> ToUtf8(std::string_view bytes, const std::string& encoding) {
+  iconv_t converter = iconv_open("UTF-8", encoding.c_str());
+  if (converter == reinterpret_cast<iconv_t>(-1)) return std::nullopt;
+  std::unique_ptr<void, int (*)(iconv_t)> closer(converter, &iconv_close);
+  std::string out;
+  char buffer[4096];
+  char* in = const_cast<char*>(bytes.data());
+  size_t inLeft = bytes.size();
+  while (inLeft > 0) {
+    char* o = buffer;
+    size_t oLeft = sizeof buffer;
+    size_t done = iconv(converter, &in, &inLeft, &o, &oLeft);
+    out.append(buffer, static_cast<size_t>(o - buffer));
+    // Besides a full buffer: a byte sequence that is not valid, or one cut short at the end.
+    if (done == static_cast<size_t>(-1) && errno != E2BIG) return std::nullopt;
+  }
+  // Back to the initial shift state, for the encodings that have one.
+  char* o = buffer;
+  size_t oLeft = sizeof buffer;
+  if (iconv(converter, nullptr, nullptr, &o, &oLeft) == static_cast<size_t>(-1))
+    return std::nullopt;
+  out.append(buffer, static_cast<size_t>(o - buffer));
+  return out;
+}
+
 }  // namespace
+
+std::optional<std::string> DecodeXmlBytes(std::string_view bytes) {
+  if (bytes.starts_with("\xEF\xBB\xBF")) return std::string(bytes.substr(3));
+  if (bytes.starts_with("\xFF\xFE")) return ToUtf8(bytes.substr(2), "UTF-16LE");
+  if (bytes.starts_with("\xFE\xFF")) return ToUtf8(bytes.substr(2), "UTF-16BE");
+  std::optional<std::string_view> name = DeclaredEncoding(bytes);
+  if (!name || IsUtf8Name(*name)) return std::string(bytes);
+  if (!IsEncodingName(*name)) return std::nullopt;
+  std::optional<std::string> text = ToUtf8(bytes, std::string(*name));
+  // An encoding in which the declaration reads otherwise cannot be the bytes' own (UTF-16 named
+  // in a document without a byte-order mark, for one).
+  if (text && !text->starts_with(kDeclarationStart)) return std::nullopt;
+  return text;
+}
 
 std::unique_ptr<Document> Document::Parse(const std::string& bytes, const char* encoding) {
   static std::once_flag initialised;

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -18,6 +19,12 @@ namespace portalxml {
 // Larger answers and files are refused unread. It is the parser's own limit on one text, so no
 // text of a document within it can pass that limit.
 inline constexpr size_t kMaxXmlBytes = XML_MAX_TEXT_LENGTH;
+
+// The bytes as UTF-8 text, read in the encoding that their byte-order mark or else their XML
+// declaration names. Bytes in UTF-8 or naming no encoding come back as they are, without a UTF-8
+// byte-order mark. Nothing when the encoding named is unknown, does not read the declaration
+// that names it, or the bytes are not valid in it.
+std::optional<std::string> DecodeXmlBytes(std::string_view bytes);
 
 class Document {
  public:

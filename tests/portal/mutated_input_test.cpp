@@ -4,12 +4,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 #include <random>
 #include <string>
 
 #include "dataserver/portal/portal_client.h"
 #include "dataserver/portal/remote_device_xml.h"
 #include "dataserver/portal/sorted_list.h"
+#include "dataserver/portal/xml_document.h"
+#include "platform/framework/codepage.h"
 #include "tests/portal/portal_test_support.h"
 #include "tests/portal/remote_device_test_support.h"
 #include "tests/portal/test_soap_server.h"
@@ -119,6 +122,60 @@ TEST(MutatedInput, CutDevicesStayWithinBounds) {
     ExpectWithinBounds(groups, ReadRemoteDeviceResponse(CString(input), groups, nullptr, nullptr),
                        input);
   }
+}
+
+// The readers of a server answer, on whatever text came of the bytes.
+void ReadAnswer(const CString& answer) {
+  PushGroupSet groups;
+  ReadRemoteDeviceResponse(answer, groups, nullptr, nullptr);
+  ParsePortalResponse(answer, "SetRemoteDeviceExtn");
+  CSortedListModel list;
+  FillGroupCombo(answer, "SetRemoteDeviceExtn", list);
+  ParseSetRemoteDeviceExtnResult(answer, 3);
+}
+
+TEST(MutatedInput, AnswersInOtherEncodings) {
+  std::string latin1 =
+      TestSoapServer::Answer("SetRemoteDeviceExtn", "<G><g id=\"3\" name=\"\xC9t\xE9\"/></G>");
+  latin1.replace(latin1.find("utf-8"), 5, "ISO-8859-1");
+  const size_t declaration = latin1.find("?>") + 2;
+  std::string utf16 = "\xFF\xFE";
+  for (char c : TestSoapServer::Answer("GetRemoteDevice", TestSoapServer::kDevice))
+    utf16 += std::string{c, '\0'};
+  const std::string shiftJis =
+      "<?xml version=\"1.0\" encoding=\"Shift_JIS\"?><a>\x82\xA0\x82\xA2</a>";
+
+  // Every prefix: ISO-8859-1 reads whole once the declaration is complete, UTF-16 at each
+  // whole unit.
+  for (size_t n = 0; n <= latin1.size(); ++n) {
+    std::optional<std::string> text = portalxml::DecodeXmlBytes(latin1.substr(0, n));
+    ASSERT_TRUE(text) << n;
+    if (n >= declaration) {
+      EXPECT_GE(text->size(), n);
+    }
+    ReadAnswer(CString(Utf8ToAnsi(*text)));
+  }
+  for (size_t n = 2; n <= utf16.size(); ++n) {
+    std::optional<std::string> text = portalxml::DecodeXmlBytes(utf16.substr(0, n));
+    ASSERT_EQ(text.has_value(), n % 2 == 0) << n;
+    if (text) ReadAnswer(CString(Utf8ToAnsi(*text)));
+  }
+  for (size_t n = 0; n <= shiftJis.size(); ++n) {
+    if (std::optional<std::string> text = portalxml::DecodeXmlBytes(shiftJis.substr(0, n)))
+      ReadAnswer(CString(Utf8ToAnsi(*text)));
+  }
+
+  std::mt19937 random(20240923);
+  int read = 0;
+  for (const std::string& golden : {latin1, utf16, shiftJis}) {
+    for (int round = 0; round < 1500; ++round) {
+      std::optional<std::string> text = portalxml::DecodeXmlBytes(Mutate(golden, random));
+      if (!text) continue;
+      ++read;
+      ReadAnswer(CString(Utf8ToAnsi(*text)));
+    }
+  }
+  EXPECT_GT(read, 0);
 }
 
 }  // namespace

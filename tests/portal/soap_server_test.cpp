@@ -126,6 +126,19 @@ TEST_F(PortalServer, AnswersOfTheServer) {
   EXPECT_TRUE(boxes.shown().empty()) << "an answer of any status is no failure of the call";
 }
 
+TEST_F(PortalServer, AnAnswerIsReadInTheEncodingItDeclares) {
+  server.SetReply(Reply::kLatin1);
+  EXPECT_EQ(ParsePortalResponse(Publish(), "SetRemoteDeviceExtn"), "OK: \xE9t\xE9 stored");
+  EXPECT_TRUE(boxes.shown().empty());
+
+  // Six million bytes, but twelve million read as UTF-8 as the XML parser reads them.
+  server.SetPaddedSize(6000000);
+  EXPECT_EQ(Publish(), "");
+  ASSERT_EQ(boxes.shown().size(), 1u);
+  EXPECT_EQ(boxes.shown()[0].text,
+            "Exception occurred : The server's answer is larger than 10000000 bytes.");
+}
+
 TEST_F(PortalServer, GroupListAnswer) {
   server.SetReply(Reply::kGroupList);
   CString answer = Publish();

@@ -20,7 +20,8 @@
 // nobody stops it. It reads each envelope with libxml2 and gives the answer chosen by the test.
 class TestSoapServer {
  public:
-  // kPadded: an "OK" result padded to the size SetPaddedSize gives.
+  // kPadded: an "OK" result padded to the size SetPaddedSize gives; kLatin1: an "OK" result in
+  // ISO-8859-1, padded so too.
   enum class Reply {
     kOk,
     kFail,
@@ -29,7 +30,8 @@ class TestSoapServer {
     kNotFoundPage,
     kNotXml,
     kStall,
-    kPadded
+    kPadded,
+    kLatin1,
   };
 
   struct Received {
@@ -184,6 +186,13 @@ class TestSoapServer {
     xmlFreeDoc(doc);
   }
 
+  // The answer with the result, padded with `fill` to `size` bytes when it is shorter.
+  static std::string Padded(const std::string& operation, const std::string& result, size_t size,
+                            char fill) {
+    const size_t bare = Answer(operation, result).size();
+    return Answer(operation, result + std::string(std::max(size, bare) - bare, fill));
+  }
+
   void Handle(const httplib::Request& request, httplib::Response& response) {
     Received r;
     r.target = request.target;
@@ -222,13 +231,15 @@ class TestSoapServer {
         response.status = 503;
         response.set_content("Service unavailable <<< try later", "text/plain");
         break;
-      case Reply::kPadded: {
-        const size_t bare = Answer(r.operation, "OK: ").size();
-        response.set_content(
-            Answer(r.operation, "OK: " + std::string(std::max(paddedSize, bare) - bare, 'x')),
-            soap);
+      case Reply::kLatin1: {
+        std::string answer = Padded(r.operation, "OK: \xE9t\xE9 stored", paddedSize, '\xE9');
+        answer.replace(answer.find("utf-8"), 5, "ISO-8859-1");
+        response.set_content(answer, "application/soap+xml; charset=ISO-8859-1");
         break;
       }
+      case Reply::kPadded:
+        response.set_content(Padded(r.operation, "OK: ", paddedSize, 'x'), soap);
+        break;
       case Reply::kStall: {
         // Long enough for the client to give up, short enough for the server to stop soon.
         std::unique_lock<std::mutex> lock(m_mutex);
