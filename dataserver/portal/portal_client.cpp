@@ -20,7 +20,9 @@
 
 using portalxml::AttributeAt;
 using portalxml::AttributeText;
+using portalxml::ChildElementIn;
 using portalxml::Document;
+using portalxml::IsElementIn;
 using portalxml::NodeText;
 
 namespace {
@@ -41,11 +43,18 @@ constexpr const char* kBadServiceName =
 constexpr const char* kNoDigest =
     "Exception occurred : The password digest could not be made. Nothing was sent.";
 
+// The result of a SOAP 1.2 Fault answer: this and the fault's reason, a failure like the
+// server's own "FAIL" results.
+constexpr const char* kFaultResult = "FAIL: ";
+
+constexpr const char* kSoap12Namespace = "http://www.w3.org/2003/05/soap-envelope";
+// An envelope starts with the head, the SOAP 1.2 namespace and the body's start tag.
 constexpr const char* kEnvelopeHead =
     "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
     "\t\t\t\t<soap12:Envelope xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" "
-    "xmlns:xsd=\"http://www.w3.org/2001/XMLSchema\" "
-    "xmlns:soap12=\"http://www.w3.org/2003/05/soap-envelope\">\n"
+    "xmlns:xsd=\"http://www.w3.org/2001/XMLSchema\" xmlns:soap12=\"";
+constexpr const char* kEnvelopeBody =
+    "\">\n"
     "\t\t\t\t <soap12:Body>\n";
 constexpr const char* kEnvelopeTail =
     "\t\t\t\t </soap12:Body>\n"
@@ -58,7 +67,7 @@ struct Parameter {
 };
 
 std::string EnvelopeTemplate(const char* operation, std::initializer_list<Parameter> parameters) {
-  std::string t = kEnvelopeHead;
+  std::string t = std::string(kEnvelopeHead) + kSoap12Namespace + kEnvelopeBody;
   t += std::string(kLine) + "<" + operation + " xmlns=\"" + kPortalServiceNamespace + "\">\n";
   for (const Parameter& p : parameters)
     t += std::string(kLine) + "<" + p.element + ">" + p.placeholder + "</" + p.element + ">\n";
@@ -138,6 +147,18 @@ bool EachCarriesTwoAttributes(const xmlNode* first) {
     if (!AttributeAt(node, 1)) return false;
   }
   return true;
+}
+
+// The reason of a SOAP 1.2 Fault answer, the text of its Reason's first Text; nothing when the
+// answer is no Fault.
+std::optional<CString> FaultReason(const Document& doc) {
+  const xmlNode* envelope = doc.Root();
+  if (!IsElementIn(envelope, kSoap12Namespace, "Envelope")) return std::nullopt;
+  const xmlNode* body = ChildElementIn(envelope, kSoap12Namespace, "Body");
+  const xmlNode* fault = ChildElementIn(body, kSoap12Namespace, "Fault");
+  if (!fault) return std::nullopt;
+  const xmlNode* reason = ChildElementIn(fault, kSoap12Namespace, "Reason");
+  return NodeText(ChildElementIn(reason, kSoap12Namespace, "Text"));
 }
 
 // The first child of the operation's result element: the container of the groups.
@@ -344,6 +365,7 @@ CString ParsePortalResponse(const CString& answer, const CString& operation) {
   if (!doc) return LoadResString(kInvalidResponse);
   if (const xmlNode* result = doc->FirstElement((operation + "Result").view()))
     return NodeText(result);
+  if (std::optional<CString> reason = FaultReason(*doc)) return kFaultResult + *reason;
   if (const xmlNode* title = doc->FirstElement("title")) {
     CString text = NodeText(title);
     if (text == LoadResString(kNotFoundTitle))

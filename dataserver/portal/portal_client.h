@@ -64,7 +64,8 @@ CString SoapGetRemoteDevice(const CString& serverAddress, const CString& service
                             const CString& outstationName, const CString& securityCode);
 
 // The text of the operation's result element; "FAIL:Invalid server response." for an answer that
-// is no XML; the wrong-service-name text for the web server's "404" page; else empty.
+// is no XML; "FAIL: " and the reason for a SOAP 1.2 Fault; the wrong-service-name text for the
+// web server's "404" page; else empty.
 CString ParsePortalResponse(const CString& answer, const CString& operation);
 // One item per group the answer lists: the group name, with the group id as its data.
 void FillGroupCombo(const CString& answer, const CString& operation, CSortedListModel& list);

@@ -174,8 +174,12 @@ Document::~Document() {
   xmlFreeDoc(m_doc);
 }
 
+const xmlNode* Document::Root() const {
+  return xmlDocGetRootElement(m_doc);
+}
+
 const xmlNode* Document::FirstElement(std::string_view name) const {
-  const xmlNode* root = xmlDocGetRootElement(m_doc);
+  const xmlNode* root = Root();
   const xmlNode* current = root;
   while (current) {
     if (IsElementNamed(current, name)) return current;
@@ -200,6 +204,20 @@ std::string NodeName(const xmlNode* node) {
 
 bool IsElementNamed(const xmlNode* node, std::string_view name) {
   return node && node->type == XML_ELEMENT_NODE && NodeName(node) == name;
+}
+
+bool IsElementIn(const xmlNode* node, std::string_view namespaceUri, std::string_view localName) {
+  return node && node->type == XML_ELEMENT_NODE && node->name && node->ns && node->ns->href &&
+         reinterpret_cast<const char*>(node->name) == localName &&
+         reinterpret_cast<const char*>(node->ns->href) == namespaceUri;
+}
+
+const xmlNode* ChildElementIn(const xmlNode* parent, std::string_view namespaceUri,
+                              std::string_view localName) {
+  for (const xmlNode* child = parent ? parent->children : nullptr; child; child = child->next) {
+    if (IsElementIn(child, namespaceUri, localName)) return child;
+  }
+  return nullptr;
 }
 
 CString NodeText(const xmlNode* node) {

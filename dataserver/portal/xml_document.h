@@ -37,6 +37,7 @@ class Document {
   Document(const Document&) = delete;
   Document& operator=(const Document&) = delete;
 
+  const xmlNode* Root() const;
   // The first element of that qualified name in document order, or null.
   const xmlNode* FirstElement(std::string_view name) const;
 
@@ -49,6 +50,11 @@ class Document {
 // The node's qualified name ("soap12:Body"), as the DOM's node name gives it.
 std::string NodeName(const xmlNode* node);
 bool IsElementNamed(const xmlNode* node, std::string_view name);
+// An element of that namespace and local name, whatever its prefix.
+bool IsElementIn(const xmlNode* node, std::string_view namespaceUri, std::string_view localName);
+// The first child element of that namespace and local name, or null.
+const xmlNode* ChildElementIn(const xmlNode* parent, std::string_view namespaceUri,
+                              std::string_view localName);
 // The text of the node and every node below it, joined, in ANSI.
 CString NodeText(const xmlNode* node);
 // The attribute at that position in document order (namespace declarations not counted).

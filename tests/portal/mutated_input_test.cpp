@@ -86,6 +86,7 @@ TEST(MutatedInput, ServerAnswers) {
       TestSoapServer::Answer("SetRemoteDeviceExtn", TestSoapServer::kGroups),
       TestSoapServer::kNotFoundPage,
       Fixture("remote_device_limits.xml"),
+      TestSoapServer::kFaultAnswer,
   };
   std::mt19937 random(20240922);
   int parsed = 0;
@@ -122,6 +123,17 @@ TEST(MutatedInput, CutDevicesStayWithinBounds) {
     ExpectWithinBounds(groups, ReadRemoteDeviceResponse(CString(input), groups, nullptr, nullptr),
                        input);
   }
+}
+
+TEST(MutatedInput, FaultAnswersCutShort) {
+  const std::string fault = TestSoapServer::kFaultAnswer;
+  for (size_t n = 0; n < fault.size(); ++n) {
+    ASSERT_EQ(ParsePortalResponse(fault.substr(0, n), "SetRemoteDeviceExtn"),
+              "FAIL:Invalid server response.")
+        << n;
+  }
+  EXPECT_EQ(ParsePortalResponse(fault, "SetRemoteDeviceExtn"),
+            "FAIL: Server was unable to process request. ---> Login refused.");
 }
 
 // The readers of a server answer, on whatever text came of the bytes.

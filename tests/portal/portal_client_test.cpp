@@ -154,6 +154,37 @@ TEST(PortalClient, ResultTexts) {
       {Envelope("<x:SetRemoteDeviceExtnResult xmlns:x=\"u:y\">OK</x:SetRemoteDeviceExtnResult>"),
        ""},
       {Envelope(""), ""},
+      // SOAP 1.2 Faults, whatever their prefix: the first reason text.
+      {Envelope("<soap:Fault><soap:Code><soap:Value>soap:Receiver</soap:Value></soap:Code>"
+                "<soap:Reason><soap:Text xml:lang=\"en\">Server was unable to process request. "
+                "---> Login refused.</soap:Text></soap:Reason><soap:Detail/></soap:Fault>"),
+       "FAIL: Server was unable to process request. ---> Login refused."},
+      {"<e:Envelope xmlns:e=\"http://www.w3.org/2003/05/soap-envelope\"><e:Header/><e:Body>"
+       "<e:Fault><e:Code><e:Value>e:Sender</e:Value></e:Code><e:Reason>"
+       "<e:Text xml:lang=\"de\">Anmeldung <b>abgelehnt</b></e:Text>"
+       "<e:Text xml:lang=\"en\">Login refused</e:Text></e:Reason></e:Fault></e:Body></e:Envelope>",
+       "FAIL: Anmeldung abgelehnt"},
+      {Envelope("<soap:Fault><soap:Code><soap:Value>soap:Receiver</soap:Value></soap:Code>"
+                "</soap:Fault>"),
+       "FAIL: "},
+      // A result element comes first.
+      {Envelope("<soap:Fault><soap:Reason><soap:Text>no</soap:Text></soap:Reason></soap:Fault>"
+                "<SetRemoteDeviceExtnResult>OK</SetRemoteDeviceExtnResult>"),
+       "OK"},
+      // No SOAP 1.2 Fault: of SOAP 1.1, of another namespace, outside the body, not the root.
+      {"<s:Envelope xmlns:s=\"http://schemas.xmlsoap.org/soap/envelope/\"><s:Body><s:Fault>"
+       "<faultcode>s:Server</faultcode><faultstring>Login refused</faultstring></s:Fault>"
+       "</s:Body></s:Envelope>",
+       ""},
+      {Envelope("<Fault><Reason><Text>no</Text></Reason></Fault>"), ""},
+      {"<soap:Envelope xmlns:soap=\"http://www.w3.org/2003/05/soap-envelope\"><soap:Header>"
+       "<soap:Fault><soap:Reason><soap:Text>no</soap:Text></soap:Reason></soap:Fault>"
+       "</soap:Header><soap:Body/></soap:Envelope>",
+       ""},
+      {"<r><soap:Envelope xmlns:soap=\"http://www.w3.org/2003/05/soap-envelope\"><soap:Body>"
+       "<soap:Fault><soap:Reason><soap:Text>no</soap:Text></soap:Reason></soap:Fault>"
+       "</soap:Body></soap:Envelope></r>",
+       ""},
   };
   for (const auto& [answer, result] : cases)
     EXPECT_EQ(ParsePortalResponse(answer, "SetRemoteDeviceExtn"), result) << answer;

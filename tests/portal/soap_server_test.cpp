@@ -113,6 +113,7 @@ TEST_F(PortalServer, AnswersOfTheServer) {
       {Reply::kNotFoundPage,
        "FAIL: 404 - File or directory not found.  This may due to incorrect service name."},
       {Reply::kNotXml, "FAIL:Invalid server response."},
+      {Reply::kFault, "FAIL: Server was unable to process request. ---> Login refused."},
   };
   for (auto [reply, result] : cases) {
     server.SetReply(reply);
@@ -122,7 +123,7 @@ TEST_F(PortalServer, AnswersOfTheServer) {
     FillGroupCombo(answer, "SetRemoteDeviceExtn", list);
     EXPECT_EQ(list.GetCount(), 0);
   }
-  EXPECT_EQ(server.received().size(), 4u);
+  EXPECT_EQ(server.received().size(), std::size(cases));
   EXPECT_TRUE(boxes.shown().empty()) << "an answer of any status is no failure of the call";
 }
 

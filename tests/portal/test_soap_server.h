@@ -21,7 +21,7 @@
 class TestSoapServer {
  public:
   // kPadded: an "OK" result padded to the size SetPaddedSize gives; kLatin1: an "OK" result in
-  // ISO-8859-1, padded so too.
+  // ISO-8859-1, padded so too; kFault: a SOAP 1.2 Fault with the status 500.
   enum class Reply {
     kOk,
     kFail,
@@ -32,6 +32,7 @@ class TestSoapServer {
     kStall,
     kPadded,
     kLatin1,
+    kFault,
   };
 
   struct Received {
@@ -131,6 +132,14 @@ class TestSoapServer {
       "</InstantaneousData><HistoricData><UpdateRate>01:00:00</UpdateRate>"
       "<BufferOnFail>FALSE</BufferOnFail><ForceDataPush></ForceDataPush></HistoricData>"
       "</RemoteDevice>";
+  static constexpr const char* kFaultAnswer =
+      "<?xml version=\"1.0\" encoding=\"utf-8\"?><soap:Envelope "
+      "xmlns:soap=\"http://www.w3.org/2003/05/soap-envelope\" "
+      "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" "
+      "xmlns:xsd=\"http://www.w3.org/2001/XMLSchema\"><soap:Body><soap:Fault><soap:Code>"
+      "<soap:Value>soap:Receiver</soap:Value></soap:Code><soap:Reason><soap:Text xml:lang=\"en\">"
+      "Server was unable to process request. ---&gt; Login refused.</soap:Text></soap:Reason>"
+      "<soap:Detail /></soap:Fault></soap:Body></soap:Envelope>";
   static constexpr const char* kNotFoundPage =
       "<!DOCTYPE html PUBLIC \"-//W3C//DTD XHTML 1.0 Strict//EN\" "
       "\"http://www.w3.org/TR/xhtml1/DTD/xhtml1-strict.dtd\">\r\n<html "
@@ -237,6 +246,10 @@ class TestSoapServer {
         response.set_content(answer, "application/soap+xml; charset=ISO-8859-1");
         break;
       }
+      case Reply::kFault:
+        response.status = 500;
+        response.set_content(kFaultAnswer, soap);
+        break;
       case Reply::kPadded:
         response.set_content(Padded(r.operation, "OK: ", paddedSize, 'x'), soap);
         break;
