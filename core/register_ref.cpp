@@ -1,6 +1,7 @@
 #include "core/register_ref.h"
 
 #include <bit>
+#include <charconv>
 #include <string>
 
 #include "core/compile_messages.h"
@@ -17,8 +18,19 @@ bool Enclosed(const CString& text, char mark) {
   return !text.IsEmpty() && text.GetAt(0) == mark && text.GetAt(text.GetLength() - 1) == mark;
 }
 
+void AppendDecimal(std::string& out, int32_t value) {
+  char digits[12];
+  out.append(digits, std::to_chars(digits, digits + sizeof digits, value).ptr);
+}
+
+// "#R%d.%d#", written without a format pass: it is built for every reference read back.
 CString RegisterText(int32_t type, int32_t index) {
-  return CString(FormatC("#R%d.%d#", type, index));
+  std::string text = "#R";
+  AppendDecimal(text, type);
+  text += '.';
+  AppendDecimal(text, index);
+  text += '#';
+  return CString(std::move(text));
 }
 
 CString FractionalConstantText(double value) {
