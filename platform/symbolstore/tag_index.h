@@ -62,7 +62,8 @@ inline void TagIndex::Invalidate() {
 inline void TagIndex::Build(const std::vector<Tag>& tags) const {
   m_spaces.clear();
   for (size_t i = 0; i < tags.size(); ++i) m_spaces[tags[i].space].byStart.push_back(i);
-  for (auto& [space, entry] : m_spaces) {
+  for (auto& item : m_spaces) {
+    Space& entry = item.second;
     std::stable_sort(entry.byStart.begin(), entry.byStart.end(),
                      [&](size_t a, size_t b) { return tags[a].start < tags[b].start; });
     entry.furthestEnd.assign(entry.byStart.size(), 0);
