@@ -112,8 +112,8 @@ class Lister {
                      Bytes(length).c_str());
     return Quoted(m_p + pool.at + offset, length);
   }
-  // A secret is never shown, only its length.
-  static std::string Secret(uint64_t length) { return "**** (" + Bytes(length) + ")"; }
+  // A secret is never shown, not even its length.
+  static std::string Secret() { return "****"; }
 
   // A text named by a 32-bit offset and length at `at`.
   std::string Text32(const Area& pool, uint64_t at) const {
@@ -198,8 +198,8 @@ void ModemSection(Lister& l, const Area& pool, uint64_t at, uint64_t length) {
   l.Field("PAD timeout", text16(12));
   const bool apnFromRegisters = sources & 0x02;
   l.Field("access point", apnFromRegisters ? token16(16) : text16(16));
-  l.Field("access point user", apnFromRegisters ? token16(20) : Lister::Secret(l.U16(at + 22)));
-  l.Field("access point password", apnFromRegisters ? token16(24) : Lister::Secret(l.U16(at + 26)));
+  l.Field("access point user", apnFromRegisters ? token16(20) : Lister::Secret());
+  l.Field("access point password", apnFromRegisters ? token16(24) : Lister::Secret());
   l.Field("forward character", text16(28));
   l.Field("source port", text16(32));
   if (length < 48) return;
@@ -267,7 +267,7 @@ void GsmSmsBlock(Lister& l, uint32_t length) {
     l.Field("use centre number", FormatC("%u", l.U8(a + 20 - shift)));
     l.Field("use SIM PIN", FormatC("%u", l.U8(a + 21 - shift)));
     l.Field("modem init type", FormatC("%u", l.U8(a + 22 - shift)));
-    l.Field("SIM PIN", Lister::Secret(l.U32(a + 28 - shift)));
+    l.Field("SIM PIN", Lister::Secret());
     l.Field("init script", l.Text32(pool, a + 32 - shift));
     l.Field("init status register", Token(l.U32(a + 40 - shift)));
     const uint64_t s = a + 44 - shift;
@@ -364,8 +364,8 @@ void EmailBlock(Lister& l, uint32_t length) {
   l.Field("status register", Token(l.U32(48)));
   l.Field(fromRegisters ? "placeholder" : "sender name", l.Text(pool, l.U32(52), l.U8(88)));
   l.Field("sender address", fromRegisters ? Token(l.U32(56)) : l.Text(pool, l.U32(56), l.U8(89)));
-  l.Field("SMTP user", fromRegisters ? Token(l.U32(60)) : Lister::Secret(l.U8(90)));
-  l.Field("SMTP password", fromRegisters ? Token(l.U32(64)) : Lister::Secret(l.U8(91)));
+  l.Field("SMTP user", fromRegisters ? Token(l.U32(60)) : Lister::Secret());
+  l.Field("SMTP password", fromRegisters ? Token(l.U32(64)) : Lister::Secret());
   const uint32_t server = l.U32(72);
   l.Field("SMTP server", fromRegisters ? Token(server)
                          : useDns      ? l.Text(pool, server, l.U8(93))
@@ -526,7 +526,7 @@ void MqttBlock(Lister& l) {
     l.Field("protocol", FormatC("MQTT_V_%u.%u.%u", l.U16(b + 14), l.U16(b + 16), l.U16(b + 18)));
     l.Field("keep alive", FormatC("%u s", l.U32(b + 24)));
     l.Field("user name", l.Text32(pool, b + 68));
-    l.Field("password", Lister::Secret(l.U32(b + 80)));
+    l.Field("password", Lister::Secret());
     l.Field("will", FormatC("QoS %u, topic ", l.U8(b + 8)) + l.Text32(pool, b + 84) + ", message " +
                         l.Text32(pool, b + 92));
     l.Field("TLS",
@@ -534,8 +534,8 @@ void MqttBlock(Lister& l) {
     l.Field("CA certificate", Bytes(l.U32(b + 104)) + ", path " + l.Text32(pool, b + 140));
     l.Field("CA file", Bytes(l.U32(b + 112)) + ", path " + l.Text32(pool, b + 148));
     l.Field("client certificate", Bytes(l.U32(b + 120)) + ", path " + l.Text32(pool, b + 156));
-    l.Field("client key", Lister::Secret(l.U32(b + 128)) + ", path " + l.Text32(pool, b + 164));
-    l.Field("key password", Lister::Secret(l.U32(b + 136)));
+    l.Field("client key", Lister::Secret() + ", path " + l.Text32(pool, b + 164));
+    l.Field("key password", Lister::Secret());
     l.Field("publish topics", FormatC("%u", l.U16(b + 172)));
     l.Field("subscription entries", FormatC("%u", l.U16(b + 174)));
     const uint32_t moduleLength = l.U32(b + 180);

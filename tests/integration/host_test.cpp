@@ -205,11 +205,11 @@ TEST_F(HostProgram, CompileListsTheGsmSmsBlockByFieldWithoutItsSecrets) {
         "    modem section \"EMSG\", 36 bytes at ",
         "      services: GPRS, SMS; options PAD server mode\n",
         "      access point: \"internet.example\"\n",
-        "      access point user: **** (7 bytes)\n",
-        "      access point password: **** (12 bytes)\n",
+        "      access point user: ****\n",
+        "      access point password: ****\n",
         "\"LAME\", ",
         "      sender address: \"plant@example.com\"\n",
-        "      SMTP password: **** (0 bytes)\n",
+        "      SMTP password: ****\n",
         "\"PUSH\", 156 bytes"})
     EXPECT_TRUE(Contains(out, field)) << field << "\n" << out;
   // The access point's user and password are in the data, but not in the listing.
@@ -248,9 +248,8 @@ TEST_F(HostProgram, TheSimPinIsNeverListed) {
 
   HostRun run = Host("decompile " + Path("pin.bin") + " " + Path("pin.tlv"));
   ASSERT_EQ(run.status, 0) << run.err;
-  EXPECT_TRUE(Contains(run.out,
-                       "      use SIM PIN: 1\n      modem init type: 0\n      SIM PIN: **** "
-                       "(8 bytes)\n"))
+  EXPECT_TRUE(
+      Contains(run.out, "      use SIM PIN: 1\n      modem init type: 0\n      SIM PIN: ****\n"))
       << run.out;
   EXPECT_TRUE(Contains(run.out, "modem section \"GSON\", 36 bytes at 108")) << run.out;
   EXPECT_FALSE(Contains(run.out, pin)) << run.out;
@@ -330,8 +329,7 @@ TEST_F(HostProgram, CompileMqttListsTheMqttBlock) {
   ASSERT_EQ(compiled.status, 0) << compiled.err;
   for (const char* field :
        {"      brokers: 2\n", "      publish topics: 2\n", "    broker 2, \"Cloud\"\n",
-        "      type: 1 (Generic)\n", "      user name: \"telvane\"\n",
-        "      password: **** (12 bytes)\n",
+        "      type: 1 (Generic)\n", "      user name: \"telvane\"\n", "      password: ****\n",
         "      identity: UUID \"example-uuid\", node \"Tank1\", group \"Plant\", name space "
         "\"spBv1.0\", primary host \"Scada\"\n",
         "    publish topic 2, \"plant/tank1/readings\"\n", "      update: periodic, every 10 s\n",
