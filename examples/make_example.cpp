@@ -4,13 +4,12 @@
 // Sparkplug B and a Generic MQTT broker with one publish topic each, and two Push Data groups.
 
 #include <cstdio>
-#include <cstdlib>
 #include <memory>
 #include <string>
 
 #include "core/storage.h"
-#include "core/storage_archive.h"
 #include "dataserver/config/dataserver_config.h"
+#include "examples/project_file.h"
 #include "messages/email/email_config.h"
 #include "platform/framework/module.h"
 
@@ -149,14 +148,7 @@ int main(int argc, char** argv) {
   ds.m_groups[1].AddBlock("@SignalLevel@", "INT", "1");
   ds.m_groups[1].AddBlock("@PumpRunning@", "BOOL", "1");
 
-  uint8_t* data = nullptr;
-  int length = BuildSaveData(*s, &data, nullptr, nullptr);
-  FILE* out = std::fopen(argv[1], "wb");
-  bool ok =
-      out && std::fwrite(data, 1, static_cast<size_t>(length), out) == static_cast<size_t>(length);
-  if (out && std::fclose(out) != 0) ok = false;
-  std::free(data);
-  if (!ok) {
+  if (!WriteProjectFile(*s, argv[1])) {
     std::fprintf(stderr, "make-example: cannot write %s\n", argv[1]);
     return 1;
   }
