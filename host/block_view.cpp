@@ -71,15 +71,28 @@ std::string AlsoFlags(uint32_t value,
   return set == "none" ? "" : "; " + set;
 }
 
+constexpr const char* kMask = "****";
+
+bool Overlap(const Area& a, const Area& b) {
+  return a.size && b.size && a.at < b.at + b.size && b.at < a.at + a.size;
+}
+
 // Reads the bytes of one block and collects the listing. Every read is checked: one that would
 // leave the bytes throws Beyond, and the listing then ends saying where.
+//
+// A block is listed twice. The first pass only notes where the secrets lie (the bytes their
+// fields name), so that the second, the one shown, masks every text and field it reads from
+// those bytes, however early in the listing a damaged offset makes it read them.
 class Lister {
  public:
   Lister(const uint8_t* p, size_t size) : m_p(p), m_size(size) {}
+  Lister(const uint8_t* p, size_t size, std::vector<Area> secrets)
+      : m_p(p), m_size(size), m_secrets(std::move(secrets)), m_shown(true) {}
 
   bool Has(uint64_t at, uint64_t width) const { return at <= m_size && width <= m_size - at; }
   void Need(uint64_t at, uint64_t width) const {
     if (!Has(at, width)) throw Beyond{at};
+    if (IsSecret({at, width})) m_readSecret = true;
   }
   uint8_t U8(uint64_t at) const {
     Need(at, 1);
@@ -94,12 +107,16 @@ class Lister {
     return static_cast<uint32_t>(m_p[at]) | static_cast<uint32_t>(m_p[at + 1]) << 8 |
            static_cast<uint32_t>(m_p[at + 2]) << 16 | static_cast<uint32_t>(m_p[at + 3]) << 24;
   }
-  std::string Tag(uint64_t at) const {
-    Need(at, 4);
-    std::string tag;
-    for (uint64_t i = at; i < at + 4; ++i)
-      tag += m_p[i] >= 0x20 && m_p[i] < 0x7F ? static_cast<char>(m_p[i]) : '.';
-    return tag;
+  // A field of 1 to 4 bytes for finding the secrets: none where the bytes end, and the listing
+  // goes on.
+  std::optional<uint32_t> Peek(uint64_t at, uint64_t width) const {
+    if (!Has(at, width)) return std::nullopt;
+    uint32_t value = 0;
+    for (uint64_t i = width; i-- > 0;) value = value << 8 | m_p[at + i];
+    return value;
+  }
+  bool HasTag(uint64_t at, const char* tag) const {
+    return Has(at, 4) && std::equal(tag, tag + 4, m_p + at);
   }
 
   // A text of a pool; one that does not lie within the pool, or lies beyond the bytes at hand,
@@ -110,32 +127,67 @@ class Lister {
     if (offset > pool.size || length > pool.size - offset)
       return FormatC("(outside the pool: offset %llu, %s)", static_cast<unsigned long long>(offset),
                      Bytes(length).c_str());
+    if (IsSecret({pool.at + offset, length})) return kMask;
     return Quoted(m_p + pool.at + offset, length);
   }
-  // A secret is never shown, not even its length.
-  static std::string Secret() { return "****"; }
-
   // A text named by a 32-bit offset and length at `at`.
   std::string Text32(const Area& pool, uint64_t at) const {
     return Text(pool, U32(at), U32(at + 4));
   }
 
+  // A secret text of a pool: never shown, not even its length.
+  std::string Secret(const Area& pool, uint64_t offset, uint64_t length) {
+    AlsoSecret(pool, offset, length);
+    return kMask;
+  }
+  // Bytes that hold a secret when the pool starts where the area says: a damaged field can move
+  // where the listing takes the pool to be, and the secret's bytes stay secret all the same.
+  // The pool's own size may be the damaged field, so only the block bounds them.
+  void AlsoSecret(const Area& pool, uint64_t offset, uint64_t length) {
+    if (m_shown || pool.at > m_size || offset > m_size - pool.at) return;
+    const uint64_t at = pool.at + offset;
+    m_secrets.push_back({at, std::min<uint64_t>(length, m_size - at)});
+  }
+  // The same for the secret whose offset and length fields stand at those places, of those
+  // widths, when the bytes hold them.
+  void AlsoSecretAt(const Area& pool, uint64_t offsetAt, uint64_t offsetWidth, uint64_t lengthAt,
+                    uint64_t lengthWidth) {
+    const std::optional<uint32_t> offset = Peek(offsetAt, offsetWidth);
+    const std::optional<uint32_t> length = Peek(lengthAt, lengthWidth);
+    if (offset && length) AlsoSecret(pool, *offset, *length);
+  }
+
   void Heading(const std::string& title) {
-    m_out += "    " + title + "\n";
-    m_where = title;
+    m_where = Masked(title);
+    m_out += "    " + m_where + "\n";
   }
   void Field(const std::string& name, const std::string& value) {
-    m_out += "      " + name + ": " + value + "\n";
+    m_out += "      " + name + ": " + Masked(value) + "\n";
   }
-  void Note(const std::string& text) { m_out += "      (" + text + ")\n"; }
+  void Note(const std::string& text) { m_out += "      (" + Masked(text) + ")\n"; }
 
   size_t size() const { return m_size; }
   const std::string& where() const { return m_where; }
   std::string& out() { return m_out; }
+  const std::vector<Area>& secrets() const { return m_secrets; }
 
  private:
+  bool IsSecret(const Area& bytes) const {
+    return m_shown && std::any_of(m_secrets.begin(), m_secrets.end(),
+                                  [&](const Area& s) { return Overlap(s, bytes); });
+  }
+  // What a line shows: the mask when anything it was made of was read from a secret's bytes.
+  std::string Masked(const std::string& text) {
+    const bool secret = m_readSecret;
+    m_readSecret = false;
+    return secret ? kMask : text;
+  }
+
   const uint8_t* m_p;
   size_t m_size;
+  std::vector<Area> m_secrets;
+  bool m_shown = false;  // the second pass
+  mutable bool m_readSecret = false;
   std::string m_out;
   std::string m_where = "the block";
 };
@@ -162,15 +214,17 @@ void FieldTexts(Lister& l, const Area& pool, uint64_t at, uint64_t size, const c
 
 // ---- "1VMS": the GSM/SMS block --------------------------------------------------------------
 
+constexpr uint64_t kGsmSmsHeader = 48;
+constexpr uint64_t kShortestModemSection = 36;
+constexpr uint16_t kApnFromRegisters = 0x02;
+
+bool IsModemSection(const Lister& l, uint64_t at) {
+  return l.HasTag(at, "EMSG") || l.HasTag(at, "GSON");
+}
+
 void ModemSection(Lister& l, const Area& pool, uint64_t at, uint64_t length) {
-  const std::string tag = l.Tag(at);
-  if (tag != "EMSG" && tag != "GSON") {
-    l.Heading(FormatC("no modem section at byte %llu (found \"%s\")",
-                      static_cast<unsigned long long>(at), tag.c_str()));
-    return;
-  }
-  l.Heading(FormatC("modem section \"%s\", %s at %llu", tag.c_str(), Bytes(length).c_str(),
-                    static_cast<unsigned long long>(at)));
+  l.Heading(FormatC("modem section \"%s\", %s at %llu", l.HasTag(at, "EMSG") ? "EMSG" : "GSON",
+                    Bytes(length).c_str(), static_cast<unsigned long long>(at)));
   if (length != 36 && length != 48 && length != 96) l.Note("36, 48 or 96 bytes expected");
   auto text16 = [&](uint64_t field) {
     return l.Text(pool, l.U16(at + field), l.U16(at + field + 2));
@@ -196,10 +250,13 @@ void ModemSection(Lister& l, const Area& pool, uint64_t at, uint64_t length) {
                                          {0x20, "RTK server by name"}}));
   l.Field("PAD block size", text16(8));
   l.Field("PAD timeout", text16(12));
-  const bool apnFromRegisters = sources & 0x02;
+  const bool apnFromRegisters = sources & kApnFromRegisters;
+  auto secret16 = [&](uint64_t field) {
+    return l.Secret(pool, l.U16(at + field), l.U16(at + field + 2));
+  };
   l.Field("access point", apnFromRegisters ? token16(16) : text16(16));
-  l.Field("access point user", apnFromRegisters ? token16(20) : Lister::Secret());
-  l.Field("access point password", apnFromRegisters ? token16(24) : Lister::Secret());
+  l.Field("access point user", apnFromRegisters ? token16(20) : secret16(20));
+  l.Field("access point password", apnFromRegisters ? token16(24) : secret16(24));
   l.Field("forward character", text16(28));
   l.Field("source port", text16(32));
   if (length < 48) return;
@@ -233,6 +290,31 @@ void ModemSection(Lister& l, const Area& pool, uint64_t at, uint64_t length) {
   l.Field("GPS status register", Token(l.U32(at + 68)));
 }
 
+constexpr uint32_t kPackedSettings = 50, kAlignedSettings = 52;
+
+// Notes the secrets of a GSM/SMS block wherever a damaged field could have moved them from: in
+// the pool where the plug-in finds it and where the header puts it, the SIM PIN in the settings
+// layout their size tells (in both when it tells neither), the access point's user and password
+// in the modem section where the plug-in finds it and where the header puts it, its tag damaged
+// or not.
+void GsmSmsSecrets(Lister& l, const uint32_t (&w)[12], std::initializer_list<Area> pools,
+                   std::initializer_list<std::optional<uint64_t>> sections) {
+  for (const Area& pool : pools) {
+    if (w[2] != 0 || w[10] != 0) {
+      for (const uint64_t shift : {0, 2}) {
+        if (w[2] == (shift ? kAlignedSettings : kPackedSettings)) continue;
+        l.AlsoSecretAt(pool, kGsmSmsHeader + 24 - shift, 4, kGsmSmsHeader + 28 - shift, 4);
+      }
+    }
+    for (const std::optional<uint64_t>& section : sections) {
+      const std::optional<uint32_t> sources = section ? l.Peek(*section + 6, 2) : std::nullopt;
+      if (!sources || (*sources & kApnFromRegisters)) continue;
+      for (const uint64_t field : {20, 24})
+        l.AlsoSecretAt(pool, *section + field, 2, *section + field + 2, 2);
+    }
+  }
+}
+
 void GsmSmsBlock(Lister& l, uint32_t length) {
   l.Heading("header");
   uint32_t w[12];
@@ -252,10 +334,29 @@ void GsmSmsBlock(Lister& l, uint32_t length) {
   l.Field("to the pool", Bytes(w[10]) + " after the header");
   l.Field("pool (G)", Bytes(w[11]));
 
-  constexpr uint64_t kHeader = 48;
-  const bool aligned = w[2] != 50;
+  constexpr uint64_t kHeader = kGsmSmsHeader;
+  const bool aligned = w[2] != kPackedSettings;
   const uint64_t shift = aligned ? 0 : 2;
-  const Area pool{kHeader + w[10], w[11]};
+  // The modem section and the pool where the plug-in finds them: the section where the header
+  // puts it, right after the pool, when its tag stands there; else 96, 48 or 36 bytes before
+  // the block's end. The pool ends where the section starts.
+  const uint64_t byHeader = kHeader + uint64_t{w[10]} + w[11];
+  const bool headerSection = byHeader <= length && length - byHeader >= kShortestModemSection &&
+                             IsModemSection(l, byHeader);
+  std::optional<uint64_t> fromEnd;
+  for (const uint64_t back : {96, 48, 36}) {
+    if (length >= back && length - back >= kHeader && IsModemSection(l, length - back)) {
+      fromEnd = length - back;
+      break;
+    }
+  }
+  const uint64_t section = headerSection ? byHeader : fromEnd.value_or(length);
+  if (w[11] > section || section - w[11] < kHeader) {
+    l.Heading("the pool does not fit between the header and the modem section; listing ends");
+    return;
+  }
+  const Area pool{section - w[11], w[11]};
+  GsmSmsSecrets(l, w, {pool, Area{kHeader + w[10], w[11]}}, {byHeader, fromEnd});
   if (w[2] != 0) {
     const uint64_t a = kHeader;
     l.Heading(FormatC("SMS settings (A), %s layout", aligned ? "aligned" : "packed"));
@@ -267,7 +368,7 @@ void GsmSmsBlock(Lister& l, uint32_t length) {
     l.Field("use centre number", FormatC("%u", l.U8(a + 20 - shift)));
     l.Field("use SIM PIN", FormatC("%u", l.U8(a + 21 - shift)));
     l.Field("modem init type", FormatC("%u", l.U8(a + 22 - shift)));
-    l.Field("SIM PIN", Lister::Secret());
+    l.Field("SIM PIN", l.Secret(pool, l.U32(a + 24 - shift), l.U32(a + 28 - shift)));
     l.Field("init script", l.Text32(pool, a + 32 - shift));
     l.Field("init status register", Token(l.U32(a + 40 - shift)));
     const uint64_t s = a + 44 - shift;
@@ -326,21 +427,37 @@ void GsmSmsBlock(Lister& l, uint32_t length) {
   }
   l.Heading(FormatC("pool (G), %s at %llu", Bytes(pool.size).c_str(),
                     static_cast<unsigned long long>(pool.at)));
-  const uint64_t h = pool.at + pool.size;
-  if (h >= length) {
-    l.Heading("no room for the modem section");
+  if (section == length) {
+    l.Heading("no modem section");
     return;
   }
-  ModemSection(l, pool, h, length - h);
+  ModemSection(l, pool, section, length - section);
 }
 
 // ---- "LAME": the e-mail block -----------------------------------------------------------------
+
+constexpr uint8_t kEmailFromRegisters = 0x04;
+
+// Notes the SMTP user and password of literal settings in the pool where the header puts it
+// and where it ends with the block, as it is written: a damaged pool offset moves the one, a
+// damaged block length the other.
+void EmailSecrets(Lister& l, uint32_t length) {
+  const std::optional<uint32_t> flags = l.Peek(94, 1), at = l.Peek(40, 4), size = l.Peek(44, 4);
+  if (!flags || (*flags & kEmailFromRegisters) || !at || !size) return;
+  std::vector<Area> pools{{*at, *size}};
+  if (*size <= length) pools.push_back({length - *size, *size});
+  for (const Area& pool : pools) {
+    l.AlsoSecretAt(pool, 60, 4, 90, 1);
+    l.AlsoSecretAt(pool, 64, 4, 91, 1);
+  }
+}
 
 void EmailBlock(Lister& l, uint32_t length) {
   if (length == 8) {
     l.Heading("short form: e-mail off or no mails");
     return;
   }
+  EmailSecrets(l, length);
   l.Heading("header");
   struct Part {
     const char* name;
@@ -357,15 +474,15 @@ void EmailBlock(Lister& l, uint32_t length) {
 
   l.Heading("server");
   const uint8_t flags = l.U8(94);
-  const bool fromRegisters = flags & 0x04, useDns = flags & 0x02;
+  const bool fromRegisters = flags & kEmailFromRegisters, useDns = flags & 0x02;
   l.Field("flags", std::string(flags & 0x01 ? "GPRS" : "Ethernet") +
                        AlsoFlags(flags, {{0x02, "DNS"}, {0x04, "settings from registers"}}));
   l.Field("authentication", FormatC("%u", l.U8(96)));
   l.Field("status register", Token(l.U32(48)));
   l.Field(fromRegisters ? "placeholder" : "sender name", l.Text(pool, l.U32(52), l.U8(88)));
   l.Field("sender address", fromRegisters ? Token(l.U32(56)) : l.Text(pool, l.U32(56), l.U8(89)));
-  l.Field("SMTP user", fromRegisters ? Token(l.U32(60)) : Lister::Secret());
-  l.Field("SMTP password", fromRegisters ? Token(l.U32(64)) : Lister::Secret());
+  l.Field("SMTP user", fromRegisters ? Token(l.U32(60)) : l.Secret(pool, l.U32(60), l.U8(90)));
+  l.Field("SMTP password", fromRegisters ? Token(l.U32(64)) : l.Secret(pool, l.U32(64), l.U8(91)));
   const uint32_t server = l.U32(72);
   l.Field("SMTP server", fromRegisters ? Token(server)
                          : useDns      ? l.Text(pool, server, l.U8(93))
@@ -526,7 +643,7 @@ void MqttBlock(Lister& l) {
     l.Field("protocol", FormatC("MQTT_V_%u.%u.%u", l.U16(b + 14), l.U16(b + 16), l.U16(b + 18)));
     l.Field("keep alive", FormatC("%u s", l.U32(b + 24)));
     l.Field("user name", l.Text32(pool, b + 68));
-    l.Field("password", Lister::Secret());
+    l.Field("password", l.Secret(pool, l.U32(b + 76), l.U32(b + 80)));
     l.Field("will", FormatC("QoS %u, topic ", l.U8(b + 8)) + l.Text32(pool, b + 84) + ", message " +
                         l.Text32(pool, b + 92));
     l.Field("TLS",
@@ -534,8 +651,9 @@ void MqttBlock(Lister& l) {
     l.Field("CA certificate", Bytes(l.U32(b + 104)) + ", path " + l.Text32(pool, b + 140));
     l.Field("CA file", Bytes(l.U32(b + 112)) + ", path " + l.Text32(pool, b + 148));
     l.Field("client certificate", Bytes(l.U32(b + 120)) + ", path " + l.Text32(pool, b + 156));
-    l.Field("client key", Lister::Secret() + ", path " + l.Text32(pool, b + 164));
-    l.Field("key password", Lister::Secret());
+    l.Field("client key",
+            l.Secret(pool, l.U32(b + 124), l.U32(b + 128)) + ", path " + l.Text32(pool, b + 164));
+    l.Field("key password", l.Secret(pool, l.U32(b + 132), l.U32(b + 136)));
     l.Field("publish topics", FormatC("%u", l.U16(b + 172)));
     l.Field("subscription entries", FormatC("%u", l.U16(b + 174)));
     const uint32_t moduleLength = l.U32(b + 180);
@@ -618,23 +736,30 @@ void MqttBlock(Lister& l) {
 }
 
 template <typename Fn>
-std::string Run(Lister& l, Fn&& list) {
+void Pass(Lister& l, Fn& list) {
   try {
-    list();
+    list(l);
   } catch (const Beyond& b) {
     l.out() +=
         FormatC("    (listing stops in %s: it needs byte %llu, the block's bytes end at %zu)\n",
                 l.where().c_str(), static_cast<unsigned long long>(b.at), l.size());
   }
+}
+
+// The listing of a block, its secrets noted first.
+template <typename Fn>
+std::string Run(const uint8_t* p, size_t size, Fn&& list) {
+  Lister secrets(p, size);
+  Pass(secrets, list);
+  Lister l(p, size, secrets.secrets());
+  Pass(l, list);
   return l.out();
 }
 
 }  // namespace
 
-std::string DescribeBlock(const std::string& tag, const uint8_t* block, size_t size,
-                          uint32_t length) {
-  Lister l(block, size);
-  return Run(l, [&] {
+std::string DescribeBlock(const std::string& tag, const uint8_t* block, uint32_t length) {
+  return Run(block, length, [&](Lister& l) {
     if (tag == "1VMS")
       GsmSmsBlock(l, length);
     else if (tag == "LAME")
@@ -648,12 +773,6 @@ std::string DescribeBlock(const std::string& tag, const uint8_t* block, size_t s
   });
 }
 
-std::string DescribeMqttData(const uint8_t* data, size_t size) {
-  std::string out = FormatC("MQTT download data: %s\n", Bytes(size).c_str());
-  if (size == 0) return out + "  no MQTT block\n";
-  if (size == 8 && std::all_of(data, data + 8, [](uint8_t b) { return b == 0; }))
-    return out + "  empty MQTT block, 8 bytes: no broker, or no MQTT data for this firmware\n";
-  out += "  MQTT block\n";
-  Lister l(data, size);
-  return out + Run(l, [&] { MqttBlock(l); });
+std::string DescribeMqttBlock(const uint8_t* data, size_t size) {
+  return Run(data, size, [](Lister& l) { MqttBlock(l); });
 }

@@ -115,6 +115,12 @@ bool SaveProject(HostSession& host, void* storage, const std::string& path, bool
   return false;
 }
 
+// The plug-in's readers, which tell the listings what the plug-in reads.
+PluginReaders Readers(const HostSession& host) {
+  return PluginReaders([&host](const char* name) { return host.Export(name); },
+                       {host.model(), host.tagDatabase(), host.firmware(), host.ioConfiguration()});
+}
+
 void PrintMessages(const char16_t* text) {
   if (!text) return;
   std::u16string all(text);
@@ -184,9 +190,9 @@ int CmdCompile(HostSession& host, const std::vector<std::string>& args) {
     if (!host.WriteOutput(args[1], bytes.data(), bytes.size(), false, error)) {
       rc = Fail(error);
     } else {
-      std::printf(
-          "%s", (mqtt ? DescribeMqttData(bytes.data(), bytes.size()) : DescribeDownloadData(bytes))
-                    .c_str());
+      std::printf("%s", (mqtt ? DescribeMqttData(bytes.data(), bytes.size(), Readers(host))
+                              : DescribeDownloadData(bytes, Readers(host)))
+                            .c_str());
       std::printf("written to %s\n", args[1].c_str());
     }
   }
@@ -200,9 +206,9 @@ int CmdDecompile(HostSession& host, const std::vector<std::string>& args) {
   std::string error;
   if (!host.ReadInput(args[0], "download data", data, error)) return Fail(error);
   const bool mqtt = host.options().mqtt;
-  std::printf(
-      "%s",
-      (mqtt ? DescribeMqttData(data.data(), data.size()) : DescribeDownloadData(data)).c_str());
+  std::printf("%s", (mqtt ? DescribeMqttData(data.data(), data.size(), Readers(host))
+                          : DescribeDownloadData(data, Readers(host)))
+                        .c_str());
   auto create = host.Get<telvane_api::CreateStorage>(1);
   auto destroy = host.Get<telvane_api::DestroyStorage>(2);
   void* storage = create();

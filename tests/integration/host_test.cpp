@@ -257,30 +257,41 @@ TEST_F(HostProgram, TheSimPinIsNeverListed) {
   EXPECT_TRUE(Contains(ReadText(work.File("pin.tlv")), pin));
 }
 
-TEST_F(HostProgram, CutDownloadDataListsUpToWhereItStops) {
+TEST_F(HostProgram, CutDownloadDataListsTheCutBlockByItsFramingOnly) {
   ASSERT_EQ(std::system(("'" + BinDir() + "make-example' " + Path("example.tlv")).c_str()), 0);
   const std::string tags = "--tags '" + BinDir() + "example-tags.txt' ";
   ASSERT_EQ(Host(tags + "compile " + Path("example.tlv") + " " + Path("example.bin")).status, 0);
   const std::vector<uint8_t> data = ReadBytes(work.File("example.bin"));
   const size_t first = data[0] | data[1] << 8;  // the GSM/SMS block's length
+  const size_t second = data[first] | data[first + 1] << 8;
   ASSERT_GT(first, 300u);
   ASSERT_GT(data.size(), first + 200);
 
-  // Cut inside the first block, the plug-in reads none; cut later, it reads the blocks before.
+  // The plug-in reads no block cut short, so the listing shows the cut one by its framing only,
+  // after the blocks before it field by field; cut inside the first block, it reads none.
   struct Cut {
     size_t length;
-    std::string stop;
+    std::string block;  // the cut block's framing and where the data ends in it
+    std::string shown;  // a field of the block before it
+    std::string notShown;
     bool readBack;
   };
+  auto ends = [](size_t present, size_t length) {
+    return " bytes\n    (the data ends " + std::to_string(present) + " bytes into this block, " +
+           std::to_string(length - present) + " short; listing ends)\n";
+  };
+  const std::string one = "  block 1 at 0: \"1VMS\", " + std::to_string(first);
   const Cut cuts[] = {
-      {20, "(listing stops in header: it needs byte 20, the block's bytes end at 20)", false},
-      {130, "(listing stops in directory (B), 3 contacts: it needs byte ", false},
-      {first + 60, "(listing stops in server: it needs byte 94, the block's bytes end at 60)",
-       true},
+      {20, one + ends(20, first), "download data: 20 bytes\n", "      total length: ", false},
+      {130, one + ends(130, first), "download data: 130 bytes\n", "      command interval: ",
+       false},
+      {first + 60,
+       "  block 2 at " + std::to_string(first) + ": \"LAME\", " + std::to_string(second) +
+           ends(60, second),
+       "      command interval: 2\n", "    server\n", true},
       {data.size() - 70,
-       "(listing stops in fixed part: it needs byte 84, the block's bytes end "
-       "at 86)",
-       true},
+       "  block 3 at " + std::to_string(first + second) + ": \"PUSH\", 156" + ends(86, 156),
+       "      sender address: \"plant@example.com\"\n", "    fixed part\n", true},
   };
   for (const Cut& cut : cuts) {
     SCOPED_TRACE(cut.length);
@@ -294,16 +305,10 @@ TEST_F(HostProgram, CutDownloadDataListsUpToWhereItStops) {
                            : "telvane-host: no block of the download data " + work.File("cut.bin") +
                                  " could be read; " + work.File("cut.tlv") + " is not written\n");
     EXPECT_EQ(std::filesystem::exists(work.File("cut.tlv")), cut.readBack);
-    EXPECT_TRUE(Contains(run.out, cut.stop)) << run.out;
-    EXPECT_TRUE(Contains(run.out, "short; listing ends)\n")) << run.out;
+    EXPECT_TRUE(Contains(run.out, cut.block)) << run.out;
+    EXPECT_TRUE(Contains(run.out, cut.shown)) << run.out;
+    EXPECT_FALSE(Contains(run.out, cut.notShown)) << run.out;
   }
-  // Cut inside the contacts, the settings before them are still listed.
-  WriteBytes(work.File("cut.bin"), std::vector<uint8_t>(data.begin(), data.begin() + 130));
-  HostRun run = Host(tags + "decompile " + Path("cut.bin") + " " + Path("cut.tlv"));
-  EXPECT_TRUE(Contains(run.out, "      command interval: 2\n")) << run.out;
-  EXPECT_TRUE(Contains(run.out, "(the data ends 130 bytes into this block, " +
-                                    std::to_string(first - 130) + " short; listing ends)\n"))
-      << run.out;
 }
 
 TEST_F(HostProgram, CompileMqttListsTheMqttBlock) {
