@@ -203,6 +203,11 @@ std::string DescribeMqttData(const uint8_t* data, size_t size, const PluginReade
   return out + "  MQTT block\n" + DescribeMqttBlock(data, size);
 }
 
+namespace {
+constexpr uint32_t kExtendedUsageToken = 0xFFFFFFFE;
+constexpr int64_t kUsagePointBytes = 146;
+}  // namespace
+
 std::string DescribeUsageReport(const uint8_t* data, size_t length, void* tagDatabase) {
   CMemFile file(data, length);
   CArchive ar(&file, CArchive::load);
@@ -219,6 +224,13 @@ std::string DescribeUsageReport(const uint8_t* data, size_t length, void* tagDat
     ar >> token >> width >> reserved >> marker >> location >> version >> section >> continued >>
         count >> attribute >> reserved2;
     if (token == 0xFFFFFFFF) break;
+    // An extended entry carries two more words and a point record of 146 bytes.
+    const bool extended = token == kExtendedUsageToken;
+    if (extended) {
+      uint32_t extra1, extra2;
+      ar >> extra1 >> extra2;
+      ar.MoveCursor(kUsagePointBytes);
+    }
     int32_t type = 0, index = 0;
     std::string point;
     if (DataConversionUtilities::TranslateLinearTokenToIoPoint(nullptr, token, type, index))
@@ -226,9 +238,10 @@ std::string DescribeUsageReport(const uint8_t* data, size_t length, void* tagDat
     if (point.empty() && tagDatabase)
       point = Utf16ToUtf8(
           GetAppliTagNameFromLinearToken(nullptr, tagDatabase, token, 0, 0xFFFFFFFF, 0));
-    out += FormatC("0x%08X %-14s %5u %7u %5s  %s%s\n", token, point.empty() ? "-" : point.c_str(),
+    out += FormatC("0x%08X %-14s %5u %7u %5s  %s%s%s\n", token, point.empty() ? "-" : point.c_str(),
                    width, section, continued ? "+" : FormatC("%d", count).c_str(),
-                   AnsiToUtf8(location.view()).c_str(), continued ? " (continued)" : "");
+                   AnsiToUtf8(location.view()).c_str(), continued ? " (continued)" : "",
+                   extended ? " (extended)" : "");
     ++entries;
   }
   out += FormatC("%d entr%s\n", entries, entries == 1 ? "y" : "ies");
