@@ -384,7 +384,7 @@ const std::map<std::string, Command>& Commands() {
        {"compile PROJECT OUT",
         "Compiles the project into download data, writes it to OUT and lists its blocks field\n"
         "by field (secrets as ****). With --mqtt, compiles the MQTT download data instead.\n"
-        "Compile messages are printed; problems end with exit status 1 and no OUT.",
+        "Compile messages are printed; problems end with exit status 2 and no OUT.",
         2, CmdCompile}},
       {"load",
        {"load PROJECT",

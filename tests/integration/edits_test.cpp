@@ -61,7 +61,7 @@ TEST(EditExports, WithoutItsCapabilityAnEditIsRefused) {
     RecordedMessageBoxes boxes;
     EXPECT_EQ(edit.call(storage, model.get(), io.get()), 0);
     EXPECT_EQ(boxes.texts(), std::vector<std::string>{edit.refusal});
-    EXPECT_EQ(Hex(SaveData(storage)), Hex(before));
+    EXPECT_TRUE(SameBytes(SaveData(storage), before));
   }
 }
 
@@ -75,7 +75,7 @@ TEST(EditExports, WithTheCapabilitiesAnEditShowsNothingAndChangesNothing) {
     RecordedMessageBoxes boxes;
     EXPECT_EQ(edit.call(storage, model.get(), io.get()), 0);
     EXPECT_TRUE(boxes.shown().empty());
-    EXPECT_EQ(Hex(SaveData(storage)), Hex(before));
+    EXPECT_TRUE(SameBytes(SaveData(storage), before));
   }
 }
 

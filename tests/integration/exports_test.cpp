@@ -174,7 +174,7 @@ TEST(PluginExports, NullOutputsAndInputsAreRefused) {
       8 + 8 + 156);
   EXPECT_EQ(api.decompile(storage, nullptr, nullptr, 0xFFFF, data, 0, nullptr), 0);
 
-  EXPECT_EQ(Hex(SaveData(storage)), Hex(before));
+  EXPECT_TRUE(SameBytes(SaveData(storage), before));
 }
 
 }  // namespace

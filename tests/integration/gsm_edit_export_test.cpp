@@ -42,7 +42,7 @@ TEST(GsmEditExport, WithoutTheGsmCapabilityItIsRefusedAndNothingChanges) {
                    "message 61245 \"The device does not support GSM.\" ok");
   EXPECT_TRUE(e.run.passed) << e.run.Report();
   EXPECT_EQ(e.result, 0);
-  EXPECT_EQ(Hex(SaveData(storage)), Hex(before));
+  EXPECT_TRUE(SameBytes(SaveData(storage), before));
 }
 
 TEST(GsmEditExport, OkCopiesTheDialogBackReturnsOneAndLeavesTheModifiedFlag) {
@@ -87,7 +87,7 @@ TEST(GsmEditExport, CancelReturnsZeroAndChangesNothing) {
   end)");
   EXPECT_TRUE(e.run.passed) << e.run.Report();
   EXPECT_EQ(e.result, 0);
-  EXPECT_EQ(Hex(SaveData(storage)), Hex(before));
+  EXPECT_TRUE(SameBytes(SaveData(storage), before));
   EXPECT_EQ(Summary(storage, model.get()), u"");
 }
 

@@ -114,7 +114,7 @@ TEST_F(HostProgram, NewInfoCompileAndDecompileWorkOnAProject) {
   ASSERT_EQ(decompiled.status, 0) << decompiled.err;
   HostRun again = Host("compile " + Path("back.tlv") + " " + Path("again.bin"));
   ASSERT_EQ(again.status, 0) << again.err;
-  EXPECT_EQ(Hex(ReadBytes(work.File("again.bin"))), Hex(download));
+  EXPECT_TRUE(SameBytes(ReadBytes(work.File("again.bin")), download));
 
   for (const HostRun* run : {&created, &info, &compiled, &decompiled, &again})
     EXPECT_EQ(run->err, "");
@@ -129,7 +129,7 @@ TEST_F(HostProgram, LoadAndSaveRoundTripAProjectFile) {
   EXPECT_NE(loaded.out.find("schema version 104"), std::string::npos) << loaded.out;
   HostRun saved = Host("save " + Path("project.tlv") + " " + Path("again.tlv"));
   ASSERT_EQ(saved.status, 0) << saved.err;
-  EXPECT_EQ(Hex(ReadBytes(work.File("again.tlv"))), Hex(ReadBytes(work.File("project.tlv"))));
+  EXPECT_TRUE(SameBytes(ReadBytes(work.File("again.tlv")), ReadBytes(work.File("project.tlv"))));
 
   // A project cut short is refused with the archive exception's cause, and nothing is written.
   std::vector<uint8_t> project = ReadBytes(work.File("project.tlv"));
@@ -157,18 +157,18 @@ TEST_F(HostProgram, UsageRenameAndChangeToTagOnTheExampleProject) {
   HostRun counted = Host(tags + "rename --dry-run " + Path("example.tlv") + " TankLevel Level");
   ASSERT_EQ(counted.status, 0) << counted.err;
   EXPECT_NE(counted.out.find("1 reference would be renamed"), std::string::npos) << counted.out;
-  EXPECT_EQ(Hex(ReadBytes(work.File("example.tlv"))), Hex(before));
+  EXPECT_TRUE(SameBytes(ReadBytes(work.File("example.tlv")), before));
 
   HostRun changed = Host(tags + "change-to-tag " + Path("example.tlv"));
   ASSERT_EQ(changed.status, 0) << changed.err;
   EXPECT_NE(changed.out.find("nothing to change"), std::string::npos) << changed.out;
-  EXPECT_EQ(Hex(ReadBytes(work.File("example.tlv"))), Hex(before));
+  EXPECT_TRUE(SameBytes(ReadBytes(work.File("example.tlv")), before));
 
   HostRun renamed = Host(tags + "rename " + Path("example.tlv") + " TankLevel Level");
   ASSERT_EQ(renamed.status, 0) << renamed.err;
   EXPECT_NE(renamed.out.find("1 reference renamed"), std::string::npos) << renamed.out;
   const std::vector<uint8_t> after = ReadBytes(work.File("example.tlv"));
-  EXPECT_NE(Hex(after), Hex(before));
+  EXPECT_TRUE(after != before);
   EXPECT_NE(std::string(after.begin(), after.end()).find("@Level@"), std::string::npos);
 }
 
@@ -283,8 +283,8 @@ TEST_F(HostProgram, CutDownloadDataListsTheCutBlockByItsFramingOnly) {
   const std::string one = "  block 1 at 0: \"1VMS\", " + std::to_string(first);
   const Cut cuts[] = {
       {20, one + ends(20, first), "download data: 20 bytes\n", "      total length: ", false},
-      {130, one + ends(130, first), "download data: 130 bytes\n", "      command interval: ",
-       false},
+      {130, one + ends(130, first), "download data: 130 bytes\n",
+       "      command interval: ", false},
       {first + 60,
        "  block 2 at " + std::to_string(first) + ": \"LAME\", " + std::to_string(second) +
            ends(60, second),
@@ -349,7 +349,7 @@ TEST_F(HostProgram, CompileMqttListsTheMqttBlock) {
   ASSERT_EQ(decompiled.status, 0) << decompiled.err;
   EXPECT_TRUE(Contains(decompiled.out, "    broker 2, \"Cloud\"\n")) << decompiled.out;
   ASSERT_EQ(Host(tags + "--mqtt compile " + Path("back.tlv") + " " + Path("again.bin")).status, 0);
-  EXPECT_EQ(Hex(ReadBytes(work.File("again.bin"))), Hex(ReadBytes(work.File("example.bin"))));
+  EXPECT_TRUE(SameBytes(ReadBytes(work.File("again.bin")), ReadBytes(work.File("example.bin"))));
 }
 
 TEST_F(HostProgram, HelpExitsZero) {
@@ -435,7 +435,7 @@ TEST_F(HostProgram, EditWithoutAUsableDisplayOrAScriptRefusesAndKeepsTheProject)
     EXPECT_TRUE(Contains(run.err, "give --script FILE to run it headless")) << run.err;
     EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << run.err;
     EXPECT_EQ(run.out, "");
-    EXPECT_EQ(Hex(ReadBytes(work.File("project.tlv"))), Hex(before));
+    EXPECT_TRUE(SameBytes(ReadBytes(work.File("project.tlv")), before));
   }
 }
 
@@ -489,8 +489,8 @@ TEST_F(HostProgram, AnOutputThatIsTheSameFileAsAnInputIsRefused) {
         Contains(run.err, "is the same file as the input " + work.File(c.input) + "; not written"))
         << run.err;
     EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << run.err;
-    EXPECT_EQ(Hex(ReadBytes(work.File("project.tlv"))), Hex(project));
-    EXPECT_EQ(Hex(ReadBytes(work.File("download.bin"))), Hex(download));
+    EXPECT_TRUE(SameBytes(ReadBytes(work.File("project.tlv")), project));
+    EXPECT_TRUE(SameBytes(ReadBytes(work.File("download.bin")), download));
   }
   EXPECT_TRUE(std::filesystem::is_symlink(work.File("link.tlv")));
   EXPECT_EQ(std::filesystem::hard_link_count(work.File("hard.bin")), 2u);
@@ -567,7 +567,7 @@ TEST_F(HostProgram, AWriteKeepsTheModeLinksAndKindOfWhatItReplaces) {
   ASSERT_EQ(Host("save " + Path("project.tlv") + " " + Path("shared.tlv")).status, 0);
   EXPECT_EQ(mode(work.File("shared.tlv")),
             fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
-  EXPECT_EQ(Hex(ReadBytes(work.File("shared.tlv"))), Hex(project));
+  EXPECT_TRUE(SameBytes(ReadBytes(work.File("shared.tlv")), project));
   struct stat after {};
   ASSERT_EQ(stat(work.File("shared.tlv").c_str(), &after), 0);
   EXPECT_EQ(after.st_uid, before.st_uid);
@@ -584,7 +584,7 @@ TEST_F(HostProgram, AWriteKeepsTheModeLinksAndKindOfWhatItReplaces) {
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.err, "");
     EXPECT_TRUE(fs::is_symlink(work.File(name)));
-    EXPECT_EQ(Hex(ReadBytes(work.File(name))), Hex(project));
+    EXPECT_TRUE(SameBytes(ReadBytes(work.File(name)), project));
   }
   EXPECT_EQ(mode(work.File("real/later.tlv")), fs::perms::owner_read | fs::perms::owner_write);
 
@@ -596,7 +596,7 @@ TEST_F(HostProgram, AWriteKeepsTheModeLinksAndKindOfWhatItReplaces) {
   ASSERT_EQ(linked.status, 0) << linked.err;
   EXPECT_EQ(linked.err, "telvane-host: " + work.File("linked.tlv") +
                             " had other hard links; they keep the previous contents\n");
-  EXPECT_EQ(Hex(ReadBytes(work.File("linked.tlv"))), Hex(project));
+  EXPECT_TRUE(SameBytes(ReadBytes(work.File("linked.tlv")), project));
   EXPECT_EQ(ReadText(work.File("other.tlv")), "old");
 
   // An output that is not a regular file is refused and stays what it was.

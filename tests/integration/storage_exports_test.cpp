@@ -80,12 +80,12 @@ TEST(StorageExports, SaveDataRoundTripsThroughANewStorage) {
   ASSERT_EQ(LoadData(original, Variant(fresh, 104, 7)), 1);
   const std::vector<uint8_t> saved = SaveData(original);
   EXPECT_EQ(Head(saved, 8), kSaveDataHead);
-  EXPECT_NE(Hex(saved), Hex(fresh));
+  EXPECT_TRUE(saved != fresh);
 
   void* copy = api.createStorage();
   ASSERT_NE(copy, nullptr);
   EXPECT_EQ(LoadData(copy, saved), 1);
-  EXPECT_EQ(Hex(SaveData(copy)), Hex(saved));
+  EXPECT_TRUE(SameBytes(SaveData(copy), saved));
   EXPECT_EQ(api.destroyStorage(copy), 0);
   EXPECT_EQ(api.destroyStorage(nullptr), 0);
 }
@@ -114,7 +114,7 @@ TEST(StorageExports, SchemaVersionDecidesWhatIsRead) {
     int result = 0;
     EXPECT_EQ(LoadCause(storage, Variant(fresh, c.version, 7), &result), 0);
     EXPECT_EQ(result, 1);
-    EXPECT_EQ(Hex(SaveData(storage)), Hex(*c.expected));
+    EXPECT_TRUE(SameBytes(SaveData(storage), *c.expected));
   }
 }
 
@@ -321,7 +321,7 @@ TEST(StorageExports, CompileThatRunsOutOfMemoryReportsItAndHandsOutNothing) {
       } else {
         ASSERT_EQ(length, static_cast<int>(expected.size()));
         ASSERT_NE(data, nullptr);
-        EXPECT_EQ(Hex(std::vector<uint8_t>(data, data + length)), Hex(expected));
+        EXPECT_TRUE(SameBytes(std::vector<uint8_t>(data, data + length), expected));
       }
       api.releaseBuffer(data);
       api.releaseBuffer(text);
@@ -339,7 +339,7 @@ TEST(StorageExports, DecompileOfTheEmptyModemBlockChangesNothing) {
     SCOPED_TRACE(length);
     std::vector<uint8_t> data = Bytes({8, 0, 0, 0, 'M', 'S', 'O', 'N', 0});
     EXPECT_EQ(api.decompile(storage, nullptr, nullptr, 0xFFFF, data.data(), length, nullptr), 0);
-    EXPECT_EQ(Hex(SaveData(storage)), Hex(before));
+    EXPECT_TRUE(SameBytes(SaveData(storage), before));
   }
 }
 
