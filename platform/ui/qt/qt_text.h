@@ -1,7 +1,7 @@
 #pragma once
 
 // Texts between the framework (Windows-1252 bytes) and Qt, as the renderer draws them and its
-// tests measure them, and the renderer's handlers.
+// tests measure them.
 
 #include <QString>
 
@@ -23,9 +23,12 @@ inline CString FromQt(const QString& text) {
 // text as it stands.
 UI_API QString WithoutMnemonics(const QString& caption);
 
-// Message boxes, help, file dialogs and the clipboard in windows; each returns what it replaced
-// through the framework's own Set functions, kept by the caller.
-void InstallWindowHandlers();
-void UninstallWindowHandlers();
+// Multi-line texts hold "\r\n" line ends; the Qt widgets one "\n". Positions move with them.
+QString ShownText(const CString& text);
+int ToShownPosition(const CString& text, int position);
+int FromShownPosition(const CString& text, int shownPosition);
+
+// The text an address control shows: empty when every field is blank, ready to be typed into.
+QString AddressShown(const WindowObject& window);
 
 }  // namespace qtui

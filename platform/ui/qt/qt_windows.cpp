@@ -1,13 +1,17 @@
-// Message boxes, help calls and file dialogs as windows, and the clipboard on the desktop's.
+#include "platform/ui/qt/qt_windows.h"
 
 #include <QApplication>
 #include <QClipboard>
+#include <QDialog>
+#include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QListWidget>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPushButton>
 #include <QStringList>
 #include <QUrl>
+#include <QVBoxLayout>
 #include <utility>
 #include <vector>
 
@@ -190,14 +194,24 @@ void EmptyTheClipboard() {
 
 }  // namespace
 
-QString WithoutMnemonics(const QString& caption) {
-  QString shown;
-  shown.reserve(caption.size());
-  for (qsizetype i = 0; i < caption.size(); ++i) {
-    if (caption[i] == QLatin1Char('&') && i + 1 < caption.size()) ++i;
-    shown += caption[i];
-  }
-  return shown;
+std::optional<CString> ChooseBrowseEntry(QWidget* owner, const std::vector<CString>& entries) {
+  QDialog chooser(owner);
+  chooser.setWindowTitle(QStringLiteral("Tags"));
+  chooser.setFont(DialogFont());
+  auto* layout = new QVBoxLayout(&chooser);
+  auto* list = new QListWidget(&chooser);
+  for (const CString& entry : entries) list->addItem(ToQt(entry));
+  if (list->count() > 0) list->setCurrentRow(0);
+  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &chooser);
+  buttons->button(QDialogButtonBox::Ok)->setEnabled(list->count() > 0);
+  layout->addWidget(list);
+  layout->addWidget(buttons);
+  QObject::connect(buttons, &QDialogButtonBox::accepted, &chooser, &QDialog::accept);
+  QObject::connect(buttons, &QDialogButtonBox::rejected, &chooser, &QDialog::reject);
+  QObject::connect(list, &QListWidget::itemDoubleClicked, &chooser, &QDialog::accept);
+  chooser.resize(260, 300);
+  if (chooser.exec() != QDialog::Accepted || !list->currentItem()) return std::nullopt;
+  return FromQt(list->currentItem()->text());
 }
 
 void InstallWindowHandlers() {

@@ -1,0 +1,324 @@
+#include "platform/ui/qt/qt_input.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QTextBlock>
+#include <QTreeWidget>
+#include <algorithm>
+#include <array>
+#include <memory>
+#include <vector>
+
+#include "platform/ui/browse_list.h"
+#include "platform/ui/controls.h"
+#include "platform/ui/dialog.h"
+#include "platform/ui/qt/qt_renderer_core.h"
+#include "platform/ui/qt/qt_screen.h"
+#include "platform/ui/qt/qt_text.h"
+#include "platform/ui/qt/qt_windows.h"
+#include "platform/ui/user_input.h"
+
+namespace qtui {
+namespace {
+
+unsigned VirtualKey(const QKeyEvent& e) {
+  const int key = e.key();
+  if (key >= Qt::Key_A && key <= Qt::Key_Z) return static_cast<unsigned>(key);
+  if (key >= Qt::Key_0 && key <= Qt::Key_9) return static_cast<unsigned>(key);
+  if (key >= Qt::Key_F1 && key <= Qt::Key_F12)
+    return VK_F1 + static_cast<unsigned>(key - Qt::Key_F1);
+  switch (key) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+      return VK_RETURN;
+    case Qt::Key_Escape:
+      return VK_ESCAPE;
+    case Qt::Key_Backspace:
+      return VK_BACK;
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+      return VK_TAB;
+    case Qt::Key_Delete:
+      return VK_DELETE;
+    case Qt::Key_Insert:
+      return VK_INSERT;
+    case Qt::Key_Left:
+      return VK_LEFT;
+    case Qt::Key_Right:
+      return VK_RIGHT;
+    case Qt::Key_Up:
+      return VK_UP;
+    case Qt::Key_Down:
+      return VK_DOWN;
+    case Qt::Key_Home:
+      return VK_HOME;
+    case Qt::Key_End:
+      return VK_END;
+    case Qt::Key_Space:
+      return VK_SPACE;
+    default:
+      return 0;
+  }
+}
+
+unsigned ModifiersOf(const QKeyEvent& e) {
+  unsigned held = 0;
+  if (e.modifiers() & Qt::ShiftModifier) held |= ui::kShift;
+  if (e.modifiers() & Qt::ControlModifier) held |= ui::kControl;
+  if (e.modifiers() & Qt::AltModifier) held |= ui::kAlt;
+  return held;
+}
+
+bool TreeHolds(const std::vector<std::unique_ptr<TreeItem>>& items, const TreeItem* item) {
+  for (const auto& i : items) {
+    if (i.get() == item || TreeHolds(i->children, item)) return true;
+  }
+  return false;
+}
+
+// The caret and selection of the widget, taken into the control before a key reaches it.
+void TakeCaret(WindowObject& w, QWidget& widget) {
+  if (auto* text = qobject_cast<QPlainTextEdit*>(&widget)) {
+    const QTextCursor cursor = text->textCursor();
+    w.selStart = FromShownPosition(w.text, cursor.selectionStart());
+    w.selEnd = FromShownPosition(w.text, cursor.selectionEnd());
+    return;
+  }
+  if (QLineEdit* edit = LineEditOf(w, widget)) {
+    if (edit->hasSelectedText()) {
+      w.selStart = edit->selectionStart();
+      w.selEnd = w.selStart + static_cast<int>(edit->selectedText().size());
+    } else {
+      w.selStart = w.selEnd = edit->cursorPosition();
+    }
+  }
+}
+
+}  // namespace
+
+QWidget* InputMapper::WidgetOf(const WindowObject* window) const {
+  return m_renderer.screen().bindings.WidgetOf(window);
+}
+
+bool InputMapper::Syncing() const {
+  return m_renderer.screen().syncing;
+}
+
+void InputMapper::On(const WindowObject* key,
+                     const std::function<std::string(WindowObject&)>& action) {
+  if (Syncing() || !IsLiveWindow(key) || !key->owner) {
+    m_renderer.Refresh();
+    return;
+  }
+  auto* w = const_cast<WindowObject*>(key);
+  m_renderer.Act([w, &action] { return action(*w); });
+}
+
+void InputMapper::Click(const WindowObject* key) {
+  On(key, [](WindowObject& w) { return ui::Click(*w.owner); });
+}
+
+void InputMapper::Spin(const WindowObject* key, bool up) {
+  On(key, [up](WindowObject& w) {
+    const bool upIsHigher = w.spinUpper >= w.spinLower;
+    const int step = (up == upIsHigher) ? 1 : -1;
+    const int low = std::min(w.spinLower, w.spinUpper);
+    const int high = std::max(w.spinLower, w.spinUpper);
+    const int next = std::clamp(w.spinPos + step, low, high);
+    if (next == w.spinPos) return std::string();
+    return ui::SpinTo(*w.owner, next);
+  });
+}
+
+void InputMapper::Choose(const WindowObject* key, int index) {
+  On(key, [index](WindowObject& w) { return ui::SelectItem(*w.owner, index); });
+}
+
+// A click tells its row when it is released; keys change the selection at once.
+void InputMapper::RowsSelected(const WindowObject* key, QTreeWidget& list) {
+  if (QApplication::mouseButtons() == Qt::NoButton) RowClicked(key, list);
+}
+
+void InputMapper::RowClicked(const WindowObject* key, QTreeWidget& list) {
+  std::vector<int> rows;
+  for (int i = 0; i < list.topLevelItemCount(); ++i) {
+    if (list.topLevelItem(i)->isSelected()) rows.push_back(i);
+  }
+  // The row with the focus comes last: it is the one the click was on.
+  const int current = list.currentItem() ? list.indexOfTopLevelItem(list.currentItem()) : -1;
+  auto it = std::find(rows.begin(), rows.end(), current);
+  if (it != rows.end()) {
+    rows.erase(it);
+    rows.push_back(current);
+  }
+  On(key, [rows](WindowObject& w) { return ui::SelectRows(*w.owner, rows); });
+}
+
+void InputMapper::RowDoubleClicked(const WindowObject* key, QTreeWidget& list,
+                                   QTreeWidgetItem* item) {
+  const int row = list.indexOfTopLevelItem(item);
+  if (row < 0) return;
+  On(key, [row](WindowObject& w) { return ui::DoubleClickRow(*w.owner, row); });
+}
+
+void InputMapper::TreeItemChosen(const WindowObject* key, QTreeWidgetItem* current) {
+  TreeItem* item = TreeItemOf(current);
+  if (!item) return;
+  On(key, [item](WindowObject& w) {
+    if (!TreeHolds(w.treeRoots, item)) return std::string("no such tree item");
+    return ui::SelectTreeItem(*w.owner, item);
+  });
+}
+
+void InputMapper::TreeItemExpanded(const WindowObject* key, QTreeWidgetItem* shown, unsigned code) {
+  TreeItem* item = TreeItemOf(shown);
+  On(key, [item, code](WindowObject& w) {
+    if (item && TreeHolds(w.treeRoots, item))
+      static_cast<CTreeCtrl*>(w.stock.get())->Expand(item, code);
+    return std::string();
+  });
+}
+
+// Each complete address typed reaches the control, as the fields fill; leaving the control puts
+// back what it holds when the text is no address.
+void InputMapper::AddressEdited(const WindowObject* key, const QString& text) {
+  std::array<int, 4> fields;
+  if (ParseIpAddressText(FromQt(text), fields)) CommitAddress(key, false);
+}
+
+void InputMapper::CommitAddress(const WindowObject* key, bool leaving) {
+  if (Syncing() || !IsLiveWindow(key)) return;
+  QPointer<QLineEdit> edit = qobject_cast<QLineEdit*>(WidgetOf(key));
+  if (!edit) return;
+  const CString typed = FromQt(edit->text());
+  if (ToQt(typed) != AddressShown(*key))
+    On(key, [typed](WindowObject& w) { return ui::EnterText(*w.owner, typed); });
+  if (leaving && IsLiveWindow(key) && edit) {
+    const QSignalBlocker block(edit.data());
+    edit->setText(AddressShown(*key));
+  }
+}
+
+void InputMapper::Browse(const WindowObject* key) {
+  if (!IsLiveWindow(key) || !key->owner) return;
+  const BrowseListProvider* provider = FindBrowseListProvider(key->className);
+  if (!provider) return;
+  const std::vector<CString> entries = (*provider)(*key->owner);
+  QWidget* widget = WidgetOf(key);
+  const std::optional<CString> chosen =
+      ChooseBrowseEntry(widget ? widget->window() : nullptr, entries);
+  if (!chosen) return;
+  On(key, [chosen](WindowObject& w) { return ui::EnterText(*w.owner, *chosen); });
+}
+
+void InputMapper::CloseDialog(CDialog& dialog) {
+  CDialog* target = &dialog;
+  m_renderer.Act([target] { return ui::CloseDialog(*target); });
+}
+
+bool InputMapper::eventFilter(QObject* object, QEvent* event) {
+  const QEvent::Type type = event->type();
+  if (type != QEvent::KeyPress && type != QEvent::FocusIn && type != QEvent::Wheel &&
+      type != QEvent::MouseButtonPress)
+    return false;
+  auto* widget = qobject_cast<QWidget*>(object);
+  if (!widget || Syncing()) return false;
+  auto* window = dynamic_cast<DialogWindow*>(widget->window());
+  if (!window || m_renderer.screen().Innermost() != window) return false;
+  CDialog& dialog = window->dialog();
+  WindowObject* w = Bindings::WindowAt(widget);
+  // Ways of changing a control that bypass the framework: X's middle-button paste into an
+  // edit, the wheel over a combo box.
+  if (type == QEvent::MouseButtonPress) {
+    return w && IsTextEntry(*w) && static_cast<QMouseEvent*>(event)->button() == Qt::MiddleButton;
+  }
+  if (type == QEvent::Wheel) return w && w->kind == ControlKind::ComboBox;
+  if (type == QEvent::FocusIn) {
+    if (w && w != dialog.m_hWnd && w->owner) {
+      CWnd* focus = CWnd::GetFocus();
+      if (!focus || focus->m_hWnd != w) m_renderer.Act([w] { return ui::FocusControl(*w->owner); });
+    }
+    return false;
+  }
+  auto* key = static_cast<QKeyEvent*>(event);
+  return OnKey(dialog, w, *key);
+}
+
+// A key pressed on the control Qt delivered it to: that control has the focus first.
+void InputMapper::KeyTo(CDialog& dialog, WindowObject* w, unsigned vk, unsigned held) {
+  CDialog* target = &dialog;
+  m_renderer.Act([target, w, vk, held] {
+    CWnd* focus = CWnd::GetFocus();
+    if (w && IsLiveWindow(w) && w != target->m_hWnd && w->owner && (!focus || focus->m_hWnd != w)) {
+      if (std::string why = ui::FocusControl(*w->owner); !why.empty()) return why;
+    }
+    return ui::PressKey(*target, vk, held);
+  });
+}
+
+bool InputMapper::OnKey(CDialog& dialog, WindowObject* w, QKeyEvent& e) {
+  const unsigned vk = VirtualKey(e);
+  const unsigned held = ModifiersOf(e);
+  if (vk == VK_TAB) return false;  // Qt moves the focus; the control hears it from FocusIn
+  CDialog* target = &dialog;
+  if (w && IsTextEntry(*w) && w->owner) {
+    QWidget* widget = WidgetOf(w);
+    if (widget) TakeCaret(*w, *widget);
+    const int start = std::min(w->selStart, w->selEnd);
+    const int end = std::max(w->selStart, w->selEnd);
+    const bool control = held == ui::kControl;
+    if (control && (vk == 'A')) {
+      w->selStart = 0;
+      w->selEnd = w->text.GetLength();
+      m_renderer.Refresh();
+      return true;
+    }
+    if (control && (vk == 'C' || vk == 'X')) {
+      if (end > start && !(w->style & kStylePassword) && w->passwordChar == 0)
+        QGuiApplication::clipboard()->setText(ToQt(w->text.Mid(start, end - start)));
+      if (vk == 'X' && end > start) KeyTo(*target, w, VK_DELETE, 0);
+      return true;
+    }
+    if (control && vk == 'V') {
+      const CString pasted = FromQt(QGuiApplication::clipboard()->text());
+      m_renderer.Act([w, pasted] { return ui::TypeText(*w->owner, pasted); });
+      return true;
+    }
+    const QString text = e.text();
+    const bool printable =
+        !text.isEmpty() && text[0].isPrint() && !(held & (ui::kControl | ui::kAlt));
+    if (printable && vk != VK_SPACE) {
+      const CString typed = FromQt(text);
+      m_renderer.Act([w, typed] { return ui::TypeText(*w->owner, typed); });
+    } else if (vk) {
+      KeyTo(*target, w, vk, held);
+    }
+    return true;
+  }
+  if (w && w->kind == ControlKind::IpAddress) {
+    // Qt's edit takes the digits and points; complete addresses reach the control as typed.
+    if (vk != VK_RETURN && vk != VK_ESCAPE && vk != VK_F1) return false;
+    if (vk == VK_RETURN) CommitAddress(w, true);
+    KeyTo(*target, w, vk, held);
+    return true;
+  }
+  if (vk == VK_RETURN || vk == VK_ESCAPE || vk == VK_F1) {
+    KeyTo(*target, w, vk, held);
+    return true;
+  }
+  if (vk == 0) return false;
+  // Lists, trees and tabs hear the key; Qt moves their selection, which comes back as a choice.
+  const bool buttonKey = w && vk == VK_SPACE &&
+                         (w->kind == ControlKind::PushButton || w->kind == ControlKind::CheckBox ||
+                          w->kind == ControlKind::RadioButton);
+  if (buttonKey) return false;
+  KeyTo(*target, w, vk, held);
+  return false;
+}
+
+}  // namespace qtui

@@ -1,0 +1,60 @@
+#pragma once
+
+// The user's keys, clicks and choices in the windows, as the framework's user actions on the
+// controls (platform/ui/user_input.h): they run the same handlers as a script's steps do.
+
+#include <QObject>
+#include <functional>
+#include <string>
+
+#include "platform/ui/ui_types.h"
+
+class CDialog;
+class QKeyEvent;
+class QString;
+class QTreeWidget;
+class QTreeWidgetItem;
+class QWidget;
+
+namespace qtui {
+
+class Renderer;
+
+// Qt's events reach it as the application's event filter; the widgets' signals through the
+// calls below, each naming the window of the widget that raised it.
+class InputMapper : public QObject {
+ public:
+  explicit InputMapper(Renderer& renderer) : m_renderer(renderer) {}
+
+  void Click(const WindowObject* key);
+  void Spin(const WindowObject* key, bool up);
+  // An item of a combo box or a tab control.
+  void Choose(const WindowObject* key, int index);
+  void RowsSelected(const WindowObject* key, QTreeWidget& list);
+  void RowClicked(const WindowObject* key, QTreeWidget& list);
+  void RowDoubleClicked(const WindowObject* key, QTreeWidget& list, QTreeWidgetItem* item);
+  void TreeItemChosen(const WindowObject* key, QTreeWidgetItem* item);
+  void TreeItemExpanded(const WindowObject* key, QTreeWidgetItem* item, unsigned code);
+  void AddressEdited(const WindowObject* key, const QString& text);
+  // The address typed reaches the control; leaving, a text that is no address gives way to the
+  // address the control holds.
+  void CommitAddress(const WindowObject* key, bool leaving);
+  void Browse(const WindowObject* key);
+  // The close box of the dialog's window.
+  void CloseDialog(CDialog& dialog);
+
+ protected:
+  bool eventFilter(QObject* object, QEvent* event) override;
+
+ private:
+  // The action on the control of a window, when the window still exists and has its CWnd.
+  void On(const WindowObject* key, const std::function<std::string(WindowObject&)>& action);
+  bool OnKey(CDialog& dialog, WindowObject* w, QKeyEvent& e);
+  void KeyTo(CDialog& dialog, WindowObject* w, unsigned vk, unsigned held);
+  QWidget* WidgetOf(const WindowObject* window) const;
+  bool Syncing() const;
+
+  Renderer& m_renderer;
+};
+
+}  // namespace qtui

@@ -1,0 +1,308 @@
+#include "platform/ui/qt/qt_update.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabBar>
+#include <QTextBlock>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <algorithm>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "platform/ui/controls.h"
+#include "platform/ui/dialog_template.h"
+#include "platform/ui/qt/qt_text.h"
+#include "platform/ui/qt/qt_widgets.h"
+
+namespace qtui {
+namespace {
+
+Qt::Alignment AlignmentOf(int columnFormat) {
+  const Qt::Alignment across = columnFormat == LVCFMT_RIGHT    ? Qt::AlignRight
+                               : columnFormat == LVCFMT_CENTER ? Qt::AlignHCenter
+                                                               : Qt::AlignLeft;
+  return across | Qt::AlignVCenter;
+}
+
+// A picture resource has no bitmap here: the frame shows its name's short form ("16BIT").
+QPixmap PictureOf(const QString& name, QSize size, const QFont& font) {
+  QPixmap pixmap(size.isEmpty() ? QSize(1, 1) : size);
+  pixmap.fill(Qt::transparent);
+  QPainter painter(&pixmap);
+  painter.setPen(QColor(96, 96, 96));
+  painter.drawRect(0, 0, pixmap.width() - 1, pixmap.height() - 1);
+  QString label = name;
+  if (label.startsWith(QStringLiteral("BITMAP_"))) label = label.mid(7);
+  QFont small = font;
+  small.setPixelSize(std::max(6, pixmap.height() - 4));
+  painter.setFont(small);
+  painter.drawText(pixmap.rect(), Qt::AlignCenter, label);
+  return pixmap;
+}
+
+void SyncLine(const WindowObject& w, QLineEdit& edit) {
+  const QSignalBlocker block(&edit);
+  const QString text = ToQt(w.text);
+  if (edit.text() != text) edit.setText(text);
+  const bool masked = w.passwordChar != 0 || (w.style & kStylePassword);
+  edit.setEchoMode(masked ? QLineEdit::Password : QLineEdit::Normal);
+  edit.setReadOnly(w.style & kStyleReadOnly);
+  const int length = static_cast<int>(text.size());
+  const int start = std::clamp(std::min(w.selStart, w.selEnd), 0, length);
+  const int end = std::clamp(std::max(w.selStart, w.selEnd), 0, length);
+  if (start == end) {
+    if (edit.cursorPosition() != end || edit.hasSelectedText()) edit.setCursorPosition(end);
+  } else if (edit.selectionStart() != start || edit.selectedText().size() != end - start) {
+    edit.setSelection(start, end - start);
+  }
+}
+
+void SyncEdit(const WindowObject& w, QWidget& widget) {
+  if (auto* text = qobject_cast<QPlainTextEdit*>(&widget)) {
+    const QString shown = ShownText(w.text);
+    if (text->toPlainText() != shown) text->setPlainText(shown);
+    text->setReadOnly(w.style & kStyleReadOnly);
+    QTextCursor cursor = text->textCursor();
+    const int length = static_cast<int>(shown.size());
+    const int start =
+        std::clamp(ToShownPosition(w.text, std::min(w.selStart, w.selEnd)), 0, length);
+    const int end = std::clamp(ToShownPosition(w.text, std::max(w.selStart, w.selEnd)), 0, length);
+    if (cursor.selectionStart() != start || cursor.selectionEnd() != end) {
+      cursor.setPosition(start);
+      cursor.setPosition(end, QTextCursor::KeepAnchor);
+      text->setTextCursor(cursor);
+    }
+    return;
+  }
+  if (QLineEdit* edit = LineEditOf(w, widget)) SyncLine(w, *edit);
+}
+
+void SyncCombo(const WindowObject& w, QComboBox& combo) {
+  bool same = combo.count() == static_cast<int>(w.items.size());
+  for (int i = 0; same && i < combo.count(); ++i) {
+    const auto& texts = w.items[static_cast<size_t>(i)].texts;
+    same = combo.itemText(i) == (texts.empty() ? QString() : ToQt(texts[0]));
+  }
+  if (!same) {
+    combo.clear();
+    for (const ListItem& item : w.items)
+      combo.addItem(item.texts.empty() ? QString() : ToQt(item.texts[0]));
+  }
+  if (combo.isEditable()) {
+    if (combo.currentIndex() != w.curSel) combo.setCurrentIndex(w.curSel);
+    SyncLine(w, *combo.lineEdit());
+  } else if (combo.currentIndex() != w.curSel) {
+    combo.setCurrentIndex(w.curSel);
+  }
+}
+
+void SyncList(const WindowObject& w, QTreeWidget& list) {
+  const int columns = std::max<int>(1, static_cast<int>(w.columns.size()));
+  if (list.columnCount() != columns) list.setColumnCount(columns);
+  list.setHeaderHidden(!(w.style & kStyleReport) || w.columns.empty());
+  QStringList headings;
+  for (const ListColumn& c : w.columns) headings << ToQt(c.text);
+  QTreeWidgetItem* header = list.headerItem();
+  for (int c = 0; c < static_cast<int>(w.columns.size()); ++c) {
+    if (header->text(c) != headings[c]) header->setText(c, headings[c]);
+    const ListColumn& column = w.columns[static_cast<size_t>(c)];
+    if (list.columnWidth(c) != column.width) list.setColumnWidth(c, column.width);
+    header->setTextAlignment(c, AlignmentOf(column.format));
+  }
+  const QSignalBlocker block(list.selectionModel());
+  while (list.topLevelItemCount() > static_cast<int>(w.items.size()))
+    delete list.takeTopLevelItem(list.topLevelItemCount() - 1);
+  QTreeWidgetItem* focused = nullptr;
+  for (size_t row = 0; row < w.items.size(); ++row) {
+    const ListItem& item = w.items[row];
+    QTreeWidgetItem* shown = list.topLevelItem(static_cast<int>(row));
+    if (!shown) {
+      shown = new QTreeWidgetItem();
+      list.addTopLevelItem(shown);
+    }
+    for (int c = 0; c < columns; ++c) {
+      const QString text = static_cast<size_t>(c) < item.texts.size()
+                               ? ToQt(item.texts[static_cast<size_t>(c)])
+                               : QString();
+      if (shown->text(c) != text) shown->setText(c, text);
+      if (static_cast<size_t>(c) < w.columns.size())
+        shown->setTextAlignment(c, AlignmentOf(w.columns[static_cast<size_t>(c)].format));
+    }
+    const bool selected = item.state & LVIS_SELECTED;
+    if (shown->isSelected() != selected) shown->setSelected(selected);
+    if (item.state & LVIS_FOCUSED) focused = shown;
+  }
+  if (focused && list.currentItem() != focused)
+    list.setCurrentItem(focused, 0, QItemSelectionModel::NoUpdate);
+}
+
+bool SameTree(const std::vector<std::unique_ptr<TreeItem>>& items,
+              const std::function<QTreeWidgetItem*(int)>& child, int count) {
+  if (count != static_cast<int>(items.size())) return false;
+  for (int i = 0; i < count; ++i) {
+    QTreeWidgetItem* shown = child(i);
+    const TreeItem& item = *items[static_cast<size_t>(i)];
+    if (shown->text(0) != ToQt(item.text) || TreeItemOf(shown) != &item) return false;
+    if (!SameTree(
+            item.children, [shown](int k) { return shown->child(k); }, shown->childCount()))
+      return false;
+  }
+  return true;
+}
+
+QTreeWidgetItem* AddTree(const TreeItem& item, const TreeItem* selected,
+                         QTreeWidgetItem*& current) {
+  auto* shown = new QTreeWidgetItem(QStringList(ToQt(item.text)));
+  SetTreeItemOf(*shown, item);
+  if (&item == selected) current = shown;
+  for (const auto& child : item.children) shown->addChild(AddTree(*child, selected, current));
+  return shown;
+}
+
+void SyncExpanded(const std::vector<std::unique_ptr<TreeItem>>& items,
+                  const std::function<QTreeWidgetItem*(int)>& child) {
+  for (size_t i = 0; i < items.size(); ++i) {
+    QTreeWidgetItem* shown = child(static_cast<int>(i));
+    if (shown->isExpanded() != items[i]->expanded) shown->setExpanded(items[i]->expanded);
+    SyncExpanded(items[i]->children, [shown](int k) { return shown->child(k); });
+  }
+}
+
+void SyncTree(const WindowObject& w, QTreeWidget& tree) {
+  auto top = [&tree](int i) { return tree.topLevelItem(i); };
+  QTreeWidgetItem* current = nullptr;
+  if (!SameTree(w.treeRoots, top, tree.topLevelItemCount())) {
+    tree.clear();
+    for (const auto& root : w.treeRoots)
+      tree.addTopLevelItem(AddTree(*root, w.treeSelected, current));
+  } else {
+    std::function<QTreeWidgetItem*(QTreeWidgetItem*)> find = [&](QTreeWidgetItem* item) {
+      if (TreeItemOf(item) == w.treeSelected) return item;
+      for (int k = 0; k < item->childCount(); ++k) {
+        if (QTreeWidgetItem* found = find(item->child(k))) return found;
+      }
+      return static_cast<QTreeWidgetItem*>(nullptr);
+    };
+    for (int i = 0; !current && w.treeSelected && i < tree.topLevelItemCount(); ++i)
+      current = find(tree.topLevelItem(i));
+  }
+  SyncExpanded(w.treeRoots, top);
+  if (tree.currentItem() != current) tree.setCurrentItem(current);
+}
+
+}  // namespace
+
+void UpdateWidget(const WindowObject& w, QWidget& widget) {
+  CRect r = w.rect;
+  if (w.kind == ControlKind::ComboBox) {
+    // The template's height holds the opened list; closed, the box is one line high.
+    const int closed = std::max(DialogUnitsToPixelsY(12), widget.sizeHint().height());
+    r.bottom = r.top + std::min(r.Height(), closed);
+  }
+  const QRect geometry(r.left, r.top, std::max(0, r.Width()), std::max(0, r.Height()));
+  if (widget.geometry() != geometry) widget.setGeometry(geometry);
+  widget.setEnabled(!(w.style & kStyleDisabled));
+  const bool visible = !(w.style & kStyleHidden);
+  if (widget.isVisibleTo(widget.parentWidget()) != visible) widget.setVisible(visible);
+  const QSignalBlocker block(&widget);
+  switch (w.kind) {
+    case ControlKind::Dialog:
+      break;
+    case ControlKind::Static: {
+      auto& label = static_cast<QLabel&>(widget);
+      const QString text = WithoutMnemonics(ToQt(w.text));
+      if (label.text() != text) label.setText(text);
+      label.setWordWrap(r.Height() >= 2 * label.fontMetrics().height());
+      break;
+    }
+    case ControlKind::GroupBox: {
+      auto& box = static_cast<QGroupBox&>(widget);
+      if (box.title() != ToQt(w.text)) box.setTitle(ToQt(w.text));
+      break;
+    }
+    case ControlKind::Picture: {
+      auto& label = static_cast<QLabel&>(widget);
+      if (label.pixmap().size() != geometry.size() || label.toolTip() != ToQt(w.text)) {
+        label.setToolTip(ToQt(w.text));
+        label.setPixmap(PictureOf(ToQt(w.text), geometry.size(), widget.font()));
+      }
+      break;
+    }
+    case ControlKind::PushButton: {
+      auto& button = static_cast<QPushButton&>(widget);
+      if (button.text() != ToQt(w.text)) button.setText(ToQt(w.text));
+      button.setDefault(w.style & kStyleDefault);
+      break;
+    }
+    case ControlKind::CheckBox: {
+      auto& box = static_cast<QCheckBox&>(widget);
+      if (box.text() != ToQt(w.text)) box.setText(ToQt(w.text));
+      box.setTristate(w.check == BST_INDETERMINATE);
+      box.setCheckState(w.check == BST_CHECKED         ? Qt::Checked
+                        : w.check == BST_INDETERMINATE ? Qt::PartiallyChecked
+                                                       : Qt::Unchecked);
+      break;
+    }
+    case ControlKind::RadioButton: {
+      auto& radio = static_cast<QRadioButton&>(widget);
+      if (radio.text() != ToQt(w.text)) radio.setText(ToQt(w.text));
+      radio.setChecked(w.check == BST_CHECKED);
+      break;
+    }
+    case ControlKind::Edit:
+    case ControlKind::RichEdit:
+      SyncEdit(w, widget);
+      break;
+    case ControlKind::ComboBox:
+      SyncCombo(w, static_cast<QComboBox&>(widget));
+      break;
+    case ControlKind::ListView:
+      SyncList(w, static_cast<QTreeWidget&>(widget));
+      break;
+    case ControlKind::TreeView:
+      SyncTree(w, static_cast<QTreeWidget&>(widget));
+      break;
+    case ControlKind::TabControl: {
+      auto& tabs = static_cast<QTabBar&>(widget);
+      while (tabs.count() > static_cast<int>(w.items.size())) tabs.removeTab(tabs.count() - 1);
+      for (size_t i = 0; i < w.items.size(); ++i) {
+        const QString text = w.items[i].texts.empty() ? QString() : ToQt(w.items[i].texts[0]);
+        if (static_cast<int>(i) >= tabs.count()) {
+          tabs.addTab(text);
+        } else if (tabs.tabText(static_cast<int>(i)) != text) {
+          tabs.setTabText(static_cast<int>(i), text);
+        }
+      }
+      if (tabs.currentIndex() != w.curSel) tabs.setCurrentIndex(w.curSel);
+      break;
+    }
+    case ControlKind::Spin: {
+      auto& spin = static_cast<SpinWidget&>(widget);
+      const int low = std::min(w.spinLower, w.spinUpper);
+      const int high = std::max(w.spinLower, w.spinUpper);
+      const bool upIsHigher = w.spinUpper >= w.spinLower;
+      spin.up->setEnabled(upIsHigher ? w.spinPos < high : w.spinPos > low);
+      spin.down->setEnabled(upIsHigher ? w.spinPos > low : w.spinPos < high);
+      break;
+    }
+    case ControlKind::IpAddress: {
+      auto& edit = static_cast<QLineEdit&>(widget);
+      const QString text = AddressShown(w);
+      if (!edit.hasFocus() && edit.text() != text) edit.setText(text);
+      break;
+    }
+    case ControlKind::Custom:
+      break;
+  }
+}
+
+}  // namespace qtui

@@ -1,0 +1,82 @@
+#include "platform/ui/qt/qt_widgets.h"
+
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QToolButton>
+#include <QTreeWidgetItem>
+#include <QVBoxLayout>
+
+#include "platform/ui/controls.h"
+#include "platform/ui/qt/qt_input.h"
+
+namespace qtui {
+
+DialogWindow::DialogWindow(CDialog& dialog, InputMapper& input, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                          Qt::WindowCloseButtonHint),
+      m_dialog(dialog),
+      m_input(&input) {}
+
+void DialogWindow::closeEvent(QCloseEvent* event) {
+  event->ignore();
+  if (m_input) m_input->CloseDialog(m_dialog);
+}
+
+void DialogWindow::keyPressEvent(QKeyEvent* event) {
+  event->ignore();
+}
+
+BrowseEdit::BrowseEdit(QWidget* parent) : QWidget(parent) {
+  auto* layout = new QHBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(1);
+  edit = new QLineEdit(this);
+  button = new QToolButton(this);
+  button->setText(QStringLiteral("..."));
+  button->setFocusPolicy(Qt::NoFocus);
+  button->setToolTip(QStringLiteral("Browse"));
+  layout->addWidget(edit, 1);
+  layout->addWidget(button);
+  setFocusProxy(edit);
+}
+
+void BrowseEdit::resizeEvent(QResizeEvent* event) {
+  button->setFixedSize(height(), height());
+  QWidget::resizeEvent(event);
+}
+
+SpinWidget::SpinWidget(QWidget* parent) : QWidget(parent) {
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+  up = new QToolButton(this);
+  down = new QToolButton(this);
+  up->setArrowType(Qt::UpArrow);
+  down->setArrowType(Qt::DownArrow);
+  for (QToolButton* b : {up, down}) {
+    b->setFocusPolicy(Qt::NoFocus);
+    b->setAutoRepeat(true);
+    b->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
+    layout->addWidget(b, 1);
+  }
+}
+
+QLineEdit* LineEditOf(const WindowObject& window, QWidget& widget) {
+  if (window.kind == ControlKind::ComboBox) return static_cast<QComboBox&>(widget).lineEdit();
+  if (auto* browse = dynamic_cast<BrowseEdit*>(&widget)) return browse->edit;
+  return qobject_cast<QLineEdit*>(&widget);
+}
+
+TreeItem* TreeItemOf(const QTreeWidgetItem* item) {
+  return item ? reinterpret_cast<TreeItem*>(item->data(0, Qt::UserRole).value<quintptr>())
+              : nullptr;
+}
+
+void SetTreeItemOf(QTreeWidgetItem& shown, const TreeItem& item) {
+  shown.setData(0, Qt::UserRole, QVariant::fromValue(reinterpret_cast<quintptr>(&item)));
+}
+
+}  // namespace qtui

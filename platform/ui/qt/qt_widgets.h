@@ -1,0 +1,65 @@
+#pragma once
+
+// The renderer's own widget classes: a modal dialog's window, an edit with a browse button and
+// the spin control's face; and the ways back from a widget to what it shows.
+
+#include <QDialog>
+#include <QPointer>
+#include <QWidget>
+
+#include "platform/ui/ui_types.h"
+
+class CDialog;
+class QLineEdit;
+class QToolButton;
+class QTreeWidgetItem;
+
+namespace qtui {
+
+class InputMapper;
+
+// A modal dialog's window: its close box and its keys belong to the framework.
+class DialogWindow : public QDialog {
+ public:
+  DialogWindow(CDialog& dialog, InputMapper& input, QWidget* parent);
+  CDialog& dialog() const { return m_dialog; }
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void reject() override {}
+
+ private:
+  CDialog& m_dialog;
+  // Gone once the renderer is uninstalled: the close box then does nothing.
+  QPointer<InputMapper> m_input;
+};
+
+// An edit with a browse button beside it, for the controls that offer a list.
+class BrowseEdit : public QWidget {
+ public:
+  explicit BrowseEdit(QWidget* parent);
+  QLineEdit* edit;
+  QToolButton* button;
+
+ protected:
+  void resizeEvent(QResizeEvent* event) override;
+};
+
+// Two arrow buttons, the spin control's face.
+class SpinWidget : public QWidget {
+ public:
+  explicit SpinWidget(QWidget* parent);
+  QToolButton* up;
+  QToolButton* down;
+};
+
+// The one-line edit a window's widget types into (an edit, an editable combo box, a browse
+// edit), NULL for others.
+QLineEdit* LineEditOf(const WindowObject& window, QWidget& widget);
+
+// The tree control's item that a tree widget's item shows, NULL for none.
+TreeItem* TreeItemOf(const QTreeWidgetItem* item);
+void SetTreeItemOf(QTreeWidgetItem& shown, const TreeItem& item);
+
+}  // namespace qtui
