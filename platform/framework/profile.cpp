@@ -1,5 +1,6 @@
 #include "platform/framework/profile.h"
 
+#include <pwd.h>
 #include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -8,7 +9,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <optional>
 #include <sstream>
+#include <vector>
 
 bool CProfileFile::NoCase::operator()(const std::string& a, const std::string& b) const {
   return strcasecmp(a.c_str(), b.c_str()) < 0;
@@ -31,6 +34,7 @@ std::string TrimBlanks(const std::string& s) {
 
 void CProfileFile::Reload() {
   m_sections.clear();
+  if (m_path.empty()) return;
   std::ifstream in(m_path);
   std::string line, section;
   while (std::getline(in, line)) {
@@ -80,6 +84,7 @@ bool CProfileFile::WriteInt(const char* section, const char* key, int value) {
 }
 
 bool CProfileFile::Save() const {
+  if (m_path.empty()) return false;  // no profile file: nothing is written anywhere
   size_t slash = m_path.rfind('/');
   if (slash != std::string::npos && slash > 0) {
     // Create the folder chain of the profile when it is missing.
@@ -114,18 +119,44 @@ namespace {
 std::string g_appProfile;
 std::string g_systemProfile;
 
+// A relative folder would depend on where the process happens to run.
+bool IsAbsolute(const char* path) {
+  return path && path[0] == '/';
+}
+
+// $HOME, else the home the password database gives the effective user; none when neither
+// names an absolute folder.
+std::optional<std::string> HomeFolder() {
+  const char* home = std::getenv("HOME");
+  if (IsAbsolute(home)) return std::string(home);
+  const long hint = sysconf(_SC_GETPW_R_SIZE_MAX);
+  std::vector<char> buffer(hint > 0 ? static_cast<size_t>(hint) : 16384);
+  passwd entry{};
+  passwd* found = nullptr;
+  int error;
+  while ((error = getpwuid_r(geteuid(), &entry, buffer.data(), buffer.size(), &found)) == ERANGE &&
+         buffer.size() < (size_t{1} << 20)) {
+    buffer.resize(buffer.size() * 2);
+  }
+  if (error != 0 || !found || !IsAbsolute(found->pw_dir)) return std::nullopt;
+  return std::string(found->pw_dir);
+}
+
+// Empty when the user has no configuration folder: there is no profile then, rather than one
+// in a folder that others can write to.
 std::string ConfigFolder() {
   const char* xdg = std::getenv("XDG_CONFIG_HOME");
-  if (xdg && *xdg) return std::string(xdg) + "/telvane/";
-  const char* home = std::getenv("HOME");
-  return std::string(home && *home ? home : "/tmp") + "/.config/telvane/";
+  if (IsAbsolute(xdg)) return std::string(xdg) + "/telvane/";
+  const std::optional<std::string> home = HomeFolder();
+  return home ? *home + "/.config/telvane/" : std::string();
 }
 
 std::string PathOf(const std::string& chosen, const char* env, const char* file) {
   if (!chosen.empty()) return chosen;
   const char* e = std::getenv(env);
   if (e && *e) return e;
-  return ConfigFolder() + file;
+  const std::string folder = ConfigFolder();
+  return folder.empty() ? folder : folder + file;
 }
 
 }  // namespace

@@ -8,7 +8,8 @@
 
 // A profile file of sections and keys ("[Section]", "Key=Value"); names compare without regard
 // to case. Writes go to a temporary file that then replaces the profile, so a failed write never
-// leaves half a file.
+// leaves half a file. An empty path is no file: it reads as an empty profile and every write
+// fails.
 class FW_API CProfileFile {
  public:
   explicit CProfileFile(std::string path);
@@ -33,8 +34,10 @@ class FW_API CProfileFile {
 
 // The application's profile (the plug-in's "Setup" and "PortalSrvDetail" sections) and the
 // system profile. Their files default to Telvane.ini and System.ini in the user's configuration
-// folder ($XDG_CONFIG_HOME/telvane or ~/.config/telvane); the environment variables
-// TELVANE_PROFILE and TELVANE_SYSTEM_PROFILE, or the setters, choose others.
+// folder ($XDG_CONFIG_HOME/telvane or ~/.config/telvane, the home from $HOME or else from the
+// password database); the environment variables TELVANE_PROFILE and TELVANE_SYSTEM_PROFILE, or
+// the setters, choose others. A user with no such folder has no profile: its path is empty,
+// reads give their defaults and writes fail, with nothing written anywhere.
 FW_API std::string GetAppProfilePath();
 FW_API void SetAppProfilePath(const std::string& path);  // empty: back to the default
 FW_API std::string GetSystemProfilePath();

@@ -1,14 +1,19 @@
 #include "platform/framework/profile.h"
 
 #include <gtest/gtest.h>
+#include <pwd.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -178,6 +183,113 @@ TEST_F(ProfileFile, AppProfilePathPrefersSetterThenEnvironmentThenConfigFolder) 
   SetAppProfilePath("");
   SetSystemProfilePath("");
   EXPECT_EQ(GetAppProfilePath(), PathIn("env.ini"));
+}
+
+// The home the password database gives the effective user, empty when it gives none.
+std::string PasswordDatabaseHome() {
+  const passwd* entry = getpwuid(geteuid());
+  return entry && entry->pw_dir && entry->pw_dir[0] == '/' ? entry->pw_dir : "";
+}
+
+TEST_F(ProfileFile, TheConfigFolderIsAnAbsoluteOneOfTheUsers) {
+  EnvGuard app("TELVANE_PROFILE", nullptr);
+  EnvGuard system("TELVANE_SYSTEM_PROFILE", nullptr);
+  SetAppProfilePath("");
+  SetSystemProfilePath("");
+  const std::string home = m_dir.string();
+  const std::string database = PasswordDatabaseHome();
+  const std::string fromDatabase =
+      database.empty() ? "" : database + "/.config/telvane/Telvane.ini";
+  const struct {
+    const char* xdg;
+    const char* home;
+    std::string want;
+  } cases[] = {
+      {nullptr, home.c_str(), home + "/.config/telvane/Telvane.ini"},
+      {"", home.c_str(), home + "/.config/telvane/Telvane.ini"},
+      {"relative/config", home.c_str(), home + "/.config/telvane/Telvane.ini"},
+      {home.c_str(), "/elsewhere", home + "/telvane/Telvane.ini"},
+      // Without a usable $HOME the password database names the home; never the temporary
+      // folder, where anyone could have put a profile or a link in its place.
+      {nullptr, nullptr, fromDatabase},
+      {nullptr, "", fromDatabase},
+      {nullptr, "relative/home", fromDatabase},
+  };
+  for (const auto& c : cases) {
+    EnvGuard xdg("XDG_CONFIG_HOME", c.xdg);
+    EnvGuard homeVar("HOME", c.home);
+    EXPECT_EQ(GetAppProfilePath(), c.want) << "XDG_CONFIG_HOME=" << (c.xdg ? c.xdg : "(unset)")
+                                           << " HOME=" << (c.home ? c.home : "(unset)");
+  }
+}
+
+// A user the password database does not know, to run a check as in a child process; needs
+// root. The check's report comes back, empty when it passed.
+std::optional<std::string> AsUserWithoutHome(const std::function<std::string()>& check) {
+  if (geteuid() != 0) return std::nullopt;
+  uid_t stranger = 61000;
+  while (getpwuid(stranger)) ++stranger;
+  int report[2];
+  if (pipe(report) != 0) return "no pipe";
+  const pid_t child = fork();
+  if (child < 0) return "no child process";
+  if (child == 0) {
+    close(report[0]);
+    std::string failures = "could not become a user without a home";
+    if (setresgid(stranger, stranger, stranger) == 0 &&
+        setresuid(stranger, stranger, stranger) == 0)
+      failures = check();
+    if (!failures.empty() && write(report[1], failures.data(), failures.size()) < 0) _exit(2);
+    _exit(0);
+  }
+  close(report[1]);
+  std::string failures;
+  char chunk[256];
+  for (ssize_t n; (n = read(report[0], chunk, sizeof chunk)) > 0;) failures.append(chunk, n);
+  close(report[0]);
+  int status = 0;
+  waitpid(child, &status, 0);
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) failures += " (the check did not end)";
+  return failures;
+}
+
+TEST_F(ProfileFile, AUserWithoutAHomeHasNoProfileAndWritesNothing) {
+  EnvGuard xdg("XDG_CONFIG_HOME", nullptr);
+  EnvGuard home("HOME", nullptr);
+  EnvGuard app("TELVANE_PROFILE", nullptr);
+  EnvGuard system("TELVANE_SYSTEM_PROFILE", nullptr);
+  SetAppProfilePath("");
+  SetSystemProfilePath("");
+  // Where the profile would land in the shared temporary folder, and a working folder the
+  // user may write to, so that a write beside it would show.
+  const fs::path sharedConfig = "/tmp/.config";
+  const fs::path shared = sharedConfig / "telvane";
+  const bool sharedConfigWasThere = fs::exists(sharedConfig);
+  const bool sharedWasThere = fs::exists(shared);
+  fs::permissions(m_dir, fs::perms::all);
+  const std::optional<std::string> failures = AsUserWithoutHome([this] {
+    std::ostringstream out;
+    if (chdir(m_dir.c_str()) != 0) return std::string("could not enter the working folder");
+    if (!GetAppProfilePath().empty()) out << "profile at " << GetAppProfilePath() << "; ";
+    if (!GetSystemProfilePath().empty())
+      out << "system profile at " << GetSystemProfilePath() << "; ";
+    if (WriteProfileString("PortalSrvDetail", "Realm", "Abcde")) out << "a write succeeded; ";
+    if (GetProfileString("PortalSrvDetail", "Realm", "Deflt").str() != "Deflt")
+      out << "the realm is not its default; ";
+    if (GetProfileInt("Setup", "Display Help Ids", 7) != 7) out << "a setting is not its default; ";
+    if (GetSystemProfileInt("Hardware", "Slots", 5) != 5)
+      out << "a system setting is not its default; ";
+    return out.str();
+  });
+  const bool sharedIsThere = fs::exists(shared);
+  if (sharedIsThere && !sharedWasThere) {
+    std::error_code ignored;
+    fs::remove_all(sharedConfigWasThere ? shared : sharedConfig, ignored);
+  }
+  if (!failures) GTEST_SKIP() << "running as a user without a home needs root";
+  EXPECT_EQ(*failures, "");
+  EXPECT_EQ(sharedIsThere, sharedWasThere) << shared << " was made";
+  EXPECT_TRUE(fs::is_empty(m_dir)) << "a file was written in the working folder";
 }
 
 }  // namespace
