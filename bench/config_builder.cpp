@@ -4,9 +4,9 @@
 #include <cstdint>
 #include <string>
 
-#include "core/storage.h"
 #include "dataserver/config/dataserver_config.h"
 #include "messages/email/email_config.h"
+#include "plugin/storage.h"
 
 namespace {
 

@@ -17,14 +17,14 @@
 
 #include "bench/config_builder.h"
 #include "core/compile_messages.h"
-#include "core/download.h"
-#include "core/storage.h"
-#include "core/storage_archive.h"
 #include "core/usage.h"
-#include "core/walks.h"
 #include "dataserver/portal/portal_client.h"
 #include "dataserver/portal/sorted_list.h"
 #include "platform/symbolstore/symbolstore.h"
+#include "plugin/download.h"
+#include "plugin/storage.h"
+#include "plugin/storage_archive.h"
+#include "plugin/walks.h"
 
 namespace {
 

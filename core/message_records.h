@@ -4,6 +4,7 @@
 #include <functional>
 #include <initializer_list>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <utility>
 #include <vector>
@@ -164,46 +165,6 @@ class CTypedRecordList : public CRecordList {
   std::vector<std::unique_ptr<Record>> m_records;
 };
 
-class CSmsSendMessageList : public CTypedRecordList<CSmsSendMessageRecord> {
- public:
-  uint16_t GetUsageSection() const override { return 3; }
-  CString GetVariableLocationText(int record) const override;
-  CString GetEmbeddedLocationText(int record, int field) const override;
-
-  // True when a listed message has the same trigger (exactly), the same text and group (letter
-  // case ignored) and value fields that are not different.
-  bool Contains(const CSmsSendMessageRecord& record) const;
-  // Edits message n in the Message/EMail Configuration dialog; 1 when the user confirmed.
-  int Modify(void* model, void* tagDatabase, int n, const std::vector<CString>& groupNames,
-             void* ioConfiguration);
-  // Appends one entry per message to the section (16 bytes aligned, 14 packed), its texts to
-  // the pool, its value fields' entries to the value-field table and the pool offset and length
-  // of its field text to the field-text table; group indices are positions in the group table.
-  void Compile(void* model, void* tagDatabase, const void* owner, CCompileMessageList* messages,
-               bool aligned, std::vector<uint8_t>& section, CStringPool& pool,
-               std::vector<uint32_t>& fieldTexts, std::vector<uint8_t>& valueFields,
-               const std::vector<CString>& groups, GetDeviceCapabilitiesFn capabilities,
-               uint16_t firmware) const;
-};
-
-class CSmsReceiveMessageList : public CTypedRecordList<CSmsReceiveMessageRecord> {
- public:
-  uint16_t GetUsageSection() const override { return 3; }
-  CString GetVariableLocationText(int record) const override;
-  CString GetEmbeddedLocationText(int record, int field) const override;
-
-  // True when a listed message has the same group and text (letter case ignored), the same
-  // notify variable (exactly) and the same acknowledge flag.
-  bool Contains(const CSmsReceiveMessageRecord& record) const;
-  int Modify(void* model, void* tagDatabase, int kind, int n,
-             const std::vector<CString>& groupNames, void* ioConfiguration);
-  void Compile(void* model, void* tagDatabase, const void* owner, CCompileMessageList* messages,
-               bool aligned, std::vector<uint8_t>& section, CStringPool& pool,
-               std::vector<uint32_t>& fieldTexts, std::vector<uint8_t>& valueFields,
-               const std::vector<CString>& groups, GetDeviceCapabilitiesFn capabilities,
-               uint16_t firmware) const;
-};
-
 // A string-table text with its "%d" filled in order by the numbers. Only "%d" is taken, so a
 // table text can never make the formatting read what was not passed.
 CString FormatNumbers(unsigned id, std::initializer_list<int> numbers);
@@ -223,5 +184,7 @@ bool ListContains(const List& list, const Record& record, Same same) {
   return false;
 }
 
-// The index of the first element equal to the text (exactly), 0 when there is none.
+// The index of the first element equal to the text (exactly), none when there is none.
+std::optional<uint8_t> FindExactString(const std::vector<CString>& strings, const CString& text);
+// The same, 0 when there is none.
 uint8_t FindStringIndex(const std::vector<CString>& strings, const CString& text);

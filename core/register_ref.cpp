@@ -241,6 +241,14 @@ int SetRegisterRefFromLinearToken(CString& reference, uint32_t token, void* tagD
   return found ? 1 : 0;
 }
 
+CString ReferenceFromDownloadToken(uint32_t token, void* model, void* tagDatabase) {
+  // Kept as the token, so the project compiles to it again; change-to-tag names it later.
+  if ((token >> 30) == 3) return CString(FormatC("^%u^", token));
+  CString reference = kNoRegister;
+  SetRegisterRefFromLinearToken(reference, token, tagDatabase, model, 0, 0xFFFFFFFF, 0);
+  return reference;
+}
+
 void SetRegisterRefFromIoPoint(CString& reference, int32_t type, int32_t index, void* model,
                                void* tagDatabase, int32_t selector, uint32_t scope, int32_t flag) {
   BuildRegisterRefText(reference, type, index, model, tagDatabase, selector, scope, flag, false);

@@ -60,6 +60,9 @@ uint32_t ResolveRegisterRef(const CString& reference, void* tagDatabase, void* m
 // points. Returns 1, or the translation's result for an I/O point token.
 int SetRegisterRefFromLinearToken(CString& reference, uint32_t token, void* tagDatabase,
                                   void* model, int32_t selector, uint32_t scope, int32_t flag);
+// A register reference from a linear token read back from a controller: "^%u^" for a token
+// without an I/O point, a constant below 1024 (0 included), else the register or tag name.
+CString ReferenceFromDownloadToken(uint32_t token, void* model, void* tagDatabase);
 void SetRegisterRefFromIoPoint(CString& reference, int32_t type, int32_t index, void* model,
                                void* tagDatabase, int32_t selector, uint32_t scope, int32_t flag);
 // An old archive's I/O point text ("%R17") into the reference; mode 25 reads the 64-bit form.

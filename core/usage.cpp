@@ -2,7 +2,6 @@
 
 #include <utility>
 
-#include "core/walks.h"
 #include "platform/framework/archive.h"
 
 namespace {
@@ -58,18 +57,4 @@ void WriteUsageEntry(CArchive& ar, uint32_t token, uint8_t width, uint16_t secti
   entry.m_bContinued = continued;
   entry.m_strLocation = location;
   entry.Serialize(ar);
-}
-
-int BuildUsageReport(CTelvaneStorage& storage, void* model, void* tagDatabase,
-                     void* ioConfiguration, void** out) {
-  CMemFile file(1024);
-  CArchive ar(&file, CArchive::store);
-  CollectUsage(storage, ar, model, tagDatabase, ioConfiguration);
-  UsageEntry terminator;
-  terminator.m_dwToken = UsageEntry::kTerminator;
-  terminator.Serialize(ar);
-  ar.Close();
-  auto length = static_cast<int>(file.GetLength());
-  *out = file.Detach();
-  return length;
 }

@@ -53,9 +53,3 @@ struct UsageEntry {
 // constructed values.
 void WriteUsageEntry(CArchive& ar, uint32_t token, uint8_t width, uint16_t section, int32_t count,
                      int32_t continued, const CString& location);
-
-// The usage report: the entries of every section and the terminating entry. Returns the length;
-// the block (malloc) goes to *out.
-class CTelvaneStorage;
-int BuildUsageReport(CTelvaneStorage& storage, void* model, void* tagDatabase,
-                     void* ioConfiguration, void** out);

@@ -7,11 +7,11 @@
 #include <memory>
 #include <string>
 
-#include "core/storage.h"
 #include "dataserver/config/dataserver_config.h"
 #include "examples/project_file.h"
 #include "messages/email/email_config.h"
 #include "platform/framework/module.h"
+#include "plugin/storage.h"
 
 int main(int argc, char** argv) {
   if (argc != 2) {

@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "core/storage.h"
-#include "core/storage_archive.h"
+#include "plugin/storage.h"
+#include "plugin/storage_archive.h"
 
 // Writes the save data of a storage as a project file; false when it cannot be written.
 inline bool WriteProjectFile(CTelvaneStorage& storage, const char* path) {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "core/telvane_api.h"
+#include "plugin/telvane_api.h"
 
 // The plug-in's readers of download data, asked through its decompile exports on storages of
 // their own: whether the plug-in takes a block when it reads it back.

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "core/telvane_api.h"
 #include "platform/framework/module.h"
+#include "plugin/telvane_api.h"
 
 // What the host holds for one run: the loaded plug-in with its resolved exports, the target
 // (model reference and firmware) and the project's I/O configuration.

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "core/modem_archive.h"
+#include "core/archive_fields.h"
 #include "platform/framework/archive.h"
 #include "platform/framework/cstring.h"
 

@@ -1,3 +1,4 @@
+#include "core/archive_fields.h"
 #include "core/text_scan.h"
 #include "dataserver/config/archive_items.h"
 #include "dataserver/config/dataserver_config.h"

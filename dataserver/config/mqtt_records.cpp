@@ -4,6 +4,7 @@
 #include <limits>
 #include <utility>
 
+#include "core/archive_fields.h"
 #include "dataserver/config/archive_items.h"
 
 using dsarchive::Item;

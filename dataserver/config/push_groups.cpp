@@ -1,5 +1,6 @@
 #include "dataserver/config/push_groups.h"
 
+#include "core/archive_fields.h"
 #include "core/compile_messages.h"
 #include "dataserver/config/archive_items.h"
 #include "platform/framework/ui_hooks.h"

@@ -8,11 +8,11 @@
 
 #include "core/compile_messages.h"
 #include "core/register_ref.h"
-#include "core/storage.h"
 #include "core/string_pool.h"
 #include "core/text_scan.h"
 #include "dataserver/mqtt/mqtt_block.h"
 #include "dataserver/mqtt/mqtt_download.h"
+#include "plugin/storage.h"
 #include "resources/string_table.h"
 
 namespace {

@@ -6,8 +6,8 @@
 #include <span>
 #include <vector>
 
-#include "core/download.h"
 #include "dataserver/config/dataserver_config.h"
+#include "plugin/download.h"
 
 // Capabilities that decide what the MQTT block may hold.
 inline constexpr int kCapMqttDownload = 10229;          // MQTT data can go to this firmware

@@ -18,7 +18,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "core/download.h"
+#include "plugin/download.h"
 
 class CDataServerConfig;
 class CStringPool;

@@ -4,9 +4,9 @@
 
 #include "core/app.h"
 #include "core/register_ref.h"
-#include "core/storage.h"
 #include "platform/framework/codepage.h"
 #include "platform/widgetkit/widgetkit.h"
+#include "plugin/storage.h"
 #include "resources/dialog_resources.h"
 #include "resources/string_table.h"
 

@@ -4,14 +4,14 @@
 #include <cstring>
 
 #include "core/compile_messages.h"
-#include "core/download.h"
+#include "core/le_fields.h"
 #include "core/register_ref.h"
-#include "core/storage.h"
 #include "core/string_pool.h"
 #include "core/text_scan.h"
-#include "messages/sms/download_fields.h"
 #include "platform/framework/ui_hooks.h"
 #include "platform/hwlayout/hwlayout.h"
+#include "plugin/download.h"
+#include "plugin/storage.h"
 #include "resources/string_table.h"
 
 namespace {

@@ -2,11 +2,10 @@
 
 #include <memory>
 
-#include "core/modem_archive.h"
+#include "core/archive_fields.h"
 #include "core/ref_archive.h"
 #include "core/reference_walks.h"
 #include "core/register_ref.h"
-#include "core/sms_archive.h"
 #include "messages/email/email_config.h"
 #include "platform/framework/archive.h"
 

@@ -6,10 +6,10 @@
 #include "core/compile_messages.h"
 #include "core/le_fields.h"
 #include "core/register_ref.h"
-#include "core/storage.h"
 #include "messages/email/email_download.h"
 #include "platform/framework/memfile.h"
 #include "platform/hwlayout/hwlayout.h"
+#include "plugin/storage.h"
 #include "resources/string_table.h"
 
 namespace {

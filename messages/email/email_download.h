@@ -5,11 +5,11 @@
 #include <cstdint>
 #include <vector>
 
-#include "core/download.h"
 #include "core/string_pool.h"
 #include "messages/email/email_config.h"
 #include "platform/framework/cstring.h"
 #include "platform/modeldb/model_database.h"
+#include "plugin/download.h"
 
 class CCompileMessageList;
 class CMemFile;

@@ -7,8 +7,8 @@
 #include "core/reference_walks.h"
 #include "core/register_ref.h"
 #include "core/usage.h"
-#include "core/walks.h"
 #include "messages/email/email_config.h"
+#include "plugin/walks.h"
 #include "resources/string_table.h"
 
 namespace {

@@ -7,13 +7,14 @@
 #include <utility>
 
 #include "core/compile_messages.h"
-#include "core/download.h"
+#include "core/le_fields.h"
 #include "core/register_ref.h"
-#include "core/sms_archive.h"
-#include "core/storage.h"
 #include "core/string_pool.h"
 #include "messages/cellular/modem_section.h"
-#include "messages/sms/download_fields.h"
+#include "messages/sms/sms_archive.h"
+#include "messages/sms/sms_message_lists.h"
+#include "plugin/download.h"
+#include "plugin/storage.h"
 #include "resources/string_table.h"
 
 namespace {

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "core/storage.h"
 #include "platform/framework/profile.h"
 #include "platform/framework/ui_hooks.h"
+#include "plugin/storage.h"
 #include "tests/support/test_support.h"
 
 namespace {

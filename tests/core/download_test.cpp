@@ -1,4 +1,4 @@
-#include "core/download.h"
+#include "plugin/download.h"
 
 #include <gtest/gtest.h>
 
@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "core/compile_messages.h"
-#include "core/storage.h"
 #include "core/string_pool.h"
 #include "platform/framework/archive.h"
+#include "plugin/storage.h"
 #include "tests/framework/alloc_probe.h"
 #include "tests/support/test_support.h"
 

@@ -8,6 +8,7 @@
 #include "core/compile_messages.h"
 #include "core/string_pool.h"
 #include "core/usage.h"
+#include "messages/sms/sms_message_lists.h"
 #include "platform/framework/archive.h"
 #include "platform/symbolstore/symbolstore.h"
 #include "tests/support/tag_database.h"

@@ -1,7 +1,8 @@
-#include "core/modem_archive.h"
+#include "messages/cellular/modem_archive.h"
 
 #include <gtest/gtest.h>
 
+#include "messages/sms/sms_archive.h"
 #include "tests/support/archive_builder.h"
 #include "tests/support/test_support.h"
 

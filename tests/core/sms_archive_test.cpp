@@ -1,7 +1,7 @@
 // The SMS directory, the message lists and the value-field lists in the project archive, and
 // the checks of the SMS configuration.
 
-#include "core/sms_archive.h"
+#include "messages/sms/sms_archive.h"
 
 #include <gtest/gtest.h>
 
@@ -9,8 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "core/archive_fields.h"
 #include "core/compile_messages.h"
-#include "core/sms_checks.h"
+#include "messages/sms/sms_checks.h"
+#include "messages/sms/sms_message_lists.h"
 #include "tests/support/archive_builder.h"
 #include "tests/support/test_support.h"
 

@@ -6,7 +6,7 @@
 // default configuration writes (its layout is tested byte for byte with the data server), with
 // its leading items built from the table where a fixture carries values of its own.
 
-#include "core/storage_archive.h"
+#include "plugin/storage_archive.h"
 
 #include <gtest/gtest.h>
 
@@ -19,8 +19,8 @@
 #include <utility>
 #include <vector>
 
-#include "core/sms_archive.h"
-#include "core/storage.h"
+#include "messages/sms/sms_archive.h"
+#include "plugin/storage.h"
 #include "tests/support/archive_builder.h"
 #include "tests/support/test_support.h"
 

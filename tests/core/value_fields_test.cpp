@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "core/compile_messages.h"
-#include "core/download.h"
+#include "plugin/download.h"
 #include "tests/support/test_support.h"
 
 namespace {

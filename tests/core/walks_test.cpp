@@ -1,4 +1,4 @@
-#include "core/walks.h"
+#include "plugin/walks.h"
 
 #include <gtest/gtest.h>
 
@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "core/storage.h"
 #include "core/usage.h"
 #include "platform/framework/archive.h"
 #include "platform/hwlayout/hwlayout.h"
 #include "platform/symbolstore/symbolstore.h"
+#include "plugin/storage.h"
 #include "tests/support/archive_builder.h"
 #include "tests/support/tag_database.h"
 
@@ -326,15 +326,13 @@ TEST(EmailWalks, OnlyWhileEmailIsOn) {
     EXPECT_EQ(entry.section, 4);
     locations.push_back(entry.location);
   }
-  EXPECT_EQ(locations, (std::vector<std::string>{
-                           "Email: Status register address", " ... ",
-                           "Email: Server Configuration SMTP User Name",
-                           "Email: Server Configuration SMTP Password",
-                           "Email: Server Configuration DNS Server IP",
-                           "Email: Server Configuration SMTP Server Name",
-                           "Email: Server Configuration SMTP Port",
-                           "Email: Server Configuration Email Address",
-                           "Email: Contact 2: EMail Address"}));
+  EXPECT_EQ(
+      locations,
+      (std::vector<std::string>{
+          "Email: Status register address", " ... ", "Email: Server Configuration SMTP User Name",
+          "Email: Server Configuration SMTP Password", "Email: Server Configuration DNS Server IP",
+          "Email: Server Configuration SMTP Server Name", "Email: Server Configuration SMTP Port",
+          "Email: Server Configuration Email Address", "Email: Contact 2: EMail Address"}));
   EXPECT_EQ(e[0].token, Token(3, 272));
   EXPECT_EQ(e[1].token, Token(3, 288));
   EXPECT_EQ(e[1].continued, 1);

@@ -5,10 +5,10 @@
 #include <vector>
 
 #include "core/app.h"
-#include "core/storage.h"
 #include "dataserver/config/dataserver_config.h"
 #include "platform/framework/archive.h"
 #include "platform/framework/module.h"
+#include "plugin/storage.h"
 #include "tests/support/test_support.h"
 
 namespace {

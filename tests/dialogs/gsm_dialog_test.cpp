@@ -9,12 +9,12 @@
 #include <vector>
 
 #include "core/app.h"
-#include "core/storage.h"
 #include "messages/cellular/gsm_config_dlg.h"
 #include "platform/framework/profile.h"
 #include "platform/hwlayout/hwlayout.h"
 #include "platform/ui/dialog_script.h"
 #include "platform/widgetkit/widgetkit.h"
+#include "plugin/storage.h"
 #include "resources/dialog_resources.h"
 #include "tests/dialogs/gsm_tags.h"
 #include "tests/support/tag_database.h"

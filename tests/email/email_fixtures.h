@@ -12,12 +12,12 @@
 #include <vector>
 
 #include "core/compile_messages.h"
-#include "core/download.h"
-#include "core/storage.h"
 #include "messages/email/email_config.h"
 #include "messages/email/email_download.h"
 #include "platform/framework/memfile.h"
 #include "platform/hwlayout/hwlayout.h"
+#include "plugin/download.h"
+#include "plugin/storage.h"
 #include "tests/support/tag_database.h"
 #include "tests/support/test_support.h"
 

@@ -9,13 +9,13 @@
 #include <memory>
 #include <vector>
 
-#include "core/download.h"
-#include "core/storage.h"
-#include "core/storage_archive.h"
 #include "dataserver/mqtt/mqtt_download.h"
 #include "messages/email/email_config.h"
 #include "platform/framework/archive.h"
 #include "platform/framework/ui_hooks.h"
+#include "plugin/download.h"
+#include "plugin/storage.h"
+#include "plugin/storage_archive.h"
 
 namespace fuzz {
 

@@ -11,11 +11,11 @@
 #include <vector>
 
 #include "core/compile_messages.h"
-#include "core/download.h"
-#include "core/storage.h"
-#include "core/storage_archive.h"
 #include "messages/sms/gsmsms_block.h"
 #include "platform/hwlayout/hwlayout.h"
+#include "plugin/download.h"
+#include "plugin/storage.h"
+#include "plugin/storage_archive.h"
 #include "tests/support/test_support.h"
 
 namespace gsmsms_test {

@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "core/sms_archive.h"
 #include "core/string_pool.h"
 #include "messages/cellular/modem_section.h"
+#include "messages/sms/sms_archive.h"
 #include "tests/gsmsms/gsmsms_fixture.h"
 
 namespace gsmsms_test {

@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-#include "core/sms_archive.h"
+#include "messages/sms/sms_archive.h"
 #include "resources/string_table.h"
 #include "tests/gsmsms/gsmsms_fixture.h"
 #include "tests/support/archive_builder.h"

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "core/telvane_api.h"
 #include "platform/framework/module.h"
+#include "plugin/telvane_api.h"
 
 struct PluginApi {
   telvane_api::CreateStorage createStorage;

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "core/download.h"
 #include "dataserver/mqtt/mqtt_block.h"
+#include "plugin/download.h"
 #include "resources/runtime_modules.h"
 #include "tests/mqtt/mqtt_fixture.h"
 

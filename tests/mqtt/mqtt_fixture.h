@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "core/compile_messages.h"
-#include "core/storage.h"
 #include "dataserver/mqtt/mqtt_download.h"
+#include "plugin/storage.h"
 #include "tests/support/archive_builder.h"
 #include "tests/support/tag_database.h"
 #include "tests/support/test_support.h"

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "core/compile_messages.h"
-#include "core/download.h"
+#include "plugin/download.h"
 #include "tests/push/push_fixtures.h"
 #include "tests/support/tag_database.h"
 #include "tests/support/test_support.h"

@@ -9,12 +9,12 @@
 #include <string>
 #include <vector>
 
-#include "core/download.h"
-#include "core/storage.h"
 #include "core/string_pool.h"
 #include "dataserver/config/dataserver_config.h"
 #include "dataserver/push/push_download.h"
 #include "platform/framework/cstring.h"
+#include "plugin/download.h"
+#include "plugin/storage.h"
 
 // Block bytes, field by field as the layout table gives them.
 class PushBytes {

@@ -21,11 +21,11 @@
 #include <string>
 #include <vector>
 
-#include "core/storage.h"
 #include "messages/cellular/gsm_config_dlg.h"
 #include "platform/framework/profile.h"
 #include "platform/hwlayout/hwlayout.h"
 #include "platform/ui/qt/qt_text.h"
+#include "plugin/storage.h"
 #include "resources/dialog_resources.h"
 #include "tests/dialogs/gsm_tags.h"
 #include "tests/renderer/renderer_fixture.h"

@@ -7,10 +7,10 @@
 #include <cstdio>
 #include <memory>
 
-#include "core/storage.h"
 #include "dataserver/config/dataserver_config.h"
 #include "examples/project_file.h"
 #include "messages/email/email_config.h"
+#include "plugin/storage.h"
 #include "tests/support/secret_project.h"
 
 int main(int argc, char** argv) {

@@ -1,12 +1,12 @@
-#include "core/download.h"
+#include "plugin/download.h"
 
 #include <cstdlib>
 #include <cstring>
 
 #include "core/compile_messages.h"
 #include "core/le_fields.h"
-#include "core/storage.h"
 #include "core/string_pool.h"
+#include "plugin/storage.h"
 #include "resources/string_table.h"
 
 namespace {

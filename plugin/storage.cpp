@@ -1,4 +1,4 @@
-#include "core/storage.h"
+#include "plugin/storage.h"
 
 #include "core/app.h"
 

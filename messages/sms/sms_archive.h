@@ -3,20 +3,17 @@
 #include <cstdint>
 
 #include "core/message_records.h"
-#include "core/sms_contacts.h"
 #include "core/value_fields.h"
+#include "messages/cellular/modem_records.h"
+#include "messages/sms/sms_contacts.h"
+#include "messages/sms/sms_head_record.h"
+#include "messages/sms/sms_message_lists.h"
 
 class CArchive;
 
 // Limits the archive reader enforces, and so every path that fills these lists.
 inline constexpr int kMaxSmsContacts = 32;
 inline constexpr int kMaxSmsMessages = 128;  // per list
-
-// The SMS directory, the message lists and the value-field lists in the project archive.
-void StoreValueFieldList(const CValueFieldList& fields, CArchive& ar);
-void SerializeValueFieldData(const ValueFieldData& data, CArchive& ar);
-// Appends the fields read; more than 20 raise the archive exception (bad index).
-void LoadValueFieldList(CValueFieldList& fields, CArchive& ar, int32_t version);
 
 void StoreContact(const SmsContact& contact, CArchive& ar);
 SmsContact LoadContact(CArchive& ar, int32_t version, void* model, void* tagDatabase);
@@ -28,5 +25,9 @@ void StoreSendMessages(const CSmsSendMessageList& list, CArchive& ar);
 void LoadReceiveMessages(CSmsReceiveMessageList& list, CArchive& ar, int32_t version);
 void LoadSendMessages(CSmsSendMessageList& list, CArchive& ar, int32_t version);
 
-// A count read from the archive, refused (bad index) outside 0..limit.
-int32_t ReadCount(CArchive& ar, int32_t limit);
+// The SMS head record: written in today's layout, read in every schema version.
+void StoreSmsHead(const SmsHeadRecord& head, CArchive& ar);
+void LoadSmsHead(SmsHeadRecord& head, CArchive& ar, int32_t version);
+// Versions 74 to 80 kept the serial port number and the modem initialisation in the head.
+void LoadOldSmsHead(SmsHeadRecord& head, SerialPortRecord& port, ModemInitRecord& init,
+                    CArchive& ar, int32_t version);

@@ -1,11 +1,12 @@
-#include "core/storage_archive.h"
+#include "plugin/storage_archive.h"
 
+#include "core/archive_fields.h"
 #include "core/le_fields.h"
-#include "core/modem_archive.h"
 #include "core/ref_archive.h"
-#include "core/sms_archive.h"
-#include "core/storage.h"
+#include "messages/cellular/modem_archive.h"
+#include "messages/sms/sms_archive.h"
 #include "platform/framework/archive.h"
+#include "plugin/storage.h"
 
 namespace {
 

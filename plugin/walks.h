@@ -30,3 +30,8 @@ void ChangeToTagAll(CTelvaneStorage& storage, void* model, void* tagDatabase);
 uint32_t RenameVariablesAll(CTelvaneStorage& storage, void* model, void* tagDatabase,
                             const CString& scope, const CString& newScope, const CString& oldName,
                             const CString& newName, int apply);
+
+// The usage report: the entries of every section and the terminating entry. Returns the length;
+// the block (malloc) goes to *out.
+int BuildUsageReport(CTelvaneStorage& storage, void* model, void* tagDatabase,
+                     void* ioConfiguration, void** out);

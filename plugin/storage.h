@@ -5,11 +5,12 @@
 #include <vector>
 
 #include "core/message_records.h"
-#include "core/sms_contacts.h"
 #include "dataserver/config/dataserver_config.h"
 #include "messages/cellular/modem_records.h"
 #include "messages/email/email_config.h"
+#include "messages/sms/sms_contacts.h"
 #include "messages/sms/sms_head_record.h"
+#include "messages/sms/sms_message_lists.h"
 #include "platform/modeldb/model_database.h"
 
 // The per-project storage behind the host's handle: it owns every section of the communication

@@ -1,13 +1,11 @@
-#include "core/modem_archive.h"
+#include "messages/cellular/modem_archive.h"
 
+#include "core/archive_fields.h"
 #include "core/ref_archive.h"
 #include "core/register_ref.h"
 #include "platform/framework/archive.h"
 
 namespace {
-
-// The width code of an old reference form's index: four bytes.
-constexpr int kFourByteIndex = 2;
 
 // Old projects held typed texts as plain strings where a register may stand now: a text that is
 // not a point text ("%...") is a literal.
@@ -19,7 +17,8 @@ void FromTextOrPoint(CString& field, const CString& text) {
   }
 }
 
-// The status register is kept as a plain text; one beginning with "%" is an old point text.
+}  // namespace
+
 void SetInitStatusRegister(ModemInitRecord& init, const CString& status) {
   if (!status.IsEmpty() && status.GetAt(0) == '%') {
     init.m_strInitStatusReg = kNoRegister;
@@ -27,105 +26,6 @@ void SetInitStatusRegister(ModemInitRecord& init, const CString& status) {
   } else {
     init.m_strInitStatusReg = status;
   }
-}
-
-}  // namespace
-
-uint32_t ReadU32(CArchive& ar) {
-  uint32_t v;
-  ar >> v;
-  return v;
-}
-
-void StoreArchiveRef(CString reference, CArchive& ar) {
-  SerializeRegisterRef(reference, ar, kFourByteIndex);
-}
-
-void LoadArchiveRef(CString& reference, CArchive& ar) {
-  SerializeRegisterRef(reference, ar, kFourByteIndex);
-}
-
-void LoadMarkedReference(CString& field, CArchive& ar) {
-  CString x = ReadGuardedString(ar);
-  if (x == kNewFormatMarker) {
-    LoadArchiveRef(field, ar);
-  } else {
-    ReferenceFromPointText(field, x);
-  }
-}
-
-CString ReadGuardedString(CArchive& ar) {
-  CheckArchiveReadSize(ar);
-  CString s;
-  ar >> s;
-  return s;
-}
-
-void ReferenceFromPointText(CString& field, const CString& pointText) {
-  int32_t extra = 0;
-  SetRegisterRefFromPointString(field, pointText, extra, nullptr, nullptr, 0, 0);
-}
-
-void StoreSmsHead(const SmsHeadRecord& head, CArchive& ar) {
-  ar << head.m_strCenterNumber << CString(kNewFormatMarker);
-  StoreArchiveRef(head.m_strStatusRegister, ar);
-  StoreArchiveRef(head.m_strMessageBuffer, ar);
-  ar << head.m_strSimPin << static_cast<uint32_t>(head.m_bUseCenterNumber)
-     << static_cast<uint32_t>(head.m_bUseSimPin) << static_cast<uint32_t>(head.m_nCommandInterval);
-}
-
-void LoadSmsHead(SmsHeadRecord& head, CArchive& ar, int32_t version) {
-  head.m_strCenterNumber = ReadGuardedString(ar);
-  CString x = ReadGuardedString(ar);
-  if (x == kNewFormatMarker) {
-    LoadArchiveRef(head.m_strStatusRegister, ar);
-    LoadArchiveRef(head.m_strMessageBuffer, ar);
-  } else {
-    if (version < 89) ReadGuardedString(ar);
-    CString y = ReadGuardedString(ar);
-    ReferenceFromPointText(head.m_strStatusRegister, x);
-    ReferenceFromPointText(head.m_strMessageBuffer, y);
-  }
-  if (version < 89) ReadGuardedString(ar);
-  head.m_strSimPin = ReadGuardedString(ar);
-  head.m_bUseCenterNumber = static_cast<int32_t>(ReadU32(ar));
-  head.m_bUseSimPin = static_cast<int32_t>(ReadU32(ar));
-  head.m_nCommandInterval = static_cast<int32_t>(ReadU32(ar));
-}
-
-void LoadOldSmsHead(SmsHeadRecord& head, SerialPortRecord& port, ModemInitRecord& init,
-                    CArchive& ar, int32_t version) {
-  CString ignored;
-  if (version >= 75) {
-    uint16_t portWord;
-    ar >> portWord;
-    port.m_nPort = static_cast<uint8_t>(portWord);
-  }
-  ar >> head.m_strCenterNumber;
-  CString x;
-  ar >> x;
-  if (x == kNewFormatMarker) {
-    LoadArchiveRef(head.m_strStatusRegister, ar);
-    LoadArchiveRef(head.m_strMessageBuffer, ar);
-  } else {
-    CString y;
-    ar >> ignored >> y;
-    ReferenceFromPointText(head.m_strStatusRegister, x);
-    ReferenceFromPointText(head.m_strMessageBuffer, y);
-  }
-  ar >> ignored;
-  if (version < 75) return;
-  // Taken as the current layout takes it, so that the project saves and opens again to the
-  // same reference and compiles to the same token before and after.
-  CString status;
-  ar >> status >> ignored >> init.m_strScript;
-  SetInitStatusRegister(init, status);
-  init.m_nInitType = 3;
-  ar >> head.m_strSimPin;
-  head.m_bUseCenterNumber = static_cast<int32_t>(ReadU32(ar));
-  head.m_bUseSimPin = static_cast<int32_t>(ReadU32(ar));
-  ReadU32(ar);
-  if (version >= 77 && ReadU32(ar) != 0 && init.m_strScript.IsEmpty()) init.m_nInitType = 2;
 }
 
 void StoreSerialPort(const SerialPortRecord& port, CArchive& ar) {

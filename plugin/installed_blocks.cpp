@@ -1,11 +1,11 @@
 // The download blocks this plug-in writes and reads, each from the subsystem that owns it.
 
-#include "core/download.h"
-#include "core/storage.h"
 #include "dataserver/mqtt/mqtt_download.h"
 #include "dataserver/push/push_download.h"
 #include "messages/email/email_download.h"
 #include "messages/sms/gsmsms_block.h"
+#include "plugin/download.h"
+#include "plugin/storage.h"
 
 namespace {
 

@@ -1,7 +1,8 @@
 #pragma once
 
 #include "core/message_records.h"
-#include "core/sms_contacts.h"
+#include "messages/sms/sms_contacts.h"
+#include "messages/sms/sms_message_lists.h"
 
 class CCompileMessageList;
 

@@ -1,4 +1,4 @@
-#include "core/walks.h"
+#include "plugin/walks.h"
 
 #include <functional>
 
@@ -6,7 +6,6 @@
 #include "core/compile_messages.h"
 #include "core/reference_walks.h"
 #include "core/register_ref.h"
-#include "core/storage.h"
 #include "core/text_scan.h"
 #include "core/usage.h"
 #include "dataserver/config/dataserver_walks.h"
@@ -14,6 +13,7 @@
 #include "platform/framework/archive.h"
 #include "platform/hwlayout/hwlayout.h"
 #include "platform/symbolstore/symbolstore.h"
+#include "plugin/storage.h"
 #include "resources/string_table.h"
 
 namespace {
@@ -299,4 +299,18 @@ uint32_t RenameVariablesAll(CTelvaneStorage& s, void* model, void* tagDatabase,
   count += DataServerRenameVariables(*s.m_DataServer, model, tagDatabase, scope, newScope, oldName,
                                      newName, apply);
   return count;
+}
+
+int BuildUsageReport(CTelvaneStorage& storage, void* model, void* tagDatabase,
+                     void* ioConfiguration, void** out) {
+  CMemFile file(1024);
+  CArchive ar(&file, CArchive::store);
+  CollectUsage(storage, ar, model, tagDatabase, ioConfiguration);
+  UsageEntry terminator;
+  terminator.m_dwToken = UsageEntry::kTerminator;
+  terminator.Serialize(ar);
+  ar.Close();
+  auto length = static_cast<int>(file.GetLength());
+  *out = file.Detach();
+  return length;
 }

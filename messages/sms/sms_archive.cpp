@@ -1,10 +1,12 @@
-#include "core/sms_archive.h"
+#include "messages/sms/sms_archive.h"
 
 #include <memory>
 
-#include "core/modem_archive.h"
+#include "core/archive_fields.h"
 #include "core/ref_archive.h"
 #include "core/register_ref.h"
+#include "messages/cellular/modem_archive.h"
+#include "messages/sms/sms_message_lists.h"
 #include "platform/framework/archive.h"
 
 namespace {
@@ -12,49 +14,6 @@ namespace {
 constexpr const char* kContactTag = "##@@";
 
 }  // namespace
-
-int32_t ReadCount(CArchive& ar, int32_t limit) {
-  int32_t count;
-  ar >> count;
-  if (count < 0 || count > limit) AfxThrowArchiveException(CArchiveException::badIndex);
-  return count;
-}
-
-void SerializeValueFieldData(const ValueFieldData& data, CArchive& ar) {
-  ar << CString(kNewFormatMarker);
-  StoreArchiveRef(data.m_strReference, ar);
-  ar << data.m_nWidthCode << data.m_strFormat << static_cast<uint32_t>(data.m_nDecimalPosition)
-     << static_cast<uint32_t>(data.m_nDigits) << static_cast<uint32_t>(data.m_bFillZeroes)
-     << static_cast<uint32_t>(data.m_bRightJustified);
-}
-
-void StoreValueFieldList(const CValueFieldList& fields, CArchive& ar) {
-  ar << static_cast<uint32_t>(fields.GetSize());
-  for (int i = 0; i < fields.GetSize(); ++i) {
-    const ValueFieldRecord field = fields.GetAt(i);
-    SerializeValueFieldData(field, ar);
-    ar << static_cast<uint32_t>(field.m_nPosition);
-  }
-}
-
-void LoadValueFieldList(CValueFieldList& fields, CArchive& ar, int32_t version) {
-  int32_t count;
-  ar >> count;
-  if (count > kMaxValueFields) AfxThrowArchiveException(CArchiveException::badIndex);
-  for (int32_t i = 0; i < count; ++i) {
-    ValueFieldRecord field;
-    LoadMarkedReference(field.m_strReference, ar);
-    ar >> field.m_nWidthCode;
-    if (version < 89) ReadGuardedString(ar);
-    field.m_strFormat = ReadGuardedString(ar);
-    field.m_nDecimalPosition = static_cast<int32_t>(ReadU32(ar));
-    field.m_nDigits = static_cast<int32_t>(ReadU32(ar));
-    field.m_bFillZeroes = static_cast<int32_t>(ReadU32(ar));
-    field.m_bRightJustified = static_cast<int32_t>(ReadU32(ar));
-    if (version >= 98) field.m_nPosition = static_cast<int32_t>(ReadU32(ar));
-    fields.Add(field);
-  }
-}
 
 void StoreContact(const SmsContact& contact, CArchive& ar) {
   ar << CString(kContactTag);
@@ -130,4 +89,66 @@ void LoadSendMessages(CSmsSendMessageList& list, CArchive& ar, int32_t version) 
     if (version >= 98) LoadValueFieldList(r->m_valueFields, ar, version);
     list.Append(std::move(r));
   }
+}
+
+void StoreSmsHead(const SmsHeadRecord& head, CArchive& ar) {
+  ar << head.m_strCenterNumber << CString(kNewFormatMarker);
+  StoreArchiveRef(head.m_strStatusRegister, ar);
+  StoreArchiveRef(head.m_strMessageBuffer, ar);
+  ar << head.m_strSimPin << static_cast<uint32_t>(head.m_bUseCenterNumber)
+     << static_cast<uint32_t>(head.m_bUseSimPin) << static_cast<uint32_t>(head.m_nCommandInterval);
+}
+
+void LoadSmsHead(SmsHeadRecord& head, CArchive& ar, int32_t version) {
+  head.m_strCenterNumber = ReadGuardedString(ar);
+  CString x = ReadGuardedString(ar);
+  if (x == kNewFormatMarker) {
+    LoadArchiveRef(head.m_strStatusRegister, ar);
+    LoadArchiveRef(head.m_strMessageBuffer, ar);
+  } else {
+    if (version < 89) ReadGuardedString(ar);
+    CString y = ReadGuardedString(ar);
+    ReferenceFromPointText(head.m_strStatusRegister, x);
+    ReferenceFromPointText(head.m_strMessageBuffer, y);
+  }
+  if (version < 89) ReadGuardedString(ar);
+  head.m_strSimPin = ReadGuardedString(ar);
+  head.m_bUseCenterNumber = static_cast<int32_t>(ReadU32(ar));
+  head.m_bUseSimPin = static_cast<int32_t>(ReadU32(ar));
+  head.m_nCommandInterval = static_cast<int32_t>(ReadU32(ar));
+}
+
+void LoadOldSmsHead(SmsHeadRecord& head, SerialPortRecord& port, ModemInitRecord& init,
+                    CArchive& ar, int32_t version) {
+  CString ignored;
+  if (version >= 75) {
+    uint16_t portWord;
+    ar >> portWord;
+    port.m_nPort = static_cast<uint8_t>(portWord);
+  }
+  ar >> head.m_strCenterNumber;
+  CString x;
+  ar >> x;
+  if (x == kNewFormatMarker) {
+    LoadArchiveRef(head.m_strStatusRegister, ar);
+    LoadArchiveRef(head.m_strMessageBuffer, ar);
+  } else {
+    CString y;
+    ar >> ignored >> y;
+    ReferenceFromPointText(head.m_strStatusRegister, x);
+    ReferenceFromPointText(head.m_strMessageBuffer, y);
+  }
+  ar >> ignored;
+  if (version < 75) return;
+  // Taken as the current layout takes it, so that the project saves and opens again to the
+  // same reference and compiles to the same token before and after.
+  CString status;
+  ar >> status >> ignored >> init.m_strScript;
+  SetInitStatusRegister(init, status);
+  init.m_nInitType = 3;
+  ar >> head.m_strSimPin;
+  head.m_bUseCenterNumber = static_cast<int32_t>(ReadU32(ar));
+  head.m_bUseSimPin = static_cast<int32_t>(ReadU32(ar));
+  ReadU32(ar);
+  if (version >= 77 && ReadU32(ar) != 0 && init.m_strScript.IsEmpty()) init.m_nInitType = 2;
 }

@@ -1,4 +1,4 @@
-#include "core/sms_contacts.h"
+#include "messages/sms/sms_contacts.h"
 
 #include <stdexcept>
 

@@ -8,15 +8,15 @@
 
 #include "core/app.h"
 #include "core/compile_messages.h"
-#include "core/download.h"
-#include "core/storage.h"
-#include "core/storage_archive.h"
-#include "core/telvane_api.h"
 #include "core/usage.h"
-#include "core/walks.h"
 #include "messages/cellular/gsm_config_dlg.h"
 #include "platform/framework/archive.h"
 #include "platform/framework/ui_hooks.h"
+#include "plugin/download.h"
+#include "plugin/storage.h"
+#include "plugin/storage_archive.h"
+#include "plugin/telvane_api.h"
+#include "plugin/walks.h"
 #include "resources/string_table.h"
 
 #define TELVANE_EXPORT extern "C" __attribute__((visibility("default")))

@@ -1,10 +1,11 @@
-#include "core/sms_checks.h"
+#include "messages/sms/sms_checks.h"
 
 #include <set>
 #include <string>
 
 #include "core/compile_messages.h"
 #include "core/register_ref.h"
+#include "messages/sms/sms_message_lists.h"
 #include "resources/string_table.h"
 
 namespace {

@@ -1,0 +1,49 @@
+#pragma once
+
+// The SMS send and receive message lists: their records, location texts, duplicate tests, the
+// edit through the message dialog and their sections of the GSM/SMS download block.
+
+#include <cstdint>
+#include <vector>
+
+#include "core/message_records.h"
+
+class CSmsSendMessageList : public CTypedRecordList<CSmsSendMessageRecord> {
+ public:
+  uint16_t GetUsageSection() const override { return 3; }
+  CString GetVariableLocationText(int record) const override;
+  CString GetEmbeddedLocationText(int record, int field) const override;
+
+  // True when a listed message has the same trigger (exactly), the same text and group (letter
+  // case ignored) and value fields that are not different.
+  bool Contains(const CSmsSendMessageRecord& record) const;
+  // Edits message n in the Message/EMail Configuration dialog; 1 when the user confirmed.
+  int Modify(void* model, void* tagDatabase, int n, const std::vector<CString>& groupNames,
+             void* ioConfiguration);
+  // Appends one entry per message to the section (16 bytes aligned, 14 packed), its texts to
+  // the pool, its value fields' entries to the value-field table and the pool offset and length
+  // of its field text to the field-text table; group indices are positions in the group table.
+  void Compile(void* model, void* tagDatabase, const void* owner, CCompileMessageList* messages,
+               bool aligned, std::vector<uint8_t>& section, CStringPool& pool,
+               std::vector<uint32_t>& fieldTexts, std::vector<uint8_t>& valueFields,
+               const std::vector<CString>& groups, GetDeviceCapabilitiesFn capabilities,
+               uint16_t firmware) const;
+};
+
+class CSmsReceiveMessageList : public CTypedRecordList<CSmsReceiveMessageRecord> {
+ public:
+  uint16_t GetUsageSection() const override { return 3; }
+  CString GetVariableLocationText(int record) const override;
+  CString GetEmbeddedLocationText(int record, int field) const override;
+
+  // True when a listed message has the same group and text (letter case ignored), the same
+  // notify variable (exactly) and the same acknowledge flag.
+  bool Contains(const CSmsReceiveMessageRecord& record) const;
+  int Modify(void* model, void* tagDatabase, int kind, int n,
+             const std::vector<CString>& groupNames, void* ioConfiguration);
+  void Compile(void* model, void* tagDatabase, const void* owner, CCompileMessageList* messages,
+               bool aligned, std::vector<uint8_t>& section, CStringPool& pool,
+               std::vector<uint32_t>& fieldTexts, std::vector<uint8_t>& valueFields,
+               const std::vector<CString>& groups, GetDeviceCapabilitiesFn capabilities,
+               uint16_t firmware) const;
+};
