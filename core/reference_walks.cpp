@@ -5,6 +5,8 @@
 
 #include "core/compile_messages.h"
 #include "core/register_ref.h"
+#include "core/text_scan.h"
+#include "platform/framework/codepage.h"
 #include "platform/symbolstore/symbolstore.h"
 
 namespace {
@@ -104,4 +106,61 @@ CString StripTrailingMember(const CString& text) {
     if (open >= 0) result = result.Left(open);
   }
   return result;
+}
+
+CString OffsetRegisterRef(const CString& reference, int32_t bitOffset, void* model,
+                          void* tagDatabase) {
+  if (bitOffset == 0) return reference;
+  if (IsTagToken(reference)) {
+    CString name = InnerText(reference);
+    // A program's variable is looked up as "Program/Variable".
+    int dot = name.Find('.');
+    bool program = dot > 0 && IsProgramName(tagDatabase, AnsiToWide(name.Left(dot)));
+    if (program) name.SetAt(dot, '/');
+    int open = name.ReverseFind('[');
+    int close = name.ReverseFind(']');
+    if (open >= 0 && open > name.ReverseFind('.') && close > open) {
+      int32_t k = 0;
+      ScanText(name.Mid(open + 1, close - open - 1).view(), "%d", {&k});
+      CString base = name.GetLength() > 0 && name.GetAt(name.GetLength() - 1) == ']'
+                         ? name.Left(open)
+                         : CString();
+      VariableDescription d;
+      if (!base.IsEmpty() &&
+          GetVariableDescriptionFromTagEx(model, tagDatabase, AnsiToWide(base), d) &&
+          d.elementBits != 0 && static_cast<uint32_t>(bitOffset) % d.elementBits == 0) {
+        uint32_t element =
+            static_cast<uint32_t>(k) + static_cast<uint32_t>(bitOffset) / d.elementBits;
+        if (element < d.elementCount) {
+          if (program) base.SetAt(dot, '.');
+          CString result;
+          RegisterRefFromText(result, base + FormatC("[%u]", element).c_str());
+          return result;
+        }
+      }
+    }
+  }
+  int32_t type = 0, index = 0;
+  if (IsTagToken(reference)) {
+    if (tagDatabase) {
+      int32_t value = 0;
+      GetIoPointFromAppliTagName(tagDatabase, AnsiToWide(InnerText(reference)), type, index, value);
+      index += GetTagRefOffset(reference);
+    }
+  } else if (!reference.IsEmpty() && !IsDollarToken(reference)) {
+    ScanText(reference.view(), "#R%d.%d#", {&type, &index});
+  }
+  CString result = kNoRegister;
+  BuildRegisterRefText(
+      result, type,
+      static_cast<int32_t>(static_cast<uint32_t>(index) + static_cast<uint32_t>(bitOffset)), model,
+      tagDatabase, 0, kSymbolStoreAllScopes, 0, false);
+  if (result != kNoRegister) return result;
+  // Nothing resolved: the reference keeps its own form with the offset added.
+  int colon = reference.Find(':', 1);
+  if (colon > 0) {
+    return reference.Left(colon + 1) +
+           FormatC("%d@", GetTagRefOffset(reference) + bitOffset).c_str();
+  }
+  return reference.Left(reference.GetLength() - 1) + FormatC(":%d@", bitOffset).c_str();
 }

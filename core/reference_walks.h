@@ -27,3 +27,9 @@ int IsWholeNamePart(const CString& name, const CString& part, int position);
 // "Tanks[3]." gives "Tanks", "Tank1." gives "Tank1": the enclosing variable of a member. A text
 // that does not end with "." gives an empty text.
 CString StripTrailingMember(const CString& text);
+
+// The reference of the register bitOffset bits after the referenced one: an array element
+// further on for a tag array, else the register (or its tag name under tag-name editors), else
+// the reference's own form with an offset.
+CString OffsetRegisterRef(const CString& reference, int32_t bitOffset, void* model,
+                          void* tagDatabase);

@@ -4,10 +4,10 @@
 #include <utility>
 
 #include "core/compile_messages.h"
+#include "core/download_block.h"
 #include "core/le_fields.h"
 #include "core/text_scan.h"
 #include "platform/symbolstore/symbolstore.h"
-#include "plugin/download.h"
 #include "resources/string_table.h"
 
 namespace {

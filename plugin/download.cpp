@@ -6,16 +6,32 @@
 #include "core/compile_messages.h"
 #include "core/le_fields.h"
 #include "core/string_pool.h"
+#include "messages/cellular/modem_section.h"
+#include "messages/sms/gsmsms_block.h"
 #include "plugin/storage.h"
 #include "resources/string_table.h"
+
+CompileContext::CompileContext(CTelvaneStorage& storage, CCompileMessageList* messages, void* model,
+                               void* tagDatabase, uint16_t firmware, uint32_t option,
+                               void* ioConfiguration)
+    : BlockCompileContext{&storage,    storage.m_pfnGetDeviceCapabilities,
+                          messages,    model,
+                          tagDatabase, firmware,
+                          option,      ioConfiguration},
+      storage(storage) {}
+
+DecompileContext::DecompileContext(CTelvaneStorage& storage, void* model, void* tagDatabase,
+                                   uint16_t firmware, void* ioConfiguration)
+    : BlockDecompileContext{storage.m_pfnGetDeviceCapabilities, model, tagDatabase, firmware,
+                            ioConfiguration},
+      storage(storage) {}
 
 namespace {
 
 constexpr int kCapGsmGprsSms = 1046;
 constexpr unsigned kExceedsMaximumLength = 61365;
 constexpr unsigned kUnknownException = 61278;
-constexpr uint32_t kGsmSmsHeaderSize = 48;
-constexpr uint32_t kShortestModemSection = 36;
+constexpr uint32_t kShortestModemSection = kModemSectionShort;
 constexpr uint32_t kPushFixedSize = 156;
 
 bool HasTag(const uint8_t* p, const char* tag) {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "core/download_block.h"
 #include "platform/framework/memfile.h"
 
 class CTelvaneStorage;
@@ -17,27 +18,17 @@ constexpr uint32_t kMaxDownloadLength = 32760;
 // The compile exports' result when a problem was reported: no data is handed out.
 constexpr int kCompileHadProblems = -2;
 
-struct CompileContext {
+// A compile of the storage: its blocks get the context without the storage.
+struct CompileContext : BlockCompileContext {
+  CompileContext(CTelvaneStorage& storage, CCompileMessageList* messages, void* model,
+                 void* tagDatabase, uint16_t firmware, uint32_t option, void* ioConfiguration);
   CTelvaneStorage& storage;
-  CCompileMessageList* messages;  // NULL: problems are dropped
-  void* model;
-  void* tagDatabase;
-  uint16_t firmware;
-  uint32_t option;
-  void* ioConfiguration;
 };
 
-struct DecompileContext {
+struct DecompileContext : BlockDecompileContext {
+  DecompileContext(CTelvaneStorage& storage, void* model, void* tagDatabase, uint16_t firmware,
+                   void* ioConfiguration);
   CTelvaneStorage& storage;
-  void* model;
-  void* tagDatabase;
-  uint16_t firmware;
-  void* ioConfiguration;
-};
-
-// Thrown by a compile step that cannot go on; the compile export returns the code.
-struct CompileAbort {
-  int code;
 };
 
 // The writers and readers of the download blocks, in the order the data holds them. Each
@@ -62,6 +53,8 @@ struct DownloadBlocks {
   std::function<void(const DecompileContext&, const uint8_t*, size_t)> decompileMqtt;
 };
 
+// Fills the GSM/SMS entries of a table of download blocks.
+void InstallGsmSmsBlocks(DownloadBlocks& blocks);
 // The blocks this plug-in writes and reads.
 const DownloadBlocks& InstalledDownloadBlocks();
 

@@ -193,7 +193,7 @@ TELVANE_EXPORT int TelvaneEditGSM(void* storage, void* model, void* tagDatabase,
   if (!storage || !ioConfiguration) return 0;
   return Guarded(0, [&] {
     if (Refuse(model, kCapGsmGprsSms, kNoGsm)) return 0;
-    return RunGsmEdit(*AsStorage(storage), model, tagDatabase, ioConfiguration);
+    return RunGsmEdit(AsStorage(storage)->m_Modem, model, tagDatabase, ioConfiguration);
   });
 }
 

@@ -2,10 +2,25 @@
 
 #include "dataserver/mqtt/mqtt_download.h"
 #include "dataserver/push/push_download.h"
+#include "messages/cellular/modem_section.h"
 #include "messages/email/email_download.h"
 #include "messages/sms/gsmsms_block.h"
 #include "plugin/download.h"
 #include "plugin/storage.h"
+
+void InstallGsmSmsBlocks(DownloadBlocks& blocks) {
+  blocks.compileGsmSms = [](const CompileContext& c, CMemFile& out) {
+    CompileGsmSmsSections(c, c.storage.GsmSms(), out);
+  };
+  blocks.decompileModem = [](const DecompileContext& c, const uint8_t* section, size_t length,
+                             const CStringPool& pool) {
+    DecompileModemSection(c, c.storage.m_Modem, section, length, pool);
+  };
+  blocks.decompileSms = [](const DecompileContext& c, const uint8_t* block, size_t length,
+                           const CStringPool& pool) {
+    return DecompileSmsSections(c, c.storage.GsmSms(), block, length, pool);
+  };
+}
 
 namespace {
 

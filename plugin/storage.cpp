@@ -1,6 +1,7 @@
 #include "plugin/storage.h"
 
 #include "core/app.h"
+#include "messages/cellular/modem_section.h"
 
 CTelvaneStorage::CTelvaneStorage()
     : m_DataServer(std::make_unique<CDataServerConfig>()),
@@ -24,5 +25,5 @@ void CTelvaneStorage::SetSMS(void*, void*, const char16_t*, const char16_t*) {}
 void CTelvaneStorage::SetEMails(void*, void*, const char16_t*, const char16_t*) {}
 
 intptr_t CTelvaneStorage::GetGsmSmsFeatureLevel(void* model, uint16_t firmware) const {
-  return QueryCapability(model, 1003, firmware);
+  return QueryCapability(model, kCapabilityFeatureLevel, firmware);
 }

@@ -8,13 +8,14 @@
 #include "dataserver/config/dataserver_config.h"
 #include "messages/cellular/modem_records.h"
 #include "messages/email/email_config.h"
+#include "messages/sms/gsmsms_block.h"
 #include "messages/sms/sms_contacts.h"
 #include "messages/sms/sms_head_record.h"
 #include "messages/sms/sms_message_lists.h"
 #include "platform/modeldb/model_database.h"
 
 // The per-project storage behind the host's handle: it owns every section of the communication
-// configuration. Sections join it as their subsystems land.
+// configuration.
 // A value field of an archive older than schema 81, kept as read (never saved again).
 struct LegacyValueField {
   CString m_strReference = kNoRegister;
@@ -37,6 +38,12 @@ class CTelvaneStorage {
   void SetEMails(void* model, void* tagDatabase, const char16_t* a, const char16_t* b);
   // The feature level of the GSM/SMS download data the target takes (capability 1003).
   intptr_t GetGsmSmsFeatureLevel(void* model, uint16_t firmware) const;
+  // The records of the GSM/SMS download block.
+  GsmSmsRecords GsmSms() {
+    return {m_Modem,          m_SmsHead,     m_SerialPort,
+            m_ModemInit,      m_SmsContacts, m_SmsReceiveMessages,
+            m_SmsSendMessages};
+  }
 
   int32_t m_bModified = 0;
   // Megabytes of fixed tables: held on the heap, since the storage itself may not be.

@@ -19,12 +19,6 @@ void CollectModemUsage(const ModemSettings& modem, CArchive& ar, void* model, vo
                        void* ioConfiguration);
 void CollectSmsUsage(CTelvaneStorage& storage, CArchive& ar, void* model, void* tagDatabase);
 
-// The reference of the register bitOffset bits after the referenced one: an array element
-// further on for a tag array, else the register (or its tag name under tag-name editors), else
-// the reference's own form with an offset.
-CString OffsetRegisterRef(const CString& reference, int32_t bitOffset, void* model,
-                          void* tagDatabase);
-
 void ChangeToTagAll(CTelvaneStorage& storage, void* model, void* tagDatabase);
 // The number of references renamed (with apply 0: that would be renamed).
 uint32_t RenameVariablesAll(CTelvaneStorage& storage, void* model, void* tagDatabase,

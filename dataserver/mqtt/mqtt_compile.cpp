@@ -12,7 +12,6 @@
 #include "core/text_scan.h"
 #include "dataserver/mqtt/mqtt_block.h"
 #include "dataserver/mqtt/mqtt_download.h"
-#include "plugin/storage.h"
 #include "resources/string_table.h"
 
 namespace {
@@ -71,7 +70,7 @@ MqttRef AddText(CStringPool& pool, const CString& text) {
 
 class MqttCompiler {
  public:
-  MqttCompiler(const CompileContext& context, const CDataServerConfig& config)
+  MqttCompiler(const BlockCompileContext& context, const CDataServerConfig& config)
       : m_context(context),
         m_config(config),
         m_brokerCount(std::clamp(config.m_nBrokerCount, 0, kMaxBrokers)),
@@ -81,9 +80,7 @@ class MqttCompiler {
 
  private:
   bool Capable(int capability) const { return Capability(capability) != 0; }
-  intptr_t Capability(int capability) const {
-    return m_context.storage.QueryCapability(m_context.model, capability, m_context.firmware);
-  }
+  intptr_t Capability(int capability) const { return m_context.QueryCapability(capability); }
   CString FirmwareNumber() const {
     return Decimal((m_context.firmware >> 8) * 100L + (m_context.firmware & 0xFF));
   }
@@ -129,7 +126,7 @@ class MqttCompiler {
                        const CString& text, int32_t hierarchy);
   std::vector<uint8_t> Assemble() const;
 
-  const CompileContext& m_context;
+  const BlockCompileContext& m_context;
   const CDataServerConfig& m_config;
   const int m_brokerCount;
   const int m_publishCount;
@@ -425,7 +422,7 @@ std::vector<uint8_t> MqttCompiler::Assemble() const {
 
 }  // namespace
 
-size_t CompileMqtt(const CompileContext& context, CDataServerConfig& config,
+size_t CompileMqtt(const BlockCompileContext& context, CDataServerConfig& config,
                    std::vector<uint8_t>& block) {
   block.clear();
   std::vector<uint8_t> result;

@@ -46,7 +46,7 @@ class MqttBlockReader {
   // True when the block is whole and fits the configuration's tables; false for the empty
   // block as well.
   bool Check();
-  void Apply(const DecompileContext& context, CDataServerConfig& config) const;
+  void Apply(const BlockDecompileContext& context, CDataServerConfig& config) const;
 
  private:
   template <typename Record>
@@ -69,8 +69,10 @@ class MqttBlockReader {
   bool ReadIdentity(const MqttBrokerEntry& entry, SparkplugIdentityRecord& record) const;
   bool ReadHierarchy(const MqttPublishEntry& topic, TopicHierarchyRecord& record) const;
   bool CheckTopic(const MqttPublishEntry& topic) const;
-  void ApplyBroker(const DecompileContext& context, CDataServerConfig& config, size_t index) const;
-  void ApplyTopic(const DecompileContext& context, CDataServerConfig& config, size_t index) const;
+  void ApplyBroker(const BlockDecompileContext& context, CDataServerConfig& config,
+                   size_t index) const;
+  void ApplyTopic(const BlockDecompileContext& context, CDataServerConfig& config,
+                  size_t index) const;
 
   const uint8_t* m_data;
   const uint64_t m_length;
@@ -201,7 +203,7 @@ bool MqttBlockReader::CheckTopic(const MqttPublishEntry& topic) const {
   return true;
 }
 
-void MqttBlockReader::Apply(const DecompileContext& context, CDataServerConfig& config) const {
+void MqttBlockReader::Apply(const BlockDecompileContext& context, CDataServerConfig& config) const {
   if (m_header.mode == DataServerModeMqtt) config.m_nMode = DataServerModeMqtt;
   ReferenceFromToken(config.m_strMqttStatusRegister, m_header.statusRegister, context.model);
   ReferenceFromToken(config.m_strMqttTriggerRegister, m_header.triggerRegister, context.model);
@@ -227,7 +229,7 @@ void MqttBlockReader::Apply(const DecompileContext& context, CDataServerConfig& 
   for (size_t j = 0; j < m_topics.size(); ++j) ApplyTopic(context, config, j);
 }
 
-void MqttBlockReader::ApplyBroker(const DecompileContext& context, CDataServerConfig& config,
+void MqttBlockReader::ApplyBroker(const BlockDecompileContext& context, CDataServerConfig& config,
                                   size_t index) const {
   const MqttBrokerEntry& entry = m_brokers[index];
   BrokerRecord& broker = config.m_brokers[index];
@@ -280,7 +282,7 @@ void MqttBlockReader::ApplyBroker(const DecompileContext& context, CDataServerCo
   broker.m_strClientKeyFile = Text(entry.clientKeyFile);
 }
 
-void MqttBlockReader::ApplyTopic(const DecompileContext& context, CDataServerConfig& config,
+void MqttBlockReader::ApplyTopic(const BlockDecompileContext& context, CDataServerConfig& config,
                                  size_t index) const {
   const MqttPublishEntry& entry = m_topics[index];
   PublishTopicRecord& topic = config.m_publishTopics[index];
@@ -348,7 +350,7 @@ void MqttBlockReader::ApplyTopic(const DecompileContext& context, CDataServerCon
 
 }  // namespace
 
-bool DecompileMqttBlock(const DecompileContext& context, CDataServerConfig& config,
+bool DecompileMqttBlock(const BlockDecompileContext& context, CDataServerConfig& config,
                         const uint8_t* data, size_t length) {
   MqttBlockReader reader(data, length);
   if (!reader.Check()) return false;
@@ -356,7 +358,7 @@ bool DecompileMqttBlock(const DecompileContext& context, CDataServerConfig& conf
   return true;
 }
 
-void DecompileMqtt(const DecompileContext& context, CDataServerConfig& config, const uint8_t* data,
-                   size_t length) {
+void DecompileMqtt(const BlockDecompileContext& context, CDataServerConfig& config,
+                   const uint8_t* data, size_t length) {
   DecompileMqttBlock(context, config, data, length);
 }

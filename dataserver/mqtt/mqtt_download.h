@@ -6,8 +6,8 @@
 #include <span>
 #include <vector>
 
+#include "core/download_block.h"
 #include "dataserver/config/dataserver_config.h"
-#include "plugin/download.h"
 
 // Capabilities that decide what the MQTT block may hold.
 inline constexpr int kCapMqttDownload = 10229;          // MQTT data can go to this firmware
@@ -21,17 +21,17 @@ inline constexpr int kCapPlatform = 4400;  // the value is the target's platform
 // empty when nothing can be compiled for the target. Problems become compile messages (code 5)
 // in context.messages, dropped when it is NULL; the first one ends the compile. The
 // configuration is not changed.
-size_t CompileMqtt(const CompileContext& context, CDataServerConfig& config,
+size_t CompileMqtt(const BlockCompileContext& context, CDataServerConfig& config,
                    std::vector<uint8_t>& block);
 
 // Reads an MQTT block of `length` bytes, taken from a controller, back into the configuration.
 // The block is checked whole first (every record, text, data reference and count against the
 // block and the configuration's tables); a block that breaks them changes nothing. Returns true
 // when the block was taken in.
-bool DecompileMqttBlock(const DecompileContext& context, CDataServerConfig& config,
+bool DecompileMqttBlock(const BlockDecompileContext& context, CDataServerConfig& config,
                         const uint8_t* data, size_t length);
-void DecompileMqtt(const DecompileContext& context, CDataServerConfig& config, const uint8_t* data,
-                   size_t length);
+void DecompileMqtt(const BlockDecompileContext& context, CDataServerConfig& config,
+                   const uint8_t* data, size_t length);
 
 // The runtime module that serves brokers of a type on a platform: the first module for Sparkplug
 // on platform 6; the second (with capability 10274) or third for Sparkplug on platform 7; no

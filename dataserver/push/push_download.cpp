@@ -43,7 +43,7 @@ uint32_t PackDottedAddress(const CString& text) {
 
 // A literal goes into the pool without its dollar signs; anything else is a register.
 void TextField(FixedPart& fixed, size_t at, const CString& reference, CStringPool& pool,
-               const CompileContext& context) {
+               const BlockCompileContext& context) {
   uint32_t first, second;
   if (IsDollarToken(reference)) {
     pool.AddString(ParseDollarTagName(reference), first, second);
@@ -55,7 +55,7 @@ void TextField(FixedPart& fixed, size_t at, const CString& reference, CStringPoo
   fixed.Word(at + 4, second);
 }
 
-void ServerAddress(FixedPart& fixed, const CString& reference, const CompileContext& context) {
+void ServerAddress(FixedPart& fixed, const CString& reference, const BlockCompileContext& context) {
   uint32_t value, kind = 0;
   if (IsDollarToken(reference)) {
     value = PackDottedAddress(ParseDollarTagName(reference));
@@ -78,7 +78,7 @@ int GroupsInUse(int32_t count) {
 }
 
 // A token read from a controller as a reference; the field's former text plays no part.
-CString ReferenceFromToken(uint32_t token, const DecompileContext& context) {
+CString ReferenceFromToken(uint32_t token, const BlockDecompileContext& context) {
   CString reference = kNoRegister;
   if (token != 0)
     SetRegisterRefFromLinearToken(reference, token, context.tagDatabase, context.model, 0,
@@ -99,7 +99,7 @@ int IsFirmwareAtLeast1417(void* /*unused*/, uint16_t firmware) {
   return major * 100 + minor >= 1417 ? 1 : 0;
 }
 
-size_t CompilePushData(const CompileContext& context, CDataServerConfig& config,
+size_t CompilePushData(const BlockCompileContext& context, CDataServerConfig& config,
                        std::vector<uint8_t>& block) {
   FixedPart fixed;
   CStringPool pool;
@@ -166,7 +166,7 @@ size_t CompilePushData(const CompileContext& context, CDataServerConfig& config,
   return total;
 }
 
-void DecompilePushData(const DecompileContext& context, CDataServerConfig& config,
+void DecompilePushData(const BlockDecompileContext& context, CDataServerConfig& config,
                        const uint8_t* block, size_t length, const CStringPool& pool) {
   // Everything is checked before anything is set, so a refused block changes nothing.
   if (!block || length < kPushFixedSize || std::memcmp(block, "PUSH", 4) != 0) return;

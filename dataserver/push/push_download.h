@@ -18,7 +18,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "plugin/download.h"
+#include "core/download_block.h"
 
 class CDataServerConfig;
 class CStringPool;
@@ -31,12 +31,12 @@ int IsFirmwareAtLeast1417(void* unused, uint16_t firmware);
 
 // Replaces the contents of `block` by the block and returns its length (at least 156). Writes no
 // compile message: every configuration compiles.
-size_t CompilePushData(const CompileContext& context, CDataServerConfig& config,
+size_t CompilePushData(const BlockCompileContext& context, CDataServerConfig& config,
                        std::vector<uint8_t>& block);
 
 // Reads a block from a controller back into the Push Data settings; whatever the block does not
 // carry stays as it was. The pool holds the bytes behind the fixed part. A block shorter than
 // its fixed part, with more than 5 groups, or with a text outside the pool is refused whole and
 // changes nothing.
-void DecompilePushData(const DecompileContext& context, CDataServerConfig& config,
+void DecompilePushData(const BlockDecompileContext& context, CDataServerConfig& config,
                        const uint8_t* block, size_t length, const CStringPool& pool);

@@ -6,7 +6,6 @@
 #include "core/register_ref.h"
 #include "platform/framework/codepage.h"
 #include "platform/widgetkit/widgetkit.h"
-#include "plugin/storage.h"
 #include "resources/dialog_resources.h"
 #include "resources/string_table.h"
 
@@ -287,10 +286,10 @@ void CGsmConfigurationDlg::ShowHelp() {
   TelvaneApp().WinHelp(kHelpContext, HELP_CONTEXT);
 }
 
-int RunGsmEdit(CTelvaneStorage& storage, void* model, void* tagDatabase, void* ioConfiguration) {
+int RunGsmEdit(ModemSettings& modem, void* model, void* tagDatabase, void* ioConfiguration) {
   CGsmConfigurationDlg dialog(model, tagDatabase, ioConfiguration, nullptr);
-  dialog.m_Settings = storage.m_Modem;
+  dialog.m_Settings = modem;
   if (dialog.DoModal() != IDOK) return 0;
-  storage.m_Modem = dialog.m_Settings;
+  modem = dialog.m_Settings;
   return 1;
 }

@@ -4,8 +4,6 @@
 #include "messages/common/list_columns.h"
 #include "platform/ui/dialog.h"
 
-class CTelvaneStorage;
-
 // The "GSM Configuration" dialog (resource 6007): whether the GSM data connection is enabled,
 // network and service-provider selection, the signal strength and network status registers, and
 // the rule by which the data connection is dropped to service SMS and e-mail. It edits a working
@@ -55,4 +53,4 @@ class CGsmConfigurationDlg : public CDialog, public CListColumns {
 // The GSM edit behind TelvaneEditGSM, after its guards and capability check: runs the dialog on a
 // copy of the stored modem settings and copies it back on OK. 1 after OK, else 0; the modified
 // flag is left alone.
-int RunGsmEdit(CTelvaneStorage& storage, void* model, void* tagDatabase, void* ioConfiguration);
+int RunGsmEdit(ModemSettings& modem, void* model, void* tagDatabase, void* ioConfiguration);

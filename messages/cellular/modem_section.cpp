@@ -4,14 +4,14 @@
 #include <cstring>
 
 #include "core/compile_messages.h"
+#include "core/download_block.h"
 #include "core/le_fields.h"
 #include "core/register_ref.h"
 #include "core/string_pool.h"
 #include "core/text_scan.h"
+#include "messages/cellular/modem_records.h"
 #include "platform/framework/ui_hooks.h"
 #include "platform/hwlayout/hwlayout.h"
-#include "plugin/download.h"
-#include "plugin/storage.h"
 #include "resources/string_table.h"
 
 namespace {
@@ -78,8 +78,9 @@ uint32_t IpNumber(const CString& reference) {
 
 class ModemSectionWriter {
  public:
-  ModemSectionWriter(const CompileContext& context, CStringPool& pool)
-      : m_context(context), m_modem(context.storage.m_Modem), m_pool(pool) {}
+  ModemSectionWriter(const BlockCompileContext& context, const ModemSettings& modem,
+                     const CString& smsStatusRegister, CStringPool& pool)
+      : m_context(context), m_modem(modem), m_smsStatusRegister(smsStatusRegister), m_pool(pool) {}
 
   void Write(std::vector<uint8_t>& section);
 
@@ -88,12 +89,12 @@ class ModemSectionWriter {
     return ResolveRegisterRef(reference, m_context.tagDatabase, m_context.model, -1);
   }
   void BadReference(int code, unsigned location) const {
-    ReportBadReference(&m_context.storage, m_context.messages, code, LoadResString(location));
+    ReportBadReference(m_context.owner, m_context.messages, code, LoadResString(location));
   }
   void FirmwareWarning(unsigned text) const {
     ReportCompileMessage(
         m_context.messages,
-        CCompileMessage(&m_context.storage, nullptr, kFirmwareWarningKind, LoadResString(text), 1),
+        CCompileMessage(m_context.owner, nullptr, kFirmwareWarningKind, LoadResString(text), 1),
         kCodeMobileData);
   }
   // A pool text named by 16-bit offset and length; a text that cannot be named so is reported
@@ -101,7 +102,7 @@ class ModemSectionWriter {
   void Text16(size_t at, const CString& text, unsigned location = 0) {
     uint16_t offset = 0, length = 0;
     if (!m_pool.AddString16(text, offset, length)) {
-      ReportPoolOverflow(m_context.messages, &m_context.storage,
+      ReportPoolOverflow(m_context.messages, m_context.owner,
                          location ? LoadResString(location) : CString(), kCodeMobileData);
     }
     StoreU16(m_record, at, offset);
@@ -111,8 +112,9 @@ class ModemSectionWriter {
   void Provider();
   void RtkPart(uint16_t& options);
 
-  const CompileContext& m_context;
+  const BlockCompileContext& m_context;
   const ModemSettings& m_modem;
+  const CString& m_smsStatusRegister;
   CStringPool& m_pool;
   std::vector<uint8_t> m_record = std::vector<uint8_t>(kModemRecordSize, 0);
 };
@@ -155,8 +157,7 @@ void ModemSectionWriter::RtkPart(uint16_t& options) {
 }
 
 void ModemSectionWriter::Write(std::vector<uint8_t>& section) {
-  const CTelvaneStorage& storage = m_context.storage;
-  const intptr_t level = storage.GetGsmSmsFeatureLevel(m_context.model, m_context.firmware);
+  const intptr_t level = m_context.QueryCapability(kCapabilityFeatureLevel);
   const bool modemModule = IoConfigurationVKRModemModuleId(m_context.ioConfiguration, 1) != 0;
 
   std::memcpy(m_record.data(),
@@ -192,7 +193,7 @@ void ModemSectionWriter::Write(std::vector<uint8_t>& section) {
     const uint32_t signal = Token(m_modem.m_strSignalStrengthReg);
     StoreU32(m_record, 40, network);
     StoreU32(m_record, 44, signal);
-    if (modemModule && storage.m_SmsHead.m_strStatusRegister != kNoRegister &&
+    if (modemModule && m_smsStatusRegister != kNoRegister &&
         (m_modem.m_strNetworkStatusReg == kNoRegister ||
          m_modem.m_strSignalStrengthReg == kNoRegister)) {
       AfxMessageBox(LoadResString(kConfigureStatusRegisters));
@@ -245,7 +246,7 @@ void ModemSectionWriter::Write(std::vector<uint8_t>& section) {
 
 class ModemSectionReader {
  public:
-  ModemSectionReader(const DecompileContext& context, const uint8_t* section,
+  ModemSectionReader(const BlockDecompileContext& context, const uint8_t* section,
                      const CStringPool& pool)
       : m_context(context), m_section(section), m_pool(pool) {}
 
@@ -272,7 +273,7 @@ class ModemSectionReader {
   CString ProviderName(size_t sectionLength) const;
 
  private:
-  const DecompileContext& m_context;
+  const BlockDecompileContext& m_context;
   const uint8_t* m_section;
   const CStringPool& m_pool;
 };
@@ -304,16 +305,16 @@ bool IsModemSectionTag(const uint8_t* bytes) {
          std::memcmp(bytes, kTagWithoutReferences, 4) == 0;
 }
 
-void CompileGsmSmsBlocks(const CompileContext& context, std::vector<uint8_t>& section,
+void CompileGsmSmsBlocks(const BlockCompileContext& context, const ModemSettings& modem,
+                         const CString& smsStatusRegister, std::vector<uint8_t>& section,
                          CStringPool& pool) {
-  ModemSectionWriter(context, pool).Write(section);
+  ModemSectionWriter(context, modem, smsStatusRegister, pool).Write(section);
 }
 
-void DecompileModemSection(const DecompileContext& context, const uint8_t* section, size_t length,
-                           const CStringPool& pool) {
+void DecompileModemSection(const BlockDecompileContext& context, ModemSettings& m,
+                           const uint8_t* section, size_t length, const CStringPool& pool) {
   // Less than the shortest section is no section.
   if (!section || length < kModemSectionShort) return;
-  ModemSettings& m = context.storage.m_Modem;
   const ModemSectionReader r(context, section, pool);
 
   const uint8_t services = r.Byte(4);

@@ -9,7 +9,6 @@
 #include "messages/email/email_download.h"
 #include "platform/framework/memfile.h"
 #include "platform/hwlayout/hwlayout.h"
-#include "plugin/storage.h"
 #include "resources/string_table.h"
 
 namespace {
@@ -325,7 +324,7 @@ void CEmailSendMailList::Compile(EmailCompileState& state) const {
   for (int i = 0; i < GetCount(); ++i) CompileEmailSendMail(ElementAt(i), i, state);
 }
 
-void CompileEmail(const CompileContext& context, const CEmailConfig& config, CMemFile& out) {
+void CompileEmail(const BlockCompileContext& context, const CEmailConfig& config, CMemFile& out) {
   if (config.m_settings.m_bDisabled != 0 ||
       (config.m_receiveMails.GetCount() == 0 && config.m_sendMails.GetCount() == 0)) {
     WriteU32(out, kEmailShortBlockSize);
@@ -335,9 +334,9 @@ void CompileEmail(const CompileContext& context, const CEmailConfig& config, CMe
   EmailCompileState state;
   state.model = context.model;
   state.tagDatabase = context.tagDatabase;
-  state.owner = &context.storage;
+  state.owner = context.owner;
   state.messages = context.messages;
-  state.capabilities = context.storage.m_pfnGetDeviceCapabilities;
+  state.capabilities = context.capabilities;
   state.firmware = context.firmware;
   state.ioConfiguration = context.ioConfiguration;
   state.groups = BuildEmailGroupList(config.m_contacts);

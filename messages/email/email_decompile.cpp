@@ -49,7 +49,7 @@ Section RecordsAt(const BlockView& block, uint64_t offset, uint64_t size, uint64
 }
 
 struct Reader {
-  const DecompileContext& context;
+  const BlockDecompileContext& context;
   BlockView block;
   CStringPool pool;
   std::vector<CString> groups;
@@ -175,8 +175,8 @@ CEmailSendMailRecord DecompileEmailSendMail(const Reader& reader, uint64_t at, u
 
 }  // namespace
 
-void DecompileEmail(const DecompileContext& context, CEmailConfig& config, const uint8_t* block,
-                    size_t length) {
+void DecompileEmail(const BlockDecompileContext& context, CEmailConfig& config,
+                    const uint8_t* block, size_t length) {
   if (!block || length < kEmailHeaderSize) {
     config.m_settings.m_bDisabled = 1;
     return;

@@ -5,11 +5,11 @@
 #include <cstdint>
 #include <vector>
 
+#include "core/download_block.h"
 #include "core/string_pool.h"
 #include "messages/email/email_config.h"
 #include "platform/framework/cstring.h"
 #include "platform/modeldb/model_database.h"
-#include "plugin/download.h"
 
 class CCompileMessageList;
 class CMemFile;
@@ -54,7 +54,7 @@ std::vector<CString> BuildEmailGroupList(const CEmailContactArray& contacts);
 
 // Appends the "LAME" block of the configuration to the file; problems become compile messages
 // (code 2) in context.messages.
-void CompileEmail(const CompileContext& context, const CEmailConfig& config, CMemFile& out);
+void CompileEmail(const BlockCompileContext& context, const CEmailConfig& config, CMemFile& out);
 void CompileEmailServer(const CEmailConfig& config, EmailCompileState& state);
 void CompileEmailContacts(const CEmailContactArray& contacts, EmailCompileState& state);
 void CompileEmailReceiveMail(const CEmailReceiveMailRecord& mail, int index,
@@ -65,5 +65,5 @@ void CompileEmailSendMail(const CEmailSendMailRecord& mail, int index, EmailComp
 // the short form switches e-mail off; the full form switches it on, sets the server and appends
 // contacts and mails up to the lists' limits. Nothing outside the block is read; a part that
 // would lie outside it is left out.
-void DecompileEmail(const DecompileContext& context, CEmailConfig& config, const uint8_t* block,
-                    size_t length);
+void DecompileEmail(const BlockDecompileContext& context, CEmailConfig& config,
+                    const uint8_t* block, size_t length);

@@ -8,7 +8,6 @@
 #include "core/register_ref.h"
 #include "core/usage.h"
 #include "messages/email/email_config.h"
-#include "plugin/walks.h"
 #include "resources/string_table.h"
 
 namespace {

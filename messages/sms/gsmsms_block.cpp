@@ -6,15 +6,15 @@
 #include <string_view>
 #include <utility>
 
+#include "core/app.h"
 #include "core/compile_messages.h"
+#include "core/download_block.h"
 #include "core/le_fields.h"
 #include "core/register_ref.h"
 #include "core/string_pool.h"
 #include "messages/cellular/modem_section.h"
 #include "messages/sms/sms_archive.h"
 #include "messages/sms/sms_message_lists.h"
-#include "plugin/download.h"
-#include "plugin/storage.h"
 #include "resources/string_table.h"
 
 namespace {
@@ -42,7 +42,8 @@ size_t MessageRecordSize(bool aligned) {
 }
 
 struct SmsCompile {
-  const CompileContext& context;
+  const BlockCompileContext& context;
+  const GsmSmsRecords& records;
   bool aligned;
   CStringPool& pool;
   const std::vector<CString>& groups;
@@ -61,27 +62,28 @@ struct SmsCompile {
   void CheckGroupIndex(const CString& group) const {
     auto it = std::find(groups.begin(), groups.end(), group);
     if (it != groups.end() && static_cast<size_t>(it - groups.begin()) > kLargestGroupIndex) {
-      ReportProblem(context.messages, &context.storage, LoadResString(kGroupIndexDoesNotFit), 2,
+      ReportProblem(context.messages, context.owner, LoadResString(kGroupIndexDoesNotFit), 2,
                     kCodeSms);
     }
   }
 };
 
 void CompileSmsSettings(const SmsCompile& c, std::vector<uint8_t>& section) {
-  const CTelvaneStorage& storage = c.context.storage;
-  const SmsHeadRecord& head = storage.m_SmsHead;
-  const ModemInitRecord& init = storage.m_ModemInit;
-  const SerialPortRecord& port = storage.m_SerialPort;
+  const SmsHeadRecord& head = c.records.smsHead;
+  const ModemInitRecord& init = c.records.modemInit;
+  const SerialPortRecord& port = c.records.serialPort;
   std::vector<uint8_t> r(kSettingsSize, 0);
 
   c.Text(r, 0, head.m_bUseCenterNumber ? head.m_strCenterNumber : CString());
   r[9] = static_cast<uint8_t>(head.m_nCommandInterval);
   const uint32_t status = c.Token(head.m_strStatusRegister);
   if (status == 0)
-    ReportBadReference(&storage, c.context.messages, kCodeSms, LoadResString(kStatusRegister));
+    ReportBadReference(c.context.owner, c.context.messages, kCodeSms,
+                       LoadResString(kStatusRegister));
   const uint32_t buffer = c.Token(head.m_strMessageBuffer);
   if (buffer == 0)
-    ReportBadReference(&storage, c.context.messages, kCodeSms, LoadResString(kMessageBuffer));
+    ReportBadReference(c.context.owner, c.context.messages, kCodeSms,
+                       LoadResString(kMessageBuffer));
   StoreU32(r, 12, status);
   StoreU32(r, 16, buffer);
   r[20] = static_cast<uint8_t>(head.m_bUseCenterNumber);
@@ -104,8 +106,7 @@ void CompileSmsSettings(const SmsCompile& c, std::vector<uint8_t>& section) {
 }
 
 void CompileSmsDirectory(const SmsCompile& c, std::vector<uint8_t>& section) {
-  const CTelvaneStorage& storage = c.context.storage;
-  const CSmsContactArray& contacts = storage.m_SmsContacts;
+  const CSmsContactArray& contacts = c.records.contacts;
   for (int i = 0; i < contacts.GetSize(); ++i) {
     const SmsContact contact = contacts.GetAt(i);
     std::vector<uint8_t> r(kContactEntrySize, 0);
@@ -121,7 +122,7 @@ void CompileSmsDirectory(const SmsCompile& c, std::vector<uint8_t>& section) {
         const std::u16string item = AnsiToWide(LoadResString(kPhoneRegister));
         ReportCompileMessage(
             c.context.messages,
-            CCompileMessage(&storage, item.c_str(), 1, LoadResString(kInvalidRegister), 2),
+            CCompileMessage(c.context.owner, item.c_str(), 1, LoadResString(kInvalidRegister), 2),
             kCodeSms);
         // A typed number of length 0 reads back as a token: its pool offset. No record for it.
         if (typed) continue;
@@ -156,9 +157,9 @@ struct SmsLayout {
 
 class SmsReader {
  public:
-  SmsReader(const DecompileContext& context, const uint8_t* block, const SmsLayout& layout,
-            const CStringPool& pool)
-      : m_context(context), m_block(block), m_layout(layout), m_pool(pool) {}
+  SmsReader(const BlockDecompileContext& context, const GsmSmsRecords& records,
+            const uint8_t* block, const SmsLayout& layout, const CStringPool& pool)
+      : m_context(context), m_records(records), m_block(block), m_layout(layout), m_pool(pool) {}
 
   void Settings(uint32_t magic) const;
   void Directory() const;
@@ -178,17 +179,17 @@ class SmsReader {
   }
   void ValueFields(CMessageRecord& record, uint64_t message) const;
 
-  const DecompileContext& m_context;
+  const BlockDecompileContext& m_context;
+  const GsmSmsRecords& m_records;
   const uint8_t* m_block;
   const SmsLayout& m_layout;
   const CStringPool& m_pool;
 };
 
 void SmsReader::Settings(uint32_t magic) const {
-  CTelvaneStorage& storage = m_context.storage;
-  SmsHeadRecord& head = storage.m_SmsHead;
-  SerialPortRecord& port = storage.m_SerialPort;
-  ModemInitRecord& init = storage.m_ModemInit;
+  SmsHeadRecord& head = m_records.smsHead;
+  SerialPortRecord& port = m_records.serialPort;
+  ModemInitRecord& init = m_records.modemInit;
   const uint64_t a = kGsmSmsHeaderSize;
   // From byte 12 on, the packed layout sits 2 bytes earlier.
   const uint64_t shifted = m_layout.aligned ? a : a - 2;
@@ -198,7 +199,7 @@ void SmsReader::Settings(uint32_t magic) const {
   if (current || magic == kOldSmsMagic) {
     port.m_nPort = Byte(a + 8);
     head.m_nCommandInterval = Byte(a + 9);
-    storage.m_Modem.m_bSmsEnabled = 1;
+    m_records.modem.m_bSmsEnabled = 1;
   }
   head.m_strStatusRegister = Reference(shifted + 12);
   head.m_strMessageBuffer = Reference(shifted + 16);
@@ -225,7 +226,7 @@ void SmsReader::Settings(uint32_t magic) const {
 }
 
 void SmsReader::Directory() const {
-  CSmsContactArray& contacts = m_context.storage.m_SmsContacts;
+  CSmsContactArray& contacts = m_records.contacts;
   const uint64_t size = ContactRecordSize(m_layout.aligned);
   const uint64_t count = m_layout.directorySize / size;
   for (uint64_t i = 0; i < count && contacts.GetSize() < kMaxSmsContacts; ++i) {
@@ -247,7 +248,7 @@ void SmsReader::ValueFields(CMessageRecord& record, uint64_t message) const {
 }
 
 void SmsReader::ReceiveMessages(const std::vector<CString>& groups) const {
-  CSmsReceiveMessageList& list = m_context.storage.m_SmsReceiveMessages;
+  CSmsReceiveMessageList& list = m_records.receiveMessages;
   const uint64_t size = MessageRecordSize(m_layout.aligned);
   const uint64_t token = m_layout.aligned ? 12 : 10;
   for (uint64_t i = 0; i < m_layout.receiveCount && list.GetCount() < kMaxSmsMessages; ++i) {
@@ -263,7 +264,7 @@ void SmsReader::ReceiveMessages(const std::vector<CString>& groups) const {
 }
 
 void SmsReader::SendMessages(const std::vector<CString>& groups) const {
-  CSmsSendMessageList& list = m_context.storage.m_SmsSendMessages;
+  CSmsSendMessageList& list = m_records.sendMessages;
   const uint64_t size = MessageRecordSize(m_layout.aligned);
   const uint64_t token = m_layout.aligned ? 12 : 10;
   for (uint64_t i = 0; i < m_layout.sendCount && list.GetCount() < kMaxSmsMessages; ++i) {
@@ -280,8 +281,9 @@ void SmsReader::SendMessages(const std::vector<CString>& groups) const {
 
 }  // namespace
 
-int GetCompileTargetClass(const CTelvaneStorage& storage, void* model, uint16_t firmware) {
-  const intptr_t answer = storage.QueryCapability(model, kCapabilityTargetClass, firmware);
+int GetCompileTargetClass(GetDeviceCapabilitiesFn capabilities, void* model, uint16_t firmware) {
+  const intptr_t answer =
+      QueryDeviceCapability(capabilities, model, kCapabilityTargetClass, firmware);
   return answer == 4 || answer == 8 ? 1 : 3;
 }
 
@@ -294,31 +296,32 @@ std::vector<CString> BuildGroupTable(const CSmsContactArray& contacts) {
   return groups;
 }
 
-void CompileGsmSmsSections(const CompileContext& context, CMemFile& out) {
-  CTelvaneStorage& storage = context.storage;
+void CompileGsmSmsSections(const BlockCompileContext& context, const GsmSmsRecords& records,
+                           CMemFile& out) {
   const bool smsPart =
-      storage.m_SmsHead.m_strStatusRegister != kNoRegister && storage.m_Modem.m_bSmsEnabled != 0;
+      records.smsHead.m_strStatusRegister != kNoRegister && records.modem.m_bSmsEnabled != 0;
   std::vector<CString> groups;
-  if (smsPart) groups = BuildGroupTable(storage.m_SmsContacts);
+  if (smsPart) groups = BuildGroupTable(records.contacts);
 
   CStringPool pool;
   std::vector<uint8_t> a, b, c, d, e, h;
   std::vector<uint32_t> f;
-  const bool aligned = GetCompileTargetClass(storage, context.model, context.firmware) == 3;
+  const bool aligned =
+      GetCompileTargetClass(context.capabilities, context.model, context.firmware) == 3;
   if (smsPart) {
-    const SmsCompile sms{context, aligned, pool, groups};
+    const SmsCompile sms{context, records, aligned, pool, groups};
     CompileSmsSettings(sms, a);
     CompileSmsDirectory(sms, b);
-    CheckMessageGroups(sms, storage.m_SmsReceiveMessages);
-    CheckMessageGroups(sms, storage.m_SmsSendMessages);
-    storage.m_SmsReceiveMessages.Compile(context.model, context.tagDatabase, &storage,
-                                         context.messages, aligned, c, pool, f, e, groups,
-                                         storage.m_pfnGetDeviceCapabilities, context.firmware);
-    storage.m_SmsSendMessages.Compile(context.model, context.tagDatabase, &storage,
-                                      context.messages, aligned, d, pool, f, e, groups,
-                                      storage.m_pfnGetDeviceCapabilities, context.firmware);
+    CheckMessageGroups(sms, records.receiveMessages);
+    CheckMessageGroups(sms, records.sendMessages);
+    records.receiveMessages.Compile(context.model, context.tagDatabase, context.owner,
+                                    context.messages, aligned, c, pool, f, e, groups,
+                                    context.capabilities, context.firmware);
+    records.sendMessages.Compile(context.model, context.tagDatabase, context.owner,
+                                 context.messages, aligned, d, pool, f, e, groups,
+                                 context.capabilities, context.firmware);
   }
-  CompileGsmSmsBlocks(context, h, pool);
+  CompileGsmSmsBlocks(context, records.modem, records.smsHead.m_strStatusRegister, h, pool);
 
   pool.PadToDword();
   const uint64_t toPool = a.size() + b.size() + c.size() + d.size() + e.size() + 4 * f.size();
@@ -352,11 +355,12 @@ void CompileGsmSmsSections(const CompileContext& context, CMemFile& out) {
   out.Write(h.data(), h.size());
 }
 
-bool DecompileSmsSections(const DecompileContext& context, const uint8_t* block, size_t length,
-                          const CStringPool& pool) {
+bool DecompileSmsSections(const BlockDecompileContext& context, const GsmSmsRecords& records,
+                          const uint8_t* block, size_t length, const CStringPool& pool) {
   if (!block || length < kGsmSmsHeaderSize) return false;
   SmsLayout layout;
-  layout.aligned = GetCompileTargetClass(context.storage, context.model, context.firmware) == 3;
+  layout.aligned =
+      GetCompileTargetClass(context.capabilities, context.model, context.firmware) == 3;
   const uint32_t toPool = LoadU32(block + 40);
   // No SMS sections: the SMS configuration stays as it is.
   if (toPool == 0) return true;
@@ -364,7 +368,7 @@ bool DecompileSmsSections(const DecompileContext& context, const uint8_t* block,
   if (layout.poolStart > length) return false;
 
   // The layout is filled in as each section's place has been checked.
-  const SmsReader reader(context, block, layout, pool);
+  const SmsReader reader(context, records, block, layout, pool);
   layout.directory = kGsmSmsHeaderSize + SettingsSize(layout.aligned);
   if (layout.directory > layout.poolStart) return false;
   reader.Settings(LoadU32(block + 4));
@@ -388,14 +392,8 @@ bool DecompileSmsSections(const DecompileContext& context, const uint8_t* block,
       layout.poolStart - layout.fieldTexts < 8 * (layout.receiveCount + layout.sendCount)) {
     return false;
   }
-  const std::vector<CString> groups = BuildGroupTable(context.storage.m_SmsContacts);
+  const std::vector<CString> groups = BuildGroupTable(records.contacts);
   reader.ReceiveMessages(groups);
   reader.SendMessages(groups);
   return true;
-}
-
-void InstallGsmSmsBlocks(DownloadBlocks& blocks) {
-  blocks.compileGsmSms = CompileGsmSmsSections;
-  blocks.decompileModem = DecompileModemSection;
-  blocks.decompileSms = DecompileSmsSections;
 }

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "core/reference_walks.h"
 #include "core/usage.h"
 #include "platform/framework/archive.h"
 #include "platform/hwlayout/hwlayout.h"

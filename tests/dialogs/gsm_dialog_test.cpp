@@ -65,7 +65,7 @@ class GsmDialog : public testing::Test {
   int Edit(const std::string& steps, const std::string& after = "") {
     int result = -1;
     run = RunDialogScript("dialog 6007 \"GSM Configuration\"\n" + steps + "\nend\n" + after,
-                          [&] { result = RunGsmEdit(*storage, model, tags.handle, io); });
+                          [&] { result = RunGsmEdit(storage->m_Modem, model, tags.handle, io); });
     EXPECT_TRUE(run.passed) << run.Report();
     return result;
   }

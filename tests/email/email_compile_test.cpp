@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "plugin/download.h"
 #include "tests/email/email_fixtures.h"
 #include "tests/support/test_support.h"
 

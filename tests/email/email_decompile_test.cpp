@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "plugin/download.h"
 #include "tests/email/email_fixtures.h"
 
 namespace {

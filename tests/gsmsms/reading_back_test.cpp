@@ -7,6 +7,7 @@
 #include "core/string_pool.h"
 #include "messages/cellular/modem_section.h"
 #include "messages/sms/sms_archive.h"
+#include "plugin/download.h"
 #include "tests/gsmsms/gsmsms_fixture.h"
 
 namespace gsmsms_test {

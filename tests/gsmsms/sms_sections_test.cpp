@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "messages/sms/sms_archive.h"
+#include "plugin/download.h"
 #include "resources/string_table.h"
 #include "tests/gsmsms/gsmsms_fixture.h"
 #include "tests/support/archive_builder.h"
@@ -189,7 +190,8 @@ TEST_F(SmsSectionsTest, TargetClassFromCapability4400) {
   const std::pair<intptr_t, int> cases[] = {{0, 3}, {3, 3}, {4, 1}, {8, 1}, {12, 3}};
   for (const auto& [answer, targetClass] : cases) {
     Capabilities()[4400] = answer;
-    EXPECT_EQ(GetCompileTargetClass(*storage, nullptr, 0), targetClass) << answer;
+    EXPECT_EQ(GetCompileTargetClass(storage->m_pfnGetDeviceCapabilities, nullptr, 0), targetClass)
+        << answer;
   }
 }
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "dataserver/mqtt/mqtt_block.h"
+#include "plugin/download.h"
 #include "tests/mqtt/mqtt_fixture.h"
 
 namespace mqtt_test {

@@ -15,6 +15,7 @@
 
 #include "core/compile_messages.h"
 #include "dataserver/mqtt/mqtt_download.h"
+#include "plugin/download.h"
 #include "plugin/storage.h"
 #include "tests/support/archive_builder.h"
 #include "tests/support/tag_database.h"
