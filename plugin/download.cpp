@@ -198,10 +198,10 @@ std::u16string BuildFeatureSummary(CTelvaneStorage& storage, void* model, void* 
   bool sms = storage.m_SmsHead.m_strStatusRegister != "#R0.0#" && modem.m_bSmsEnabled != 0;
   bool email = storage.m_pEmailConfig && storage.m_pEmailConfig->m_settings.m_bDisabled == 0;
   bool mqtt = false;
-  if (blocks.compileMqtt) {
+  if (blocks.mqttCompilesBlock) {
+    // A block beyond the empty one means MQTT is configured; its messages are dropped.
     CompileContext context{storage, nullptr, model, tagDatabase, firmware, 0, nullptr};
-    std::vector<uint8_t> block;
-    mqtt = blocks.compileMqtt(context, block) > 8;
+    mqtt = blocks.mqttCompilesBlock(context);
   }
   std::string text;
   if (gsm) text = "GSM\r\n";

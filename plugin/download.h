@@ -40,6 +40,8 @@ struct DownloadBlocks {
   std::function<void(const CompileContext&, CMemFile&)> compilePush;   // block 3, "PUSH"
   // The MQTT block alone; returns its length, 0 when nothing can be compiled for the target.
   std::function<size_t(const CompileContext&, std::vector<uint8_t>&)> compileMqtt;
+  // Whether compileMqtt gives more than the empty block, decided without writing it.
+  std::function<bool(const CompileContext&)> mqttCompilesBlock;
 
   // Readers get only bytes that lie within the data.
   // The modem section at the end of the GSM/SMS block, with the block's pool.

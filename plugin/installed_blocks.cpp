@@ -45,6 +45,9 @@ DownloadBlocks MakeInstalledBlocks() {
   b.compileMqtt = [](const CompileContext& c, std::vector<uint8_t>& block) {
     return CompileMqtt(c, *c.storage.m_DataServer, block);
   };
+  b.mqttCompilesBlock = [](const CompileContext& c) {
+    return MqttCompilesBlock(c, *c.storage.m_DataServer);
+  };
   b.decompileMqtt = [](const DecompileContext& c, const uint8_t* data, size_t length) {
     DecompileMqtt(c, *c.storage.m_DataServer, data, length);
   };

@@ -68,19 +68,35 @@ MqttRef AddText(CStringPool& pool, const CString& text) {
   return ref;
 }
 
-class MqttCompiler {
- public:
-  MqttCompiler(const BlockCompileContext& context, const CDataServerConfig& config)
-      : m_context(context),
-        m_config(config),
-        m_brokerCount(std::clamp(config.m_nBrokerCount, 0, kMaxBrokers)),
-        m_publishCount(std::clamp(config.m_nPublishCount, 0, kMaxPublishTopics)) {}
+// What the checks of an MQTT compile leave it to write: nothing, the empty block, or the block of
+// the configuration.
+enum class MqttOutcome { kNothing, kEmptyBlock, kBlock };
 
-  size_t Run(std::vector<uint8_t>& block);
+intptr_t Capability(const BlockCompileContext& context, int capability) {
+  return context.QueryCapability(capability);
+}
+bool Capable(const BlockCompileContext& context, int capability) {
+  return Capability(context, capability) != 0;
+}
+
+int BrokersInUse(const CDataServerConfig& config) {
+  return std::clamp(config.m_nBrokerCount, 0, kMaxBrokers);
+}
+int PublishTopicsInUse(const CDataServerConfig& config) {
+  return std::clamp(config.m_nPublishCount, 0, kMaxPublishTopics);
+}
+
+// Every check of an MQTT compile, in the order the compile makes them: the first that fails adds
+// its message and decides the outcome. None of them depends on what the compile has written, so
+// they all run before it writes anything.
+class MqttChecks {
+ public:
+  MqttChecks(const BlockCompileContext& context, const CDataServerConfig& config)
+      : m_context(context), m_config(config) {}
+
+  MqttOutcome Run() const;
 
  private:
-  bool Capable(int capability) const { return Capability(capability) != 0; }
-  intptr_t Capability(int capability) const { return m_context.QueryCapability(capability); }
   CString FirmwareNumber() const {
     return Decimal((m_context.firmware >> 8) * 100L + (m_context.firmware & 0xFF));
   }
@@ -98,6 +114,52 @@ class MqttCompiler {
       return Fail(FormatTableText(kLengthTooLong, {name, Decimal(kMaxIdentityLength)}));
     return true;
   }
+
+  const BlockCompileContext& m_context;
+  const CDataServerConfig& m_config;
+};
+
+MqttOutcome MqttChecks::Run() const {
+  const bool brokers = BrokersInUse(m_config) > 0;
+  if (!Capable(m_context, kCapMqttDownload)) {
+    if (Capable(m_context, kCapMqtt)) {
+      // The target has MQTT, but this firmware cannot take its data.
+      if (brokers) Fail(FormatTableText(kMqttNotDownloaded, {FirmwareNumber()}));
+      return MqttOutcome::kEmptyBlock;
+    }
+    if (brokers) Fail(FormatTableText(kMqttNotSupported, {FirmwareNumber()}));
+    return MqttOutcome::kNothing;
+  }
+  if (!brokers) return MqttOutcome::kEmptyBlock;
+  // An empty Client ID counts as a register.
+  if (!IsDollarToken(m_config.m_strClientId) && !Capable(m_context, kCapMqttClientIdRegister)) {
+    Fail(FormatTableText(kClientIdRegisterNotSupported, {FirmwareNumber()}));
+    return MqttOutcome::kNothing;
+  }
+  // Every broker carries the identity, so it is required whatever the broker types.
+  if (!CheckIdentityText(m_config.m_strNodeId, "Node ID") ||
+      !CheckIdentityText(m_config.m_strGroupId, "Group ID") ||
+      !CheckIdentityText(m_config.m_strPrimaryHost, "Primary Host"))
+    return MqttOutcome::kNothing;
+  for (int j = 0; j < PublishTopicsInUse(m_config); ++j) {
+    const PublishTopicRecord& topic = m_config.m_publishTopics[static_cast<size_t>(j)];
+    if (topic.m_nHierarchy == 2 && !CheckIdentityText(topic.m_strDeviceId, "Device ID"))
+      return MqttOutcome::kNothing;
+  }
+  return MqttOutcome::kBlock;
+}
+
+class MqttCompiler {
+ public:
+  MqttCompiler(const BlockCompileContext& context, const CDataServerConfig& config)
+      : m_context(context),
+        m_config(config),
+        m_brokerCount(BrokersInUse(config)),
+        m_publishCount(PublishTopicsInUse(config)) {}
+
+  size_t Run(std::vector<uint8_t>& block);
+
+ private:
   MqttRef Text(const CString& text) { return AddText(m_pool, text); }
   uint32_t Token(const CString& reference) const {
     return ResolveRegisterRef(reference, m_context.tagDatabase, m_context.model, kAllScopes);
@@ -117,10 +179,10 @@ class MqttCompiler {
       ++m_subscriptionsPerBroker[brokerNumber - 1];
   }
 
-  bool CompileBroker(int index);
+  void CompileBroker(int index);
   void CompileRuntimeModule(const BrokerRecord& broker, MqttBrokerEntry& entry);
-  bool CompileIdentity(MqttBrokerEntry& entry);
-  bool CompileTopic(int index);
+  void CompileIdentity(MqttBrokerEntry& entry);
+  void CompileTopic(int index);
   void CompileSubscriptions();
   void AddSubscription(const MqttPublishEntry& topic, uint8_t autofill, uint8_t qos,
                        const CString& text, int32_t hierarchy);
@@ -144,32 +206,17 @@ class MqttCompiler {
 };
 
 size_t MqttCompiler::Run(std::vector<uint8_t>& block) {
-  const bool brokers = m_brokerCount > 0;
-  if (!Capable(kCapMqttDownload)) {
-    if (Capable(kCapMqtt)) {
-      // The target has MQTT, but this firmware cannot take its data.
-      if (brokers) Fail(FormatTableText(kMqttNotDownloaded, {FirmwareNumber()}));
+  switch (MqttChecks(m_context, m_config).Run()) {
+    case MqttOutcome::kNothing:
+      return 0;
+    case MqttOutcome::kEmptyBlock:
       block.assign(kMqttEmptyBlockSize, 0);
       return block.size();
-    }
-    if (brokers) Fail(FormatTableText(kMqttNotSupported, {FirmwareNumber()}));
-    return 0;
+    case MqttOutcome::kBlock:
+      break;
   }
-  if (!brokers) {
-    block.assign(kMqttEmptyBlockSize, 0);
-    return block.size();
-  }
-  // An empty Client ID counts as a register.
-  if (!IsDollarToken(m_config.m_strClientId) && !Capable(kCapMqttClientIdRegister)) {
-    Fail(FormatTableText(kClientIdRegisterNotSupported, {FirmwareNumber()}));
-    return 0;
-  }
-  for (int i = 0; i < m_brokerCount; ++i) {
-    if (!CompileBroker(i)) return 0;
-  }
-  for (int j = 0; j < m_publishCount; ++j) {
-    if (!CompileTopic(j)) return 0;
-  }
+  for (int i = 0; i < m_brokerCount; ++i) CompileBroker(i);
+  for (int j = 0; j < m_publishCount; ++j) CompileTopic(j);
   CompileSubscriptions();
   for (size_t i = 0; i < m_brokers.size(); ++i)
     m_brokers[i].subscriptionCount = static_cast<uint16_t>(m_subscriptionsPerBroker[i]);
@@ -177,7 +224,7 @@ size_t MqttCompiler::Run(std::vector<uint8_t>& block) {
   return block.size();
 }
 
-bool MqttCompiler::CompileBroker(int index) {
+void MqttCompiler::CompileBroker(int index) {
   const BrokerRecord& broker = m_config.m_brokers[static_cast<size_t>(index)];
   MqttBrokerEntry entry;
   entry.number = static_cast<uint8_t>(index + 1);
@@ -233,9 +280,8 @@ bool MqttCompiler::CompileBroker(int index) {
   entry.clientKeyFile = Text(broker.m_strClientKeyFile);
 
   CompileRuntimeModule(broker, entry);
-  if (!CompileIdentity(entry)) return false;
+  CompileIdentity(entry);
   m_brokers.push_back(entry);
-  return true;
 }
 
 void MqttCompiler::CompileRuntimeModule(const BrokerRecord& broker, MqttBrokerEntry& entry) {
@@ -245,21 +291,16 @@ void MqttCompiler::CompileRuntimeModule(const BrokerRecord& broker, MqttBrokerEn
     entry.runtimeModule = known->second;
     return;
   }
-  auto module = GetBuiltinFirmwareModule(Capability(kCapPlatform), broker.m_byBrokerType,
-                                         Capable(kCapSecondPlatform7Module));
+  auto module = GetBuiltinFirmwareModule(Capability(m_context, kCapPlatform), broker.m_byBrokerType,
+                                         Capable(m_context, kCapSecondPlatform7Module));
   if (!module) return;
   entry.runtimeModule = MqttRef{Size32(m_data.size()), Size32(module->size())};
   m_data.insert(m_data.end(), module->begin(), module->end());
   m_modules[broker.m_byBrokerType] = entry.runtimeModule;
 }
 
-bool MqttCompiler::CompileIdentity(MqttBrokerEntry& entry) {
+void MqttCompiler::CompileIdentity(MqttBrokerEntry& entry) {
   if (m_identity.empty()) {
-    // Every broker carries the identity, so it is required whatever the broker types.
-    if (!CheckIdentityText(m_config.m_strNodeId, "Node ID") ||
-        !CheckIdentityText(m_config.m_strGroupId, "Group ID") ||
-        !CheckIdentityText(m_config.m_strPrimaryHost, "Primary Host"))
-      return false;
     SparkplugIdentityRecord record;
     CStringPool pool;
     record.uuid = AddText(pool, m_config.m_strUuid);
@@ -273,10 +314,9 @@ bool MqttCompiler::CompileIdentity(MqttBrokerEntry& entry) {
     m_identity.insert(m_identity.end(), pool.GetBytes().begin(), pool.GetBytes().end());
   }
   entry.identity = AppendData(m_identity);
-  return true;
 }
 
-bool MqttCompiler::CompileTopic(int index) {
+void MqttCompiler::CompileTopic(int index) {
   const PublishTopicRecord& topic = m_config.m_publishTopics[static_cast<size_t>(index)];
   const BrokerRecord* broker = BrokerOf(topic);
   const bool sparkplug = broker && broker->m_byBrokerType == kSparkplugBroker;
@@ -310,8 +350,6 @@ bool MqttCompiler::CompileTopic(int index) {
     default:
       break;
   }
-  if (topic.m_nHierarchy == 2 && !CheckIdentityText(topic.m_strDeviceId, "Device ID")) return false;
-
   TopicHierarchyRecord hierarchy;
   CStringPool pool;
   hierarchy.hierarchy = static_cast<uint8_t>(topic.m_nHierarchy);
@@ -348,7 +386,6 @@ bool MqttCompiler::CompileTopic(int index) {
                (sparkplug ? sizeof(SparkplugMetricRecord) : sizeof(MqttRegisterRecord)));
   }
   m_publish.push_back(entry);
-  return true;
 }
 
 void MqttCompiler::AddSubscription(const MqttPublishEntry& topic, uint8_t autofill, uint8_t qos,
@@ -430,4 +467,8 @@ size_t CompileMqtt(const BlockCompileContext& context, CDataServerConfig& config
   if (compiler.Run(result) == 0) return 0;
   block = std::move(result);
   return block.size();
+}
+
+bool MqttCompilesBlock(const BlockCompileContext& context, const CDataServerConfig& config) {
+  return MqttChecks(context, config).Run() == MqttOutcome::kBlock;
 }

@@ -23,6 +23,9 @@ inline constexpr int kCapPlatform = 4400;  // the value is the target's platform
 // configuration is not changed.
 size_t CompileMqtt(const BlockCompileContext& context, CDataServerConfig& config,
                    std::vector<uint8_t>& block);
+// Whether CompileMqtt gives more than the empty block, decided by the compile's own checks
+// without writing the block; a failing check adds the message the compile would.
+bool MqttCompilesBlock(const BlockCompileContext& context, const CDataServerConfig& config);
 
 // Reads an MQTT block of `length` bytes, taken from a controller, back into the configuration.
 // The block is checked whole first (every record, text, data reference and count against the

@@ -427,17 +427,17 @@ TEST_F(Driver, EveryPrefixOfDownloadDataDecompilesSafely) {
 struct SummaryCase {
   int gsm, gprs, sms;
   const char* statusRegister;
-  size_t mqttLength;
+  bool mqttBlock;  // the MQTT compile gives more than the empty block
   const char16_t* summary;
 };
 
 TEST_F(Driver, FeatureSummary) {
   const SummaryCase cases[] = {
-      {0, 0, 0, "#R0.0#", 0, u""},     {1, 0, 0, "#R0.0#", 0, u"GSM"},
-      {0, 1, 0, "#R0.0#", 0, u"GPRS"}, {1, 1, 0, "#R0.0#", 0, u"GSM and GPRS"},
-      {0, 0, 1, "#R0.0#", 0, u""},     {0, 0, 0, "#R3.10#", 0, u""},
-      {0, 0, 1, "#R3.10#", 0, u"SMS"}, {1, 1, 1, "#R3.10#", 100, u"GSM and GPRS,SMS,MQTT"},
-      {0, 0, 0, "#R0.0#", 8, u""},     {0, 0, 0, "#R0.0#", 9, u"MQTT"},
+      {0, 0, 0, "#R0.0#", 0, u""},          {1, 0, 0, "#R0.0#", 0, u"GSM"},
+      {0, 1, 0, "#R0.0#", 0, u"GPRS"},      {1, 1, 0, "#R0.0#", 0, u"GSM and GPRS"},
+      {0, 0, 1, "#R0.0#", 0, u""},          {0, 0, 0, "#R3.10#", 0, u""},
+      {0, 0, 1, "#R3.10#", 0, u"SMS"},      {1, 1, 1, "#R3.10#", 1, u"GSM and GPRS,SMS,MQTT"},
+      {0, 1, 0, "#R0.0#", 1, u"GPRS,MQTT"}, {0, 0, 0, "#R0.0#", 1, u"MQTT"},
   };
   for (const auto& c : cases) {
     storage->m_Modem.m_bGsmEnabled = c.gsm;
@@ -446,13 +446,12 @@ TEST_F(Driver, FeatureSummary) {
     storage->m_SmsHead.m_strStatusRegister = c.statusRegister;
     DownloadBlocks blocks;
     bool mqttAskedWithoutList = false;
-    blocks.compileMqtt = [&](const CompileContext& context, std::vector<uint8_t>& out) {
+    blocks.mqttCompilesBlock = [&](const CompileContext& context) {
       mqttAskedWithoutList = context.messages == nullptr;
-      out.assign(c.mqttLength, 0);
-      return c.mqttLength;
+      return c.mqttBlock;
     };
     EXPECT_EQ(BuildFeatureSummary(*storage, nullptr, nullptr, 0, blocks), c.summary)
-        << c.gsm << c.gprs << c.sms << " " << c.statusRegister << " " << c.mqttLength;
+        << c.gsm << c.gprs << c.sms << " " << c.statusRegister << " " << c.mqttBlock;
     EXPECT_TRUE(mqttAskedWithoutList);
   }
 }

@@ -7,6 +7,7 @@
 #include "dataserver/mqtt/mqtt_block.h"
 #include "plugin/download.h"
 #include "resources/runtime_modules.h"
+#include "tests/framework/alloc_probe.h"
 #include "tests/mqtt/mqtt_fixture.h"
 
 namespace mqtt_test {
@@ -163,6 +164,96 @@ TEST_F(MqttTest, GatesAndMessages) {
     EXPECT_TRUE(SameBytes(quiet, block));
     EXPECT_EQ(messages[0], u'\0');
   }
+}
+
+// The decision without the block agrees with the compile's result (more than 8 bytes) and adds
+// the same message, over the capabilities, broker counts, Client ID forms and every failing
+// check, with and without a message list.
+void LongGroupId(CDataServerConfig& c) {
+  c.m_strGroupId = CString('g', 49);
+}
+void NoPrimaryHost(CDataServerConfig& c) {
+  c.m_strPrimaryHost = "";
+}
+// Devices on the first topics; the last topic in use has no Device ID.
+void LastOfManyDevices(CDataServerConfig& c, int inUse) {
+  for (size_t j = 0; j < 511; ++j) {
+    c.m_publishTopics[j].m_nHierarchy = 2;
+    c.m_publishTopics[j].m_strDeviceId = j == 510 ? "" : "dev";
+  }
+  c.m_nPublishCount = inUse;
+}
+void LastDeviceOfTheTable(CDataServerConfig& c) {
+  LastOfManyDevices(c, 511);
+}
+void LastDeviceBeyondTheCount(CDataServerConfig& c) {
+  LastOfManyDevices(c, 510);
+}
+void CountBeyondTheTable(CDataServerConfig& c) {
+  LastOfManyDevices(c, 600);
+}
+void NegativeCount(CDataServerConfig& c) {
+  LastOfManyDevices(c, -3);
+}
+
+TEST_F(MqttTest, DecisionWithoutTheBlockAgreesWithTheCompile) {
+  void (*const clientIds[])(CDataServerConfig&) = {LiteralClientId, RegisterClientId,
+                                                   EmptyClientId};
+  void (*const checks[])(CDataServerConfig&) = {NoChange,
+                                                NoNodeId,
+                                                LongNodeId,
+                                                Node48,
+                                                NoGroupId,
+                                                LongGroupId,
+                                                NoPrimaryHost,
+                                                LongPrimaryHost,
+                                                DeviceWithoutId,
+                                                DeviceLongId,
+                                                NodeWithoutDeviceId,
+                                                LastDeviceOfTheTable,
+                                                CountBeyondTheTable,
+                                                LastDeviceBeyondTheCount,
+                                                NegativeCount};
+  int cases = 0, compiled = 0;
+  for (auto check : checks) {
+    storage = std::make_unique<CTelvaneStorage>();
+    storage->m_pfnGetDeviceCapabilities = FakeCapabilities;
+    SetIdentity(config());
+    for (int i = 0; i < 3; ++i) AddBroker(config(), "B", i == 1 ? 2 : 1);
+    check(config());
+    for (int brokers : {0, 1, 3}) {
+      config().m_nBrokerCount = brokers;
+      for (auto clientId : clientIds) {
+        clientId(config());
+        const Bytes before = Snapshot(config());
+        for (int capabilities = 0; capabilities < 8; ++capabilities) {
+          g_capabilities = {{kCapPlatform, 6}};
+          if (capabilities & kCapsDownload) g_capabilities[kCapMqttDownload] = 1;
+          if (capabilities & kCapsMqtt) g_capabilities[kCapMqtt] = 1;
+          if (capabilities & kCapsClientRegister) g_capabilities[kCapMqttClientIdRegister] = 1;
+          for (bool withList : {true, false}) {
+            SCOPED_TRACE(::testing::Message() << "case " << cases << ": brokers " << brokers
+                                              << ", capabilities " << capabilities);
+            ++cases;
+            Bytes block;
+            const bool compiles = Compile(block, withList) > kMqttEmptyBlockSize;
+            const std::u16string compileText(messages);
+            compiled += compiles;
+
+            ResetCompileMessages(&messages, true);
+            CCompileMessageList list(&messages);
+            CompileContext context{
+                *storage, withList ? &list : nullptr, nullptr, nullptr, kFirmware, 0, nullptr};
+            EXPECT_EQ(MqttCompilesBlock(context, config()), compiles);
+            EXPECT_EQ(std::u16string(messages), compileText);
+          }
+        }
+        EXPECT_TRUE(Snapshot(config()) == before);
+      }
+    }
+  }
+  EXPECT_EQ(cases, 2 * 8 * 3 * 3 * 15);
+  EXPECT_GT(compiled, 0);
 }
 
 // ---- Golden blocks ----
@@ -483,6 +574,9 @@ DownloadBlocks MqttBlocks() {
   blocks.compileMqtt = [](const CompileContext& c, std::vector<uint8_t>& block) {
     return CompileMqtt(c, *c.storage.m_DataServer, block);
   };
+  blocks.mqttCompilesBlock = [](const CompileContext& c) {
+    return MqttCompilesBlock(c, *c.storage.m_DataServer);
+  };
   blocks.decompileMqtt = [](const DecompileContext& c, const uint8_t* data, size_t length) {
     DecompileMqtt(c, *c.storage.m_DataServer, data, length);
   };
@@ -546,6 +640,21 @@ TEST_F(MqttTest, ExportResultsAndFeatureSummary) {
   EXPECT_EQ(DecompileMqttSections(back, direct.data(), direct.size(), blocks), 1);
   EXPECT_EQ(fresh->m_DataServer->m_nBrokerCount, 1);
   EXPECT_EQ(fresh->m_DataServer->m_brokers[0].m_strConnectionName, "B");
+}
+
+// The summary decides from the compile's checks alone: with a Sparkplug broker on platform 6 it
+// lists MQTT without writing the block, whose runtime module alone is 65148 bytes.
+TEST_F(MqttTest, FeatureSummaryWritesNoBlock) {
+  g_capabilities[kCapPlatform] = 6;
+  config().m_strClientId = "$c$";
+  AddBroker(config(), "Spark", 2);
+  AddTopic(config(), 0, "plant/");
+  const DownloadBlocks blocks = MqttBlocks();
+  std::u16string summary;
+  const size_t largest = fwtest::LargestAllocation(
+      [&] { summary = BuildFeatureSummary(*storage, nullptr, nullptr, kFirmware, blocks); });
+  EXPECT_EQ(summary, u"MQTT");
+  EXPECT_LT(largest, 1024u);
 }
 
 }  // namespace
