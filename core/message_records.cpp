@@ -1,5 +1,6 @@
 #include "core/message_records.h"
 
+#include <charconv>
 #include <initializer_list>
 #include <optional>
 #include <string>
@@ -55,18 +56,35 @@ bool IsSameReceiveMessage(const CSmsReceiveMessageRecord& a, const CSmsReceiveMe
          a.m_strVariable == b.m_strVariable && a.m_bAck == b.m_bAck;
 }
 
-CString FormatNumbers(unsigned id, std::initializer_list<int> numbers) {
+CNumberedText::CNumberedText(unsigned id) {
   const CString text = LoadResString(id);
   std::string_view rest = text.view();
-  std::string out;
-  auto number = numbers.begin();
-  for (size_t at = rest.find("%d"); at != std::string_view::npos && number != numbers.end();
-       at = rest.find("%d")) {
-    out.append(rest.substr(0, at));
-    out += FormatC("%d", *number++);
+  for (size_t at = rest.find("%d"); at != std::string_view::npos; at = rest.find("%d")) {
+    m_pieces.emplace_back(rest.substr(0, at));
     rest.remove_prefix(at + 2);
   }
-  out.append(rest);
+  m_pieces.emplace_back(rest);
+}
+
+void CNumberedText::AppendTo(std::string& out, std::initializer_list<int> numbers) const {
+  auto number = numbers.begin();
+  for (size_t i = 0; i < m_pieces.size(); ++i) {
+    if (i > 0) {
+      if (number == numbers.end()) {
+        out += "%d";
+      } else {
+        char digits[16];
+        const auto written = std::to_chars(digits, digits + sizeof digits, *number++);
+        out.append(digits, written.ptr);
+      }
+    }
+    out += m_pieces[i];
+  }
+}
+
+CString FormatNumbers(unsigned id, std::initializer_list<int> numbers) {
+  std::string out;
+  CNumberedText(id).AppendTo(out, numbers);
   return CString(std::move(out));
 }
 
@@ -119,22 +137,32 @@ void CRecordList::ChangeToTag(void* model, void* tagDatabase) {
 }
 
 void CRecordList::CollectUsage(CArchive& ar, void* model, void* tagDatabase) const {
-  UsageEntry entry;
-  entry.m_wSection = GetUsageSection();
+  const uint16_t section = GetUsageSection();
+  const CNumberedText variableLocation(GetVariableLocationId());
+  const CNumberedText embeddedLocation(GetEmbeddedLocationId());
+  std::string location;
   for (int n = 1; n <= GetCount(); ++n) {
     const CMessageRecord& record = RecordAt(n - 1);
-    entry.m_dwToken = ResolveRegisterRef(record.m_strVariable, tagDatabase, model, -1);
-    entry.m_nWidth = 1;
-    entry.m_strLocation = GetVariableLocationText(n);
-    entry.Serialize(ar);
+    location.clear();
+    variableLocation.AppendTo(location, {n});
+    WriteUsageEntry(ar, ResolveRegisterRef(record.m_strVariable, tagDatabase, model, -1), 1,
+                    section, 0, 0, location);
     for (int j = 1; j <= record.m_valueFields.GetSize(); ++j) {
-      const ValueFieldRecord field = record.m_valueFields.GetAt(j - 1);
-      entry.m_dwToken = ResolveRegisterRef(field.m_strReference, tagDatabase, model, -1);
-      entry.m_nWidth = ValueFieldWidthBits(field.m_nWidthCode);
-      entry.m_strLocation = GetEmbeddedLocationText(n, j);
-      entry.Serialize(ar);
+      const ValueFieldRecord& field = record.m_valueFields.ElementAt(j - 1);
+      location.clear();
+      embeddedLocation.AppendTo(location, {n, j});
+      WriteUsageEntry(ar, ResolveRegisterRef(field.m_strReference, tagDatabase, model, -1),
+                      ValueFieldWidthBits(field.m_nWidthCode), section, 0, 0, location);
     }
   }
+}
+
+CString CRecordList::GetVariableLocationText(int record) const {
+  return FormatNumbers(GetVariableLocationId(), {record});
+}
+
+CString CRecordList::GetEmbeddedLocationText(int record, int field) const {
+  return FormatNumbers(GetEmbeddedLocationId(), {record, field});
 }
 
 uint32_t CRecordList::RenameVariables(void* model, void* tagDatabase, const CString& scope,

@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <stdexcept>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -85,10 +86,15 @@ class CRecordList {
   virtual ~CRecordList() = default;
 
   virtual uint16_t GetUsageSection() const = 0;
-  // Location texts of usage entries; records and fields are counted from 1.
-  virtual CString GetVariableLocationText(int record) const = 0;
-  virtual CString GetEmbeddedLocationText(int record, int field) const = 0;
+  // String-table texts of the usage entries' locations: a variable's takes its record's number,
+  // a value field's its record's and its own.
+  virtual unsigned GetVariableLocationId() const = 0;
+  virtual unsigned GetEmbeddedLocationId() const = 0;
   virtual int GetCount() const = 0;
+
+  // Location texts of usage entries; records and fields are counted from 1.
+  CString GetVariableLocationText(int record) const;
+  CString GetEmbeddedLocationText(int record, int field) const;
 
   // Rewrites the variables and value-field references of the records as tag names.
   void ChangeToTag(void* model, void* tagDatabase);
@@ -165,8 +171,19 @@ class CTypedRecordList : public CRecordList {
   std::vector<std::unique_ptr<Record>> m_records;
 };
 
-// A string-table text with its "%d" filled in order by the numbers. Only "%d" is taken, so a
-// table text can never make the formatting read what was not passed.
+// A string-table text with its "%d" filled in order by the numbers; a "%d" beyond them stays as
+// it is. Only "%d" is taken, so a table text can never make the formatting read what was not
+// passed. The text is read and split once, so that the texts of many entries are built from it
+// without reading it again.
+class CNumberedText {
+ public:
+  explicit CNumberedText(unsigned id);
+  void AppendTo(std::string& out, std::initializer_list<int> numbers) const;
+
+ private:
+  std::vector<std::string> m_pieces;  // the text between its "%d"
+};
+
 CString FormatNumbers(unsigned id, std::initializer_list<int> numbers);
 
 // The duplicate rules of the message lists. Send: the same trigger (exactly), the same text and

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
 
 #include "platform/framework/cstring.h"
 
@@ -52,4 +53,4 @@ struct UsageEntry {
 // Writes one entry with the fields a collector's table row names; the others keep their
 // constructed values.
 void WriteUsageEntry(CArchive& ar, uint32_t token, uint8_t width, uint16_t section, int32_t count,
-                     int32_t continued, const CString& location);
+                     int32_t continued, std::string_view location);

@@ -77,6 +77,7 @@ class CValueFieldList {
  public:
   ValueFieldRecord GetAt(int i) const { return m_fields.at(static_cast<size_t>(i)); }
   ValueFieldRecord& ElementAt(int i) { return m_fields.at(static_cast<size_t>(i)); }
+  const ValueFieldRecord& ElementAt(int i) const { return m_fields.at(static_cast<size_t>(i)); }
   int Add(const ValueFieldRecord& field);
   CValueFieldList& Copy(const CValueFieldList& other);
   bool IsDifferent(const CValueFieldList& other) const;

@@ -42,7 +42,8 @@ bool HasModemModule(void* ioConfiguration) {
 void WriteBlock(CArchive& ar, int entries, int32_t count, uint8_t width, uint16_t section,
                 const CString& location, const std::function<uint32_t(int)>& tokenOf) {
   for (int k = 0; k < entries; ++k)
-    WriteUsageEntry(ar, tokenOf(k), width, section, k == 0 ? count : 0, k == 0 ? 0 : 1, location);
+    WriteUsageEntry(ar, tokenOf(k), width, section, k == 0 ? count : 0, k == 0 ? 0 : 1,
+                    location.view());
 }
 
 void WriteInitStatusBlock(const CString& reference, CArchive& ar, uint16_t section, void* model,
@@ -128,7 +129,7 @@ void CollectModemUsage(const ModemSettings& m, CArchive& ar, void* model, void* 
   for (const Row& row : rows) {
     if (!row.condition) continue;
     WriteUsageEntry(ar, ResolveRegisterRef(*row.reference, tagDatabase, model, -1), row.width,
-                    row.section, row.count, 0, LoadResString(row.location));
+                    row.section, row.count, 0, LoadResString(row.location).view());
   }
 }
 
@@ -146,7 +147,8 @@ void CollectSmsUsage(CTelvaneStorage& s, CArchive& ar, void* model, void* tagDat
   for (int i = 0; i < s.m_SmsContacts.GetSize(); ++i) {
     uint32_t token =
         ResolveRegisterRef(s.m_SmsContacts.GetAt(i).m_strPhone, tagDatabase, model, -1);
-    if (token != 0) WriteUsageEntry(ar, token, 16, 3, 0, 0, FormatNumbers(kContactPhone, {i + 1}));
+    if (token != 0)
+      WriteUsageEntry(ar, token, 16, 3, 0, 0, FormatNumbers(kContactPhone, {i + 1}).view());
   }
   s.m_SmsSendMessages.CollectUsage(ar, model, tagDatabase);
   s.m_SmsReceiveMessages.CollectUsage(ar, model, tagDatabase);

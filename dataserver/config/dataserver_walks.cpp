@@ -1,6 +1,7 @@
 #include "dataserver/config/dataserver_walks.h"
 
 #include <algorithm>
+#include <string_view>
 
 #include "core/reference_walks.h"
 #include "core/register_ref.h"
@@ -35,7 +36,7 @@ int InUse(int32_t count, int limit) {
   return std::clamp(count, 0, limit);
 }
 
-uint8_t EntryWidth(const CString& dataType) {
+uint8_t EntryWidth(std::string_view dataType) {
   if (dataType == "BOOL") return 1;
   if (dataType == "SINT" || dataType == "USINT" || dataType == "STRING") return 8;
   if (dataType == "DINT" || dataType == "UDINT" || dataType == "REAL") return 32;
@@ -77,8 +78,9 @@ void WalkReferences(Config& config, Walk walk, Visit visit) {
     visit(topic.m_strChangeOfValueRegister, Usage{kTopicUpdate, 16, 0});
     for (int e = 0; e < InUse(topic.m_nEntryCount, kMaxTopicEntries); ++e) {
       auto& entry = topic.m_entries[static_cast<size_t>(e)];
-      const int32_t count = entry.m_strDataType == "STRING" ? kTextRegisters : 0;
-      visit(entry.m_strRegister, Usage{kTopicEntry, EntryWidth(entry.m_strDataType), count});
+      const std::string_view dataType = entry.m_strDataType.view();
+      const int32_t count = dataType == "STRING" ? kTextRegisters : 0;
+      visit(entry.m_strRegister, Usage{kTopicEntry, EntryWidth(dataType), count});
     }
   }
 }
@@ -87,17 +89,16 @@ void WalkReferences(Config& config, Walk walk, Visit visit) {
 
 void DataServerCollectUsage(const CDataServerConfig& config, CArchive& ar, void* model,
                             void* tagDatabase) {
-  UsageEntry entry;
+  // Neighbouring entries mostly share their location: its text is read once for each run.
+  unsigned locationId = 0;
+  CString location;
   WalkReferences(config, Walk::Usage, [&](const CString& reference, const Usage& usage) {
-    entry.m_dwToken = ResolveRegisterRef(reference, tagDatabase, model, -1);
-    entry.m_nWidth = usage.width;
-    entry.m_strLocation = LoadResString(usage.location);
-    entry.m_wSection = 0;
-    entry.m_bContinued = 0;
-    entry.m_nCount = usage.count;
-    entry.m_dwAttribute = 1;
-    entry.m_dwReserved = 0;
-    entry.Serialize(ar);
+    if (usage.location != locationId) {
+      locationId = usage.location;
+      location = LoadResString(locationId);
+    }
+    WriteUsageEntry(ar, ResolveRegisterRef(reference, tagDatabase, model, -1), usage.width, 0,
+                    usage.count, 0, location.view());
   });
 }
 

@@ -11,12 +11,12 @@ constexpr unsigned kReceiveEmbedded = 37731;
 
 }  // namespace
 
-CString CEmailSendMailList::GetVariableLocationText(int record) const {
-  return FormatNumbers(kSendTrigger, {record});
+unsigned CEmailSendMailList::GetVariableLocationId() const {
+  return kSendTrigger;
 }
 
-CString CEmailSendMailList::GetEmbeddedLocationText(int record, int field) const {
-  return FormatNumbers(kSendEmbedded, {record, field});
+unsigned CEmailSendMailList::GetEmbeddedLocationId() const {
+  return kSendEmbedded;
 }
 
 bool CEmailSendMailList::Contains(const CEmailSendMailRecord& record) const {
@@ -44,12 +44,12 @@ int CEmailSendMailList::Modify(void* model, void* tagDatabase, int kind, int n,
   return 1;
 }
 
-CString CEmailReceiveMailList::GetVariableLocationText(int record) const {
-  return FormatNumbers(kReceiveNotify, {record});
+unsigned CEmailReceiveMailList::GetVariableLocationId() const {
+  return kReceiveNotify;
 }
 
-CString CEmailReceiveMailList::GetEmbeddedLocationText(int record, int field) const {
-  return FormatNumbers(kReceiveEmbedded, {record, field});
+unsigned CEmailReceiveMailList::GetEmbeddedLocationId() const {
+  return kReceiveEmbedded;
 }
 
 bool CEmailReceiveMailList::Contains(const CEmailReceiveMailRecord& record) const {

@@ -67,8 +67,8 @@ class CEmailReceiveMailRecord : public CSmsReceiveMessageRecord {
 class CEmailSendMailList : public CTypedRecordList<CEmailSendMailRecord> {
  public:
   uint16_t GetUsageSection() const override { return 4; }
-  CString GetVariableLocationText(int record) const override;
-  CString GetEmbeddedLocationText(int record, int field) const override;
+  unsigned GetVariableLocationId() const override;
+  unsigned GetEmbeddedLocationId() const override;
 
   // True when a listed mail has the same trigger (exactly), the same text and group (letter case
   // ignored) and value fields that are not different.
@@ -83,8 +83,8 @@ class CEmailSendMailList : public CTypedRecordList<CEmailSendMailRecord> {
 class CEmailReceiveMailList : public CTypedRecordList<CEmailReceiveMailRecord> {
  public:
   uint16_t GetUsageSection() const override { return 4; }
-  CString GetVariableLocationText(int record) const override;
-  CString GetEmbeddedLocationText(int record, int field) const override;
+  unsigned GetVariableLocationId() const override;
+  unsigned GetEmbeddedLocationId() const override;
 
   // True when a listed mail has the same group and text (letter case ignored), the same notify
   // variable (exactly) and the same acknowledge flag.

@@ -48,18 +48,18 @@ std::vector<ServerReference> ServerReferences(const EmailServerRegisters& server
 void EmailCollectUsage(const CEmailConfig& config, CArchive& ar, void* model, void* tagDatabase) {
   auto token = [&](const CString& r) { return ResolveRegisterRef(r, tagDatabase, model, -1); };
   const CString& status = config.m_settings.m_strStatusRegister;
-  WriteUsageEntry(ar, token(status), 16, kEmailSection, 2, 0, LoadResString(37715));
+  WriteUsageEntry(ar, token(status), 16, kEmailSection, 2, 0, LoadResString(37715).view());
   WriteUsageEntry(ar, token(OffsetRegisterRef(status, 16, model, tagDatabase)), 16, kEmailSection,
                   0, 1, " ... ");
   for (const ServerReference& r : ServerReferences(config.m_server)) {
     WriteUsageEntry(ar, token(config.m_server.*r.field), r.width, kEmailSection, r.count, 0,
-                    LoadResString(r.location));
+                    LoadResString(r.location).view());
   }
   for (int i = 0; i < config.m_contacts.GetSize(); ++i) {
     const CString address = config.m_contacts.GetAt(i).m_strAddress;
     if (IsConstantRegisterRef(address) || IsDollarToken(address)) continue;
     WriteUsageEntry(ar, token(address), 16, kEmailSection, 0, 0,
-                    FormatNumbers(kContactAddress, {i + 1}));
+                    FormatNumbers(kContactAddress, {i + 1}).view());
   }
   config.m_sendMails.CollectUsage(ar, model, tagDatabase);
   config.m_receiveMails.CollectUsage(ar, model, tagDatabase);

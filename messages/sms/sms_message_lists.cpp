@@ -67,12 +67,12 @@ void CompileSmsMessage(const CMessageRecord& record, int i, const SmsEntryLayout
 
 }  // namespace
 
-CString CSmsSendMessageList::GetVariableLocationText(int record) const {
-  return FormatNumbers(kSendTrigger, {record});
+unsigned CSmsSendMessageList::GetVariableLocationId() const {
+  return kSendTrigger;
 }
 
-CString CSmsSendMessageList::GetEmbeddedLocationText(int record, int field) const {
-  return FormatNumbers(kSendEmbedded, {record, field});
+unsigned CSmsSendMessageList::GetEmbeddedLocationId() const {
+  return kSendEmbedded;
 }
 
 bool CSmsSendMessageList::Contains(const CSmsSendMessageRecord& record) const {
@@ -105,12 +105,12 @@ void CSmsSendMessageList::Compile(void* model, void* tagDatabase, const void* ow
   }
 }
 
-CString CSmsReceiveMessageList::GetVariableLocationText(int record) const {
-  return FormatNumbers(kReceiveNotify, {record});
+unsigned CSmsReceiveMessageList::GetVariableLocationId() const {
+  return kReceiveNotify;
 }
 
-CString CSmsReceiveMessageList::GetEmbeddedLocationText(int record, int field) const {
-  return FormatNumbers(kReceiveEmbedded, {record, field});
+unsigned CSmsReceiveMessageList::GetEmbeddedLocationId() const {
+  return kReceiveEmbedded;
 }
 
 bool CSmsReceiveMessageList::Contains(const CSmsReceiveMessageRecord& record) const {

@@ -11,8 +11,8 @@
 class CSmsSendMessageList : public CTypedRecordList<CSmsSendMessageRecord> {
  public:
   uint16_t GetUsageSection() const override { return 3; }
-  CString GetVariableLocationText(int record) const override;
-  CString GetEmbeddedLocationText(int record, int field) const override;
+  unsigned GetVariableLocationId() const override;
+  unsigned GetEmbeddedLocationId() const override;
 
   // True when a listed message has the same trigger (exactly), the same text and group (letter
   // case ignored) and value fields that are not different.
@@ -33,8 +33,8 @@ class CSmsSendMessageList : public CTypedRecordList<CSmsSendMessageRecord> {
 class CSmsReceiveMessageList : public CTypedRecordList<CSmsReceiveMessageRecord> {
  public:
   uint16_t GetUsageSection() const override { return 3; }
-  CString GetVariableLocationText(int record) const override;
-  CString GetEmbeddedLocationText(int record, int field) const override;
+  unsigned GetVariableLocationId() const override;
+  unsigned GetEmbeddedLocationId() const override;
 
   // True when a listed message has the same group and text (letter case ignored), the same
   // notify variable (exactly) and the same acknowledge flag.

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -290,6 +291,30 @@ TEST(RecordLists, UsageOrderAndLocations) {
   EXPECT_EQ(send.GetUsageSection(), 3);
   EXPECT_EQ(send.GetVariableLocationText(4), "SMS: Send message 4: Trigger Variable");
   EXPECT_EQ(send.GetEmbeddedLocationText(4, 7), "SMS: Send message 4: Embedded Object index 7");
+}
+
+// Only "%d" is filled, in order; one beyond the numbers stays as it is, numbers beyond the text's
+// "%d" are not used, and an unknown text gives an empty one.
+TEST(RecordLists, NumberedTexts) {
+  const struct {
+    unsigned id;
+    std::initializer_list<int> numbers;
+    const char* text;
+  } cases[] = {
+      {37712, {4, 7}, "SMS: Send message 4: Embedded Object index 7"},
+      {37712, {-2147483647 - 1, 0}, "SMS: Send message -2147483648: Embedded Object index 0"},
+      {37712, {12}, "SMS: Send message 12: Embedded Object index %d"},
+      {37712, {}, "SMS: Send message %d: Embedded Object index %d"},
+      {37711, {3, 9}, "SMS: Send message 3: Trigger Variable"},
+      {37709, {5}, "SMS Status Register"},
+      {1, {5}, ""},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(FormatNumbers(c.id, c.numbers), c.text);
+    std::string appended = "at ";
+    CNumberedText(c.id).AppendTo(appended, c.numbers);
+    EXPECT_EQ(appended, std::string("at ") + c.text);
+  }
 }
 
 TEST(RecordLists, ChangeToTagRewritesRecordsInPlace) {

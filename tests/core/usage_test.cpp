@@ -135,6 +135,45 @@ TEST(UsageEntryArchive, ReportWithAnExtendedEntryRoundTripsByteForByte) {
   EXPECT_EQ(Hex(again), Hex(report.bytes()));
 }
 
+// The location text takes the archive's string prefix for its length: one byte below 255, then
+// FF and a word below 0xFFFE, then FF FFFF and a double word. Entries and the rows of a collector
+// write the same bytes, an extended token with its zero extension.
+TEST(UsageEntryArchive, LocationTextsOfEveryPrefixLength) {
+  for (size_t length : {0, 1, 254, 255, 256, 0xFFFD, 0xFFFE, 70000}) {
+    for (uint32_t token : {0x0C000110u, UsageEntry::kExtended}) {
+      SCOPED_TRACE(::testing::Message() << length << " " << token);
+      const std::string text(length, 'x');
+      ArchiveBytes x;
+      x.u32(token).u8(32).u8(0).u16(0xFFFE);
+      if (length < 0xFF) {
+        x.u8(static_cast<uint32_t>(length));
+      } else if (length < 0xFFFE) {
+        x.u8(0xFF).u16(static_cast<uint32_t>(length));
+      } else {
+        x.u8(0xFF).u16(0xFFFF).u32(static_cast<uint32_t>(length));
+      }
+      for (char c : text) x.u8(static_cast<uint8_t>(c));
+      x.u16(1).u16(4).u32(1).u32(2).u32(1).u32(0);
+      if (token == UsageEntry::kExtended) x.raw(Block(8 + UsagePoint::kArchiveSize, 0));
+
+      UsageEntry e;
+      e.m_dwToken = token;
+      e.m_nWidth = 32;
+      e.m_wSection = 4;
+      e.m_bContinued = 1;
+      e.m_nCount = 2;
+      e.m_strLocation = text;
+      EXPECT_TRUE(Stored(e) == x.bytes());
+      const Block row =
+          StoreWith([&](CArchive& ar) { WriteUsageEntry(ar, token, 32, 4, 2, 1, text); });
+      EXPECT_TRUE(row == x.bytes());
+      UsageEntry back;
+      EXPECT_EQ(LoadFrom(x.bytes(), [&](CArchive& ar) { back.Serialize(ar); }), 0u);
+      ExpectSameEntry(back, e, token == UsageEntry::kExtended);
+    }
+  }
+}
+
 int LoadCause(const Block& bytes, UsageEntry& entry) {
   try {
     LoadFrom(bytes, [&](CArchive& ar) { entry.Serialize(ar); });
