@@ -3,9 +3,11 @@
 #include <bit>
 #include <charconv>
 #include <string>
+#include <string_view>
 
 #include "core/compile_messages.h"
 #include "core/text_scan.h"
+#include "platform/framework/codepage.h"
 #include "platform/symbolstore/symbolstore.h"
 #include "resources/string_table.h"
 
@@ -13,6 +15,12 @@ namespace {
 
 constexpr unsigned kBadReference = 1772;
 constexpr uint32_t kAllScopes = 0xFFFFFFFF;
+
+// What InnerText gives, in place.
+std::string_view InnerView(const CString& reference) {
+  const std::string_view text = reference.view();
+  return text.size() >= 3 ? text.substr(1, text.size() - 2) : std::string_view();
+}
 
 bool Enclosed(const CString& text, char mark) {
   return !text.IsEmpty() && text.GetAt(0) == mark && text.GetAt(text.GetLength() - 1) == mark;
@@ -91,7 +99,7 @@ void FormatRegisterRef(CString& reference, int32_t type, int32_t index) {
 }
 
 CString InnerText(const CString& reference) {
-  return reference.GetLength() >= 3 ? reference.Mid(1, reference.GetLength() - 2) : CString();
+  return CString(InnerView(reference));
 }
 
 void ParseRegisterRefText(const CString& reference, int32_t& type, int32_t& index,
@@ -198,7 +206,7 @@ uint32_t ResolveRegisterRef(const CString& reference, void* tagDatabase, void* m
                             int32_t scope) {
   if (IsTagToken(reference)) {
     uint32_t token = GetLinearTokenFromAppliTagName(
-        tagDatabase, model, AnsiToWide(InnerText(reference)), static_cast<uint32_t>(scope));
+        tagDatabase, model, AnsiToUtf16(InnerView(reference)), static_cast<uint32_t>(scope));
     if (token == 0) return 0;
     return token + static_cast<uint32_t>(GetTagRefOffset(reference));
   }

@@ -96,9 +96,10 @@ void AppendUtf16(std::u16string& out, char32_t cp) {
 }  // namespace
 
 std::u16string AnsiToUtf16(std::string_view ansi) {
-  std::u16string out;
-  out.reserve(ansi.size());
-  for (char c : ansi) out += AnsiToCodePoint(static_cast<unsigned char>(c));
+  // One code unit per byte: sized once, then filled.
+  std::u16string out(ansi.size(), u'\0');
+  for (size_t i = 0; i < ansi.size(); ++i)
+    out[i] = AnsiToCodePoint(static_cast<unsigned char>(ansi[i]));
   return out;
 }
 
