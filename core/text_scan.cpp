@@ -2,6 +2,7 @@
 
 #include <locale.h>
 
+#include <charconv>
 #include <clocale>
 #include <cstdlib>
 #include <string>
@@ -97,4 +98,10 @@ int ScanText(std::string_view text, std::string_view format,
 
 std::string FormatDouble20(double value) {
   return FormatC("%.20lg", value);
+}
+
+void AppendDecimal(std::string& out, int64_t value) {
+  char digits[24];
+  const auto written = std::to_chars(digits, digits + sizeof digits, value);
+  out.append(digits, written.ptr);
 }

@@ -17,3 +17,7 @@ int ScanText(std::string_view text, std::string_view format,
 
 // printf of "%.20lg" in the C locale.
 std::string FormatDouble20(double value);
+
+// Appends the value's decimal digits as printf's "%d" and "%u" write them, without going through
+// a format: references and field texts are written by the tens of thousands.
+void AppendDecimal(std::string& out, int64_t value);

@@ -221,12 +221,15 @@ CString CValueFieldList::CompileText(void* model, void* tagDatabase, const void*
                                      uint16_t firmware) const {
   // Entries are numbered over the whole table, so a message's fields follow the ones before.
   const size_t base = table.size() / kValueFieldEntrySize;
-  CString text;
+  std::string text;
   for (size_t i = 0; i < m_fields.size(); ++i) {
-    text += CString(FormatC("%d:%d:", m_fields[i].m_nPosition, static_cast<int>(base + i)));
+    AppendDecimal(text, m_fields[i].m_nPosition);
+    text += ':';
+    AppendDecimal(text, static_cast<int>(base + i));
+    text += ':';
     m_fields[i].Compile(model, tagDatabase, owner, messages, table, capabilities, firmware);
   }
-  return text;
+  return CString(std::move(text));
 }
 
 void ForEachFieldTextPair(const CString& fieldText,

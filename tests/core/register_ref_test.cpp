@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <bit>
+#include <cstdint>
 #include <memory>
 
 #include "core/compile_messages.h"
@@ -314,6 +315,30 @@ TEST(TextScan, BehavesLikeTheCLibrary) {
   EXPECT_EQ(a, -1);  // the C library saturates a long and keeps its low 32 bits
   EXPECT_EQ(FormatDouble20(0.5), "0.5");
   EXPECT_EQ(FormatDouble20(0.00001), "1.0000000000000000818e-05");
+}
+
+// Decimal digits as printf writes "%d" and "%u", appended; register texts are written with them.
+TEST(TextScan, DecimalDigits) {
+  const struct {
+    int64_t value;
+    const char* text;
+  } cases[] = {{0, "0"},
+               {7, "7"},
+               {-7, "-7"},
+               {2147483647, "2147483647"},
+               {-2147483647 - 1, "-2147483648"},
+               {4294967295, "4294967295"},
+               {INT64_MIN, "-9223372036854775808"}};
+  for (const auto& c : cases) {
+    std::string out = "x";
+    AppendDecimal(out, c.value);
+    EXPECT_EQ(out, std::string("x") + c.text);
+  }
+  CString r;
+  FormatRegisterRef(r, 12, -2147483647 - 1);
+  EXPECT_EQ(r, "#R12.-2147483648#");
+  FormatRegisterRef(r, 2147483647, 0);
+  EXPECT_EQ(r, "#R2147483647.0#");
 }
 
 }  // namespace
