@@ -43,6 +43,8 @@ class ValueFieldRecord : public ValueFieldData {
   ValueFieldRecord() = default;
   ValueFieldRecord(const ValueFieldRecord&) = default;
   ValueFieldRecord& operator=(const ValueFieldRecord&) = default;
+  ValueFieldRecord(ValueFieldRecord&&) noexcept = default;
+  ValueFieldRecord& operator=(ValueFieldRecord&&) noexcept = default;
   virtual ~ValueFieldRecord() = default;
 
   // Takes the seven data fields; the position stays.

@@ -1,14 +1,15 @@
 #include "dataserver/mqtt/mqtt_block.h"
 
 #include <array>
+#include <string_view>
 
 #include "dataserver/mqtt/mqtt_download.h"
 #include "resources/runtime_modules.h"
 
 namespace {
 
-constexpr std::array<const char*, 9> kDataTypeNames = {"BOOL", "SINT",  "INT",  "DINT",  "USINT",
-                                                       "UINT", "UDINT", "REAL", "STRING"};
+constexpr std::array<std::string_view, 9> kDataTypeNames = {
+    "BOOL", "SINT", "INT", "DINT", "USINT", "UINT", "UDINT", "REAL", "STRING"};
 
 constexpr int kSparkplugBroker = 2;
 
@@ -16,7 +17,7 @@ constexpr int kSparkplugBroker = 2;
 
 uint8_t MqttDataTypeFromName(const CString& name) {
   for (size_t i = 0; i < kDataTypeNames.size(); ++i) {
-    if (name == kDataTypeNames[i]) return static_cast<uint8_t>(i + 1);
+    if (name.view() == kDataTypeNames[i]) return static_cast<uint8_t>(i + 1);
   }
   return 0;
 }
