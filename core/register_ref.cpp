@@ -33,12 +33,13 @@ void AppendDecimal(std::string& out, int32_t value) {
 
 // "#R%d.%d#", written without a format pass: it is built for every reference read back.
 CString RegisterText(int32_t type, int32_t index) {
-  std::string text = "#R";
-  AppendDecimal(text, type);
-  text += '.';
-  AppendDecimal(text, index);
-  text += '#';
-  return CString(std::move(text));
+  constexpr size_t kDigits = 11;  // of a 32-bit number with its sign
+  char text[2 + kDigits + 1 + kDigits + 1] = {'#', 'R'};
+  char* at = std::to_chars(text + 2, text + 2 + kDigits, type).ptr;
+  *at++ = '.';
+  at = std::to_chars(at, at + kDigits, index).ptr;
+  *at++ = '#';
+  return CString(std::string_view(text, static_cast<size_t>(at - text)));
 }
 
 CString FractionalConstantText(double value) {

@@ -63,6 +63,10 @@ bool ScanDouble(std::string_view s, size_t& pos, double& out) {
 
 }  // namespace
 
+bool ScanDecimal(std::string_view text, size_t& pos, int32_t& value) {
+  return ScanInt(text, pos, value);
+}
+
 int ScanText(std::string_view text, std::string_view format,
              std::initializer_list<ScanTarget> targets) {
   size_t nul = text.find('\0');

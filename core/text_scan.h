@@ -14,6 +14,9 @@
 using ScanTarget = std::variant<int32_t*, double*>;
 int ScanText(std::string_view text, std::string_view format,
              std::initializer_list<ScanTarget> targets);
+// One "%d" as ScanText reads it, at pos of a text the caller has ended at its first NUL; on
+// success pos moves past it.
+bool ScanDecimal(std::string_view text, size_t& pos, int32_t& value);
 
 // printf of "%.20lg" in the C locale.
 std::string FormatDouble20(double value);

@@ -1,5 +1,6 @@
 #include "core/value_fields.h"
 
+#include <algorithm>
 #include <array>
 #include <utility>
 
@@ -234,10 +235,17 @@ CString CValueFieldList::CompileText(void* model, void* tagDatabase, const void*
 
 void ForEachFieldTextPair(const CString& fieldText,
                           const std::function<bool(int32_t position, int32_t entry)>& visit) {
+  // Each pair is read as ScanText reads "%d:%d:" (up to a NUL); the next starts after the colon
+  // that follows its entry number, wherever it is.
   std::string_view rest = fieldText.view();
-  int32_t position = 0, entry = 0;
-  while (ScanText(rest, "%d:%d:", {&position, &entry}) == 2) {
-    const size_t end = rest.find(':', rest.find(':') + 1);
+  for (;;) {
+    const std::string_view text = rest.substr(0, rest.find('\0'));
+    size_t at = 0;
+    int32_t position = 0, entry = 0;
+    if (!ScanDecimal(text, at, position) || at >= text.size() || text[at] != ':') return;
+    const size_t colon = at++;
+    if (!ScanDecimal(text, at, entry)) return;
+    const size_t end = rest.find(':', colon + 1);
     if (end == std::string_view::npos) return;
     rest.remove_prefix(end + 1);
     if (!visit(position, entry)) return;
@@ -246,6 +254,11 @@ void ForEachFieldTextPair(const CString& fieldText,
 
 void CValueFieldList::AddCompiled(void* model, const CString& fieldText, const uint8_t* table,
                                   size_t tableSize) {
+  // Room for the fields the text names at most (two colons each), so that the list grows once.
+  const auto named =
+      static_cast<size_t>(std::count(fieldText.view().begin(), fieldText.view().end(), ':')) / 2;
+  m_fields.reserve(std::max(
+      m_fields.size(), std::min(m_fields.size() + named, static_cast<size_t>(kMaxValueFields))));
   ForEachFieldTextPair(fieldText, [&](int32_t position, int32_t entry) {
     if (GetSize() >= kMaxValueFields) return false;
     std::optional<ValueFieldRecord> field = ValueFieldRecord::FromCompiled(

@@ -2,10 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "core/compile_messages.h"
+#include "core/text_scan.h"
 #include "plugin/download.h"
 #include "tests/support/test_support.h"
 
@@ -291,6 +295,68 @@ TEST(ValueFieldFromCompiled, EntryOutsideTheTableIsRefused) {
   EXPECT_FALSE(ValueFieldRecord::FromCompiled(nullptr, 0, table.data(), table.size(), 0xFFFFFFFF));
   EXPECT_FALSE(ValueFieldRecord::FromCompiledTag(nullptr, 0, table.data(), 0, 0));
   EXPECT_FALSE(ValueFieldRecord::FromCompiled(nullptr, 0, nullptr, 12, 0));
+}
+
+using Pairs = std::vector<std::pair<int32_t, int32_t>>;
+
+Pairs PairsOf(const std::string& text, size_t most = 1000) {
+  Pairs pairs;
+  ForEachFieldTextPair(CString(text), [&](int32_t position, int32_t entry) {
+    pairs.emplace_back(position, entry);
+    return pairs.size() < most;
+  });
+  return pairs;
+}
+
+// The pairs as the scanner reads "%d:%d:" from each pair's start; the next pair starts after the
+// first colon that follows the pair's first one.
+Pairs ScannedPairs(std::string_view rest) {
+  Pairs pairs;
+  int32_t position = 0, entry = 0;
+  while (ScanText(rest, "%d:%d:", {&position, &entry}) == 2) {
+    const size_t end = rest.find(':', rest.find(':') + 1);
+    if (end == std::string_view::npos) break;
+    rest.remove_prefix(end + 1);
+    pairs.emplace_back(position, entry);
+  }
+  return pairs;
+}
+
+TEST(ValueFieldLists, FieldTextPairs) {
+  const std::pair<std::string, Pairs> cases[] = {
+      {"", {}},
+      {"3:0:", {{3, 0}}},
+      {"3:0:12:1:", {{3, 0}, {12, 1}}},
+      {" 3: 0:-1:+2:", {{3, 0}, {-1, 2}}},
+      {"3:0", {}},
+      {"3:0x:5:1:", {{3, 0}, {5, 1}}},
+      {"3:0:x:1:", {{3, 0}}},
+      {"3::1:", {}},
+      {std::string("3:0\0:5:1:", 10), {{3, 0}, {5, 1}}},
+      {std::string("3\0:0:", 5), {}},
+      {"4294967299:1:", {{3, 1}}},
+  };
+  for (const auto& [text, pairs] : cases) EXPECT_EQ(PairsOf(text), pairs) << text;
+  EXPECT_EQ(PairsOf("1:0:2:1:3:2:", 2), (Pairs{{1, 0}, {2, 1}}));
+
+  std::mt19937 random(4711);
+  const std::string alphabet = std::string("0123456789::: -+x\0", 18);
+  for (int n = 0; n < 3000; ++n) {
+    std::string text;
+    for (size_t k = random() % 16; k > 0; --k) text += alphabet[random() % alphabet.size()];
+    EXPECT_EQ(PairsOf(text), ScannedPairs(text)) << text;
+  }
+}
+
+// A compiled list takes the fields its text names up to the most one message holds.
+TEST(ValueFieldLists, CompiledFieldsUpToTheMost) {
+  std::vector<uint8_t> table(kValueFieldEntrySize, 0);
+  std::string text;
+  for (int i = 0; i < kMaxValueFields + 5; ++i) text += std::to_string(i) + ":0:";
+  CValueFieldList list;
+  list.AddCompiled(nullptr, CString(text), table.data(), table.size());
+  ASSERT_EQ(list.GetSize(), kMaxValueFields);
+  EXPECT_EQ(list.GetAt(kMaxValueFields - 1).m_nPosition, kMaxValueFields - 1);
 }
 
 TEST(ValueFieldRecords, DefaultsCopyAndDifferences) {
