@@ -51,6 +51,9 @@ constexpr std::array<FormatName, 14> kFormatNames{{
     {"ASCII", 8},
     {"LREAL", 10},
 }};
+static_assert(std::all_of(kFormatNames.begin(), kFormatNames.end(), [](const FormatName& f) {
+  return f.name[0] >= 'A' && f.name[0] <= 'Z';
+}));
 
 uint8_t WidthCodeOfBits(uint8_t bits) {
   switch (bits) {
@@ -89,7 +92,11 @@ uint8_t ValueFieldWidthBits(int widthCode) {
 }
 
 uint8_t DisplayFormatFromName(const CString& name) {
+  // Every table name starts with an ASCII letter, which only that letter in either case folds to:
+  // a name starting otherwise cannot match, and fields are compiled by the tens of thousands.
+  const auto first = static_cast<unsigned char>(name.GetString()[0]) | 0x20;
   for (const FormatName& f : kFormatNames) {
+    if (first != (static_cast<unsigned char>(f.name[0]) | 0x20)) continue;
     if (name.CompareNoCase(f.name) == 0) return f.code;
   }
   return 0;
