@@ -26,11 +26,6 @@ bool Enclosed(const CString& text, char mark) {
   return !text.IsEmpty() && text.GetAt(0) == mark && text.GetAt(text.GetLength() - 1) == mark;
 }
 
-void AppendDecimal(std::string& out, int32_t value) {
-  char digits[12];
-  out.append(digits, std::to_chars(digits, digits + sizeof digits, value).ptr);
-}
-
 // "#R%d.%d#", written without a format pass: it is built for every reference read back.
 CString RegisterText(int32_t type, int32_t index) {
   constexpr size_t kDigits = 11;  // of a 32-bit number with its sign
