@@ -75,11 +75,10 @@ CString SelectorReference(void* selector) {
 
 }  // namespace
 
-CGsmConfigurationDlg::CGsmConfigurationDlg(void* model, void* tagDatabase, void* ioConfiguration,
-                                           CWnd* parent)
+CGsmConfigurationDlg::CGsmConfigurationDlg(void* model, void* tagDatabase,
+                                           void* /*ioConfiguration*/, CWnd* parent)
     : CDialog(LoadDialogResource(IDD), parent),
       CListColumns(model, tagDatabase, nullptr),
-      m_pIoConfiguration(ioConfiguration),
       m_providerSelector(CreateRegisterSelector()),
       m_networkStatusSelector(CreateRegisterSelector()),
       m_signalStrengthSelector(CreateRegisterSelector()),

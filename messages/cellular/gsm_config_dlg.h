@@ -32,7 +32,6 @@ class CGsmConfigurationDlg : public CDialog, public CListColumns {
   bool OnHelpInfo(HELPINFO* info);
   void ShowHelp();
 
-  void* m_pIoConfiguration;
   void* m_providerSelector;
   void* m_networkStatusSelector;
   void* m_signalStrengthSelector;

@@ -324,7 +324,8 @@ TEST(ModemSettingsArchive, NewerItemsAreAbsentInOlderVersions) {
   for (auto [version, cut] : {std::pair{102, rtkItems}, std::pair{100, rtkItems + debugRef}}) {
     std::vector<uint8_t> older(bytes.begin(), bytes.end() - static_cast<long>(cut));
     ModemSettings back;
-    EXPECT_EQ(LoadFrom(older, [&](CArchive& ar) { LoadModemSettings(back, ar, version); }), 0u);
+    EXPECT_EQ(LoadFrom(older, [&, v = version](CArchive& ar) { LoadModemSettings(back, ar, v); }),
+              0u);
     EXPECT_EQ(back.m_strSourceIp, m.m_strSourceIp);
     EXPECT_EQ(back.m_strRtkServer, "#R0.0#");
     EXPECT_EQ(back.m_nRtkPort, 2);
