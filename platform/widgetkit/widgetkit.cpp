@@ -496,14 +496,19 @@ void Place(Selector& s, int placeholderId) {
   if (placeholder) placeholder->DestroyWindow();
 }
 
+// The selector's browse list, held by the windowing library, which may stay loaded after this
+// library leaves the process: the list leaves with this library, not at the process's exit.
+struct BrowseListRegistration {
+  BrowseListRegistration() { SetBrowseListProvider("RegisterSelector", TagsOf); }
+  ~BrowseListRegistration() { SetBrowseListProvider("RegisterSelector", nullptr); }
+  BrowseListRegistration(const BrowseListRegistration&) = delete;
+  BrowseListRegistration& operator=(const BrowseListRegistration&) = delete;
+};
+
 }  // namespace
 
 void* CreateRegisterSelector() {
-  static const bool browsable = [] {
-    SetBrowseListProvider("RegisterSelector", TagsOf);
-    return true;
-  }();
-  (void)browsable;
+  static const BrowseListRegistration browsable;
   auto* s = new Selector();
   LiveSelectors().insert(s);
   Record("CreateRegisterSelector", s, {});

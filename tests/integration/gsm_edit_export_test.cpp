@@ -1,12 +1,16 @@
 // The GSM edit through the plug-in's export, as a host calls it, with the dialog played headless:
 // refused without the GSM capability, OK brings the dialog's copy back, Cancel changes nothing,
-// and neither touches the modified flag.
+// and neither touches the modified flag; the browse list of its register selectors goes with the
+// plug-in.
 
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "platform/ui/browse_list.h"
 #include "platform/ui/dialog_script.h"
 #include "tests/integration/plugin.h"
 #include "tests/support/test_support.h"
@@ -89,6 +93,31 @@ TEST(GsmEditExport, CancelReturnsZeroAndChangesNothing) {
   EXPECT_EQ(e.result, 0);
   EXPECT_TRUE(SameBytes(SaveData(storage), before));
   EXPECT_EQ(Summary(storage, model.get()), u"");
+}
+
+// The register selectors of the dialog come from the common-dialogs library, which registers their
+// browse list with the windowing library. When the plug-in is unloaded and takes that library
+// with it, the windowing library, which stays, must offer no list whose code has gone: the
+// process then exits cleanly. (A g++ build keeps the library loaded for its unique symbols; a
+// clang build unloads it.)
+TEST(GsmEditExport, TheSelectorsBrowseListLeavesWithTheirLibrary) {
+  TargetModel model({kCapGsmGprsSms});
+  IoConfiguration io;
+  Storage storage;
+  Edit e = EditGsm(storage, model.get(), io.get(), R"(dialog 6007
+    click 2
+  end)");
+  ASSERT_TRUE(e.run.passed) << e.run.Report();
+  ASSERT_NE(FindBrowseListProvider("RegisterSelector"), nullptr);
+  EXPECT_EXIT(
+      {
+        Plugin().destroyStorage(storage);
+        FreeLibrary(PluginModule());
+        const std::string widgetkit = BinDir() + "libwidgetkit.so";
+        const bool unloaded = dlopen(widgetkit.c_str(), RTLD_NOW | RTLD_NOLOAD) == nullptr;
+        std::exit(unloaded && FindBrowseListProvider("RegisterSelector") ? 1 : 0);
+      },
+      ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace
