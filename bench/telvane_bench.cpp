@@ -89,8 +89,11 @@ CompileContext Context(CTelvaneStorage& s) {
 std::vector<uint8_t> CheckedCompile(CTelvaneStorage& s, bool mqtt, int eighths) {
   char16_t* messages = nullptr;
   uint8_t* data = nullptr;
-  int rc = mqtt ? CompileMqttDownloadData(Context(s), &messages, &data)
-                : CompileDownloadData(Context(s), &messages, &data);
+  if (mqtt) {
+    CompileMqttDownloadData(Context(s), &messages, &data);
+  } else {
+    CompileDownloadData(Context(s), &messages, &data);
+  }
   const int lines = CountMessageLines(&messages);
   for (int i = 0; i < lines && i < 5; ++i) {
     std::u16string line = GetMessageLine(&messages, i);
@@ -102,8 +105,8 @@ std::vector<uint8_t> CheckedCompile(CTelvaneStorage& s, bool mqtt, int eighths) 
   ResetCompileMessages(&messages, false);
   std::free(data);
   data = nullptr;
-  rc = mqtt ? CompileMqttDownloadData(Context(s), nullptr, &data)
-            : CompileDownloadData(Context(s), nullptr, &data);
+  const int rc = mqtt ? CompileMqttDownloadData(Context(s), nullptr, &data)
+                      : CompileDownloadData(Context(s), nullptr, &data);
   return Take(data, rc);
 }
 
@@ -167,7 +170,7 @@ double Since(Clock::time_point t) {
 void BM_CreateDestroy(benchmark::State& state) {
   Prepared& p = Get(static_cast<int>(state.range(0)));
   double ns = 0;
-  for (auto _ : state) {
+  for ([[maybe_unused]] auto _ : state) {
     auto t = Clock::now();
     auto s = std::make_unique<CTelvaneStorage>();
     ns += Since(t);
@@ -184,7 +187,7 @@ void BM_CreateDestroy(benchmark::State& state) {
 void BM_Save(benchmark::State& state) {
   Prepared& p = Get(static_cast<int>(state.range(0)));
   double ns = 0;
-  for (auto _ : state) {
+  for ([[maybe_unused]] auto _ : state) {
     auto t = Clock::now();
     uint8_t* data = nullptr;
     int length = BuildSaveData(*p.storage, &data, nullptr, TagDatabase());
@@ -198,7 +201,7 @@ void BM_Save(benchmark::State& state) {
 void BM_Load(benchmark::State& state) {
   Prepared& p = Get(static_cast<int>(state.range(0)));
   double ns = 0;
-  for (auto _ : state) {
+  for ([[maybe_unused]] auto _ : state) {
     state.PauseTiming();
     auto s = std::make_unique<CTelvaneStorage>();
     state.ResumeTiming();
@@ -216,7 +219,7 @@ template <bool kMqtt>
 void BM_Compile(benchmark::State& state) {
   Prepared& p = Get(static_cast<int>(state.range(0)));
   double ns = 0;
-  for (auto _ : state) {
+  for ([[maybe_unused]] auto _ : state) {
     auto t = Clock::now();
     uint8_t* data = nullptr;
     int length = kMqtt ? CompileMqttDownloadData(Context(*p.storage), nullptr, &data)
@@ -232,7 +235,7 @@ void BM_Compile(benchmark::State& state) {
 void TimeDecompile(benchmark::State& state, const std::vector<uint8_t>& d, bool mqtt,
                    void* tagDatabase) {
   double ns = 0;
-  for (auto _ : state) {
+  for ([[maybe_unused]] auto _ : state) {
     state.PauseTiming();
     auto s = std::make_unique<CTelvaneStorage>();
     s->m_pfnGetDeviceCapabilities = BenchCapabilities;
@@ -259,7 +262,7 @@ void BM_Decompile(benchmark::State& state) {
 void BM_UsageReport(benchmark::State& state) {
   Prepared& p = Get(static_cast<int>(state.range(0)));
   double ns = 0;
-  for (auto _ : state) {
+  for ([[maybe_unused]] auto _ : state) {
     auto t = Clock::now();
     void* out = nullptr;
     int length = BuildUsageReport(*p.storage, nullptr, TagDatabase(), nullptr, &out);
@@ -279,7 +282,7 @@ void BM_Rename(benchmark::State& state) {
   int at = 0;
   uint32_t renamed = 0;
   double ns = 0;
-  for (auto _ : state) {
+  for ([[maybe_unused]] auto _ : state) {
     auto t = Clock::now();
     renamed = RenameVariablesAll(*p.storage, nullptr, TagDatabase(), scope, scope, names[at],
                                  names[1 - at], kApply);
@@ -295,7 +298,7 @@ void BM_Rename(benchmark::State& state) {
 // Each run gets a storage loaded with register references again (not timed).
 void TimeChangeToTag(benchmark::State& state, const Prepared& p, void* tagDatabase) {
   double ns = 0;
-  for (auto _ : state) {
+  for ([[maybe_unused]] auto _ : state) {
     state.PauseTiming();
     auto s = Loaded(p);
     state.ResumeTiming();
@@ -330,7 +333,7 @@ void BM_DecompileTags(benchmark::State& state) {
 void BM_FeatureSummary(benchmark::State& state) {
   Prepared& p = Get(static_cast<int>(state.range(0)));
   double ns = 0;
-  for (auto _ : state) {
+  for ([[maybe_unused]] auto _ : state) {
     auto t = Clock::now();
     std::u16string summary = BuildFeatureSummary(*p.storage, nullptr, TagDatabase(), kFirmware);
     ns += Since(t);

@@ -13,6 +13,8 @@
 #include "platform/framework/module.h"
 #include "plugin/storage.h"
 
+// Add never hands Append the null record it throws for; an allocation failure may end the tool.
+// NOLINTNEXTLINE(bugprone-exception-escape)
 int main(int argc, char** argv) {
   if (argc != 2) {
     std::fprintf(stderr, "usage: make-example PROJECT\n");

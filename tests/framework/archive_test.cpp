@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
 #include <cstdint>
-#include <cstring>
 #include <functional>
 #include <limits>
 #include <string>
@@ -110,7 +110,7 @@ TEST(ArchiveNumbers, ExtremesRoundTripBitForBit) {
   for (double v : doubles) {
     double got;
     in.ar >> got;
-    EXPECT_EQ(std::memcmp(&got, &v, sizeof v), 0) << v;
+    EXPECT_EQ(std::bit_cast<uint64_t>(got), std::bit_cast<uint64_t>(v)) << v;
   }
   uint64_t gotU64;
   int32_t gotI32;

@@ -335,6 +335,8 @@ TEST_F(HostProgram, CompileMqttListsTheMqttBlock) {
   for (const char* field :
        {"      brokers: 2\n", "      publish topics: 2\n", "    broker 2, \"Cloud\"\n",
         "      type: 1 (Generic)\n", "      user name: \"telvane\"\n", "      password: ****\n",
+        // One line, split to fit.
+        // NOLINTNEXTLINE(bugprone-suspicious-missing-comma)
         "      identity: UUID \"example-uuid\", node \"Tank1\", group \"Plant\", name space "
         "\"spBv1.0\", primary host \"Scada\"\n",
         "    publish topic 2, \"plant/tank1/readings\"\n", "      update: periodic, every 10 s\n",

@@ -213,7 +213,8 @@ TEST(StorageExports, CompileHandsOutTheEmptyModemBlockAndANewMessageText) {
     Storage storage;
     // The host's previous text stays the host's: the plug-in replaces the pointer only.
     auto* previous = static_cast<char16_t*>(std::malloc(4 * sizeof(char16_t)));
-    ASSERT_NE(previous, nullptr);
+    // The analyzer misses that this fails only when nothing was allocated.
+    ASSERT_NE(previous, nullptr);  // NOLINT(clang-analyzer-unix.Malloc)
     previous[0] = u'x';
     char16_t* messages = previous;
     uint8_t* data = nullptr;
