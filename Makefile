@@ -1,5 +1,5 @@
 # The two commands of the README: `make demo` and `make test`.
-.PHONY: all bootstrap build build-asan build-tsan build-fuzz test fuzz demo bench lint format clean
+.PHONY: all bootstrap build build-asan build-tsan build-clang build-fuzz test fuzz demo bench lint format clean
 
 all: build
 
@@ -19,14 +19,20 @@ build-tsan: bootstrap
 	cmake --preset tsan >/dev/null
 	cmake --build --preset tsan
 
+# The default build with clang, its warnings errors too; without the benchmarks.
+build-clang: bootstrap
+	cmake --preset clang >/dev/null
+	cmake --build --preset clang
+
 build-fuzz: bootstrap
 	cmake --preset fuzz >/dev/null
 	cmake --build --preset fuzz
 
-test: build build-asan build-tsan build-fuzz
+test: build build-asan build-tsan build-clang build-fuzz
 	ctest --preset default
 	ctest --preset asan
 	ctest --preset tsan
+	ctest --preset clang
 	ctest --preset fuzz
 
 # Every fuzz target at once for FUZZ_SECONDS each; the corpora grow in build/fuzz/fuzz-run.
