@@ -208,7 +208,7 @@ void ValueFields(Lister& l, uint64_t at, uint64_t size) {
 // The value-field texts of the messages: an offset and a length per message.
 void FieldTexts(Lister& l, const Area& pool, uint64_t at, uint64_t size, const char* noun) {
   for (uint64_t i = 0; i < size / 8; ++i)
-    l.Field(FormatC("%s %llu", noun, static_cast<unsigned long long>(i + 1)),
+    l.Field(FormatC("%s %llu", noun, static_cast<unsigned long long>(i) + 1),
             l.Text32(pool, at + 8 * i));
 }
 
@@ -385,7 +385,7 @@ void GsmSmsBlock(Lister& l, uint32_t length) {
     for (uint64_t i = 0; i < w[3] / size; ++i) {
       const uint64_t r = b + size * i;
       const uint32_t phoneLength = l.U32(r + 4);
-      l.Field(FormatC("contact %llu", static_cast<unsigned long long>(i + 1)),
+      l.Field(FormatC("contact %llu", static_cast<unsigned long long>(i) + 1),
               "phone " + (phoneLength ? l.Text(pool, l.U32(r), phoneLength) : Token(l.U32(r))) +
                   ", group " + l.Text32(pool, r + 8) + FormatC(" (index %u)", l.U8(r + 16)));
     }
@@ -396,7 +396,7 @@ void GsmSmsBlock(Lister& l, uint32_t length) {
     l.Heading("receive messages (C)");
     for (uint64_t i = 0; i < w[5] / recordSize; ++i) {
       const uint64_t r = c + recordSize * i;
-      l.Field(FormatC("message %llu", static_cast<unsigned long long>(i + 1)),
+      l.Field(FormatC("message %llu", static_cast<unsigned long long>(i) + 1),
               l.Text32(pool, r) +
                   FormatC(", acknowledge %u, group %u, notify ", l.U8(r + 8), l.U8(r + 9)) +
                   Token(l.U32(r + tokenAt)));
@@ -407,7 +407,7 @@ void GsmSmsBlock(Lister& l, uint32_t length) {
     l.Heading("send messages (D)");
     for (uint64_t i = 0; i < w[7] / recordSize; ++i) {
       const uint64_t r = d + recordSize * i;
-      l.Field(FormatC("message %llu", static_cast<unsigned long long>(i + 1)),
+      l.Field(FormatC("message %llu", static_cast<unsigned long long>(i) + 1),
               l.Text32(pool, r) + FormatC(", group %u, trigger ", l.U8(r + 8)) +
                   Token(l.U32(r + tokenAt)));
     }
@@ -495,7 +495,7 @@ void EmailBlock(Lister& l, uint32_t length) {
     for (uint64_t i = 0; i < parts[0].size / 20; ++i) {
       const uint64_t r = parts[0].at + 20 * i;
       const uint32_t addressLength = l.U32(r + 4);
-      l.Field(FormatC("contact %llu", static_cast<unsigned long long>(i + 1)),
+      l.Field(FormatC("contact %llu", static_cast<unsigned long long>(i) + 1),
               "address " +
                   (addressLength ? l.Text(pool, l.U32(r), addressLength) : Token(l.U32(r))) +
                   ", group " + l.Text32(pool, r + 8) + FormatC(" (index %u)", l.U8(r + 16)));
@@ -506,7 +506,7 @@ void EmailBlock(Lister& l, uint32_t length) {
     for (uint64_t i = 0; i < parts[1].size / 16; ++i) {
       const uint64_t r = parts[1].at + 16 * i;
       const uint64_t text = l.U32(r), textLength = l.U32(r + 4);
-      l.Field(FormatC("mail %llu", static_cast<unsigned long long>(i + 1)),
+      l.Field(FormatC("mail %llu", static_cast<unsigned long long>(i) + 1),
               l.Text(pool, text, textLength) + ", subject " +
                   l.Text(pool, text + textLength, l.U16(r + 10)) +
                   FormatC(", acknowledge %u, group %u, notify ", l.U8(r + 8), l.U8(r + 9)) +
@@ -524,7 +524,7 @@ void EmailBlock(Lister& l, uint32_t length) {
         value += FormatC(", attachment type %u ", l.U8(r + 11)) +
                  l.Text(pool, text + textLength + subjectLength, l.U8(r + 10));
       value += FormatC(", group %u, trigger ", l.U8(r + 8)) + Token(l.U32(r + 12));
-      l.Field(FormatC("mail %llu", static_cast<unsigned long long>(i + 1)), value);
+      l.Field(FormatC("mail %llu", static_cast<unsigned long long>(i) + 1), value);
     }
   }
   if (parts[3].size) {
@@ -570,7 +570,7 @@ void PushBlock(Lister& l, uint32_t length) {
   l.Field("groups", FormatC("%u", groups));
   for (uint64_t i = 0; i < groups && i < 5; ++i) {
     const uint64_t g = 96 + 12 * i;
-    l.Field(FormatC("group %llu", static_cast<unsigned long long>(i + 1)),
+    l.Field(FormatC("group %llu", static_cast<unsigned long long>(i) + 1),
             FormatC("buffer on fail %u, interval %u s, force-data-push ", l.U32(g), l.U32(g + 4)) +
                 Token(l.U32(g + 8)));
   }
@@ -676,7 +676,7 @@ void MqttBlock(Lister& l) {
 
   for (uint64_t j = 0; j < publishes; ++j) {
     const uint64_t p = 40 + 184 * uint64_t{brokers} + 48 * j;
-    l.Heading(FormatC("publish topic %llu, ", static_cast<unsigned long long>(j + 1)) +
+    l.Heading(FormatC("publish topic %llu, ", static_cast<unsigned long long>(j) + 1) +
               l.Text32(pool, p + 20));
     const uint8_t broker = l.U8(p + 5), update = l.U8(p + 8);
     l.Field("broker",
@@ -718,7 +718,7 @@ void MqttBlock(Lister& l) {
                           FormatC(", count %u, %s", l.U32(at + 8), DataTypeName(l.U8(at + 12)));
       if (size == 32)
         value += FormatC(", metric type %u, name ", l.U8(*r + 4)) + l.Text32(pool, *r + 24);
-      l.Field(FormatC("register %llu", static_cast<unsigned long long>(k + 1)), value);
+      l.Field(FormatC("register %llu", static_cast<unsigned long long>(k) + 1), value);
     }
   }
 
@@ -729,7 +729,7 @@ void MqttBlock(Lister& l) {
     if (l.U8(s + 4)) value += ", topic filled in";
     if (auto r = inData(l.U32(s + 16), 20)) value += FormatC(", hierarchy %u", l.U8(*r + 4));
     if (k == 0) l.Heading("subscriptions");
-    l.Field(FormatC("subscription %llu", static_cast<unsigned long long>(k + 1)), value);
+    l.Field(FormatC("subscription %llu", static_cast<unsigned long long>(k) + 1), value);
   }
   l.Heading(FormatC("pool, %s at %u", Bytes(pool.size).c_str(), poolAt));
   l.Heading(FormatC("data area, %s at %u", Bytes(data.size).c_str(), dataAt));
