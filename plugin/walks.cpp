@@ -23,7 +23,6 @@ constexpr unsigned kSmsStatus = 37709;
 constexpr unsigned kSmsBuffer = 37708;
 constexpr unsigned kContactPhone = 37710;
 constexpr int32_t kUserInitScript = 3;
-constexpr uint32_t kAllScopes = 0xFFFFFFFF;
 
 bool IsSet(const CString& reference) {
   return reference != kNoRegister;
