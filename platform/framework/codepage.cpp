@@ -105,8 +105,16 @@ std::u16string AnsiToUtf16(std::string_view ansi) {
 
 std::string Utf16ToAnsi(std::u16string_view text) {
   std::string out;
-  out.reserve(text.size());
-  for (size_t i = 0; i < text.size();) out += CodePointToAnsi(NextUtf16(text, i));
+  // Each unit gives at most one byte: written in place, the rare surrogate pair leaves the text
+  // shorter.
+  out.resize(text.size());
+  size_t written = 0;
+  for (size_t i = 0; i < text.size();) {
+    const char16_t unit = text[i];
+    out[written++] = unit < 0x80 ? static_cast<char>(unit) : CodePointToAnsi(NextUtf16(text, i));
+    if (unit < 0x80) ++i;
+  }
+  out.resize(written);
   return out;
 }
 

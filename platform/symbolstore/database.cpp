@@ -297,20 +297,24 @@ uint32_t Database::TokenOf(const Resolved& resolved) {
 std::optional<std::u16string> Database::NameAt(int32_t space, uint32_t index, uint64_t need,
                                                uint32_t widthPref, uint32_t scope,
                                                bool allowOffset) const {
-  std::vector<size_t> holding;
+  // Scratch lists of this thread, kept between lookups so that a lookup allocates nothing.
+  thread_local std::vector<size_t> holding;
+  thread_local std::vector<const Tag*> candidates;
+  holding.clear();
+  candidates.clear();
   m_index.Holding(m_tags, space, index, holding);
   // Declared order, so that the first declared wins among equals.
   std::sort(holding.begin(), holding.end());
-  std::vector<const Tag*> candidates;
-  candidates.reserve(holding.size());
   for (size_t at : holding) {
     const Tag& tag = m_tags[at];
     if (scope == kSymbolStoreAllScopes || tag.scope == scope) candidates.push_back(&tag);
   }
   // Innermost first; among equals the element size asked for, then the first declared.
   auto key = [&](const Tag* tag) { return std::make_tuple(tag->Span(), tag->bits != widthPref); };
-  std::stable_sort(candidates.begin(), candidates.end(),
-                   [&](const Tag* a, const Tag* b) { return key(a) < key(b); });
+  if (candidates.size() > 1) {
+    std::stable_sort(candidates.begin(), candidates.end(),
+                     [&](const Tag* a, const Tag* b) { return key(a) < key(b); });
+  }
   if (need > 0) {
     // A tag that starts here and holds all the caller covers: a structure over its first member.
     for (const Tag* tag : candidates) {
