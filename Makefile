@@ -47,9 +47,11 @@ demo: build
 bench: build
 	build/default/bin/telvane_bench $(BENCH_ARGS)
 
-lint: build
+# The fuzz targets are analysed with the fuzz build's flags, everything else with the default's.
+lint: build build-fuzz
 	TELVANE_BOOTSTRAP_TOOLS=1 scripts/bootstrap
-	git ls-files '*.cpp' | xargs -P "$$(nproc)" -n 4 clang-tidy -quiet -p build/default
+	git ls-files '*.cpp' ':!tests/fuzz/*' | xargs -P "$$(nproc)" -n 4 clang-tidy -quiet -p build/default
+	git ls-files 'tests/fuzz/*.cpp' | xargs -P "$$(nproc)" -n 1 clang-tidy -quiet -p build/fuzz
 
 format:
 	TELVANE_BOOTSTRAP_TOOLS=1 scripts/bootstrap

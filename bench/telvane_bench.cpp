@@ -356,7 +356,7 @@ void BM_FillGroupCombo(benchmark::State& state) {
   answer += "</Groups></SetRemoteDeviceExtnResult></Answer>";
   const CString text(answer);
   double ns = 0;
-  for (auto _ : state) {
+  for ([[maybe_unused]] auto _ : state) {
     CSortedListModel list;
     auto t = Clock::now();
     FillGroupCombo(text, "SetRemoteDeviceExtn", list);

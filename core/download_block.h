@@ -10,25 +10,25 @@
 class CCompileMessageList;
 
 struct BlockCompileContext {
-  const void* owner;                     // the configuration the compile messages belong to
-  GetDeviceCapabilitiesFn capabilities;  // the storage's capability function
-  CCompileMessageList* messages;         // NULL: problems are dropped
-  void* model;
-  void* tagDatabase;
-  uint16_t firmware;
-  uint32_t option;
-  void* ioConfiguration;
+  const void* owner = nullptr;                     // the configuration the messages belong to
+  GetDeviceCapabilitiesFn capabilities = nullptr;  // the storage's capability function
+  CCompileMessageList* messages = nullptr;         // NULL: problems are dropped
+  void* model = nullptr;
+  void* tagDatabase = nullptr;
+  uint16_t firmware = 0;
+  uint32_t option = 0;
+  void* ioConfiguration = nullptr;
 
   // A capability of the target at this firmware.
   intptr_t QueryCapability(int capability) const;
 };
 
 struct BlockDecompileContext {
-  GetDeviceCapabilitiesFn capabilities;
-  void* model;
-  void* tagDatabase;
-  uint16_t firmware;
-  void* ioConfiguration;
+  GetDeviceCapabilitiesFn capabilities = nullptr;
+  void* model = nullptr;
+  void* tagDatabase = nullptr;
+  uint16_t firmware = 0;
+  void* ioConfiguration = nullptr;
 
   intptr_t QueryCapability(int capability) const;
 };

@@ -11,20 +11,29 @@
 #include "plugin/storage.h"
 #include "resources/string_table.h"
 
-CompileContext::CompileContext(CTelvaneStorage& storage, CCompileMessageList* messages, void* model,
-                               void* tagDatabase, uint16_t firmware, uint32_t option,
+CompileContext::CompileContext(CTelvaneStorage& storage, CCompileMessageList* messages,
+                               void* model, void* tagDatabase, uint16_t firmware, uint32_t option,
                                void* ioConfiguration)
-    : BlockCompileContext{&storage,    storage.m_pfnGetDeviceCapabilities,
-                          messages,    model,
-                          tagDatabase, firmware,
-                          option,      ioConfiguration},
-      storage(storage) {}
+    : storage(storage) {
+  this->owner = &storage;
+  this->capabilities = storage.m_pfnGetDeviceCapabilities;
+  this->messages = messages;
+  this->model = model;
+  this->tagDatabase = tagDatabase;
+  this->firmware = firmware;
+  this->option = option;
+  this->ioConfiguration = ioConfiguration;
+}
 
 DecompileContext::DecompileContext(CTelvaneStorage& storage, void* model, void* tagDatabase,
                                    uint16_t firmware, void* ioConfiguration)
-    : BlockDecompileContext{storage.m_pfnGetDeviceCapabilities, model, tagDatabase, firmware,
-                            ioConfiguration},
-      storage(storage) {}
+    : storage(storage) {
+  this->capabilities = storage.m_pfnGetDeviceCapabilities;
+  this->model = model;
+  this->tagDatabase = tagDatabase;
+  this->firmware = firmware;
+  this->ioConfiguration = ioConfiguration;
+}
 
 namespace {
 

@@ -5,6 +5,7 @@
 // Registers are given as tokens ("^n^"), which compile without a tag database.
 
 #include <cstdio>
+#include <exception>
 #include <memory>
 
 #include "dataserver/config/dataserver_config.h"
@@ -13,11 +14,9 @@
 #include "plugin/storage.h"
 #include "tests/support/secret_project.h"
 
-int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: make-secret-project PROJECT\n");
-    return 2;
-  }
+namespace {
+
+int Make(const char* path) {
   using namespace secret_project;
   auto s = std::make_unique<CTelvaneStorage>();
   ModemSettings& m = s->m_Modem;
@@ -97,9 +96,24 @@ int main(int argc, char** argv) {
   broker.m_strClientCertificateFile = "client.crt";
   broker.m_strClientKeyFile = "client.key";
 
-  if (!WriteProjectFile(*s, argv[1])) {
-    std::fprintf(stderr, "make-secret-project: cannot write %s\n", argv[1]);
+  if (!WriteProjectFile(*s, path)) {
+    std::fprintf(stderr, "make-secret-project: cannot write %s\n", path);
     return 1;
   }
   return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: make-secret-project PROJECT\n");
+    return 2;
+  }
+  try {
+    return Make(argv[1]);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "make-secret-project: %s\n", e.what());
+    return 1;
+  }
 }
