@@ -30,25 +30,25 @@ namespace {
 
 constexpr uint16_t kFirmware = 0x0D00;
 
-void* TagDatabase() {
-  static void* db = [] {
+TagDatabaseRef TagDatabase() {
+  static TagDatabaseRef db = [] {
     void* h = CreateSymbolStoreRef();
     std::u16string error;
     if (!SymbolStoreLoadText(h, BenchTagText(), &error)) {
       std::fprintf(stderr, "telvane_bench: the tag file is refused\n");
       std::exit(1);
     }
-    return h;
+    return TagDatabaseRef{h};
   }();
   return db;
 }
 
 // The bench's tags followed by tags of their own up to `tags` in all, in the registers' own
 // space beyond the configuration's registers, under the logic editor `editor`.
-void* TagDatabaseOf(int tags, int editor) {
+TagDatabaseRef TagDatabaseOf(int tags, int editor) {
   static std::map<std::pair<int, int>, void*> made;
   void*& db = made[{tags, editor}];
-  if (db) return db;
+  if (db) return TagDatabaseRef{db};
   std::string text = BenchTagText();
   text.replace(text.find("editor 0"), 8, "editor " + std::to_string(editor));
   const int own = static_cast<int>(std::count(text.begin(), text.end(), '\n')) - 1;
@@ -61,7 +61,7 @@ void* TagDatabaseOf(int tags, int editor) {
     std::fprintf(stderr, "telvane_bench: the tag file of %d tags is refused\n", tags);
     std::exit(1);
   }
-  return db;
+  return TagDatabaseRef{db};
 }
 
 std::vector<uint8_t> Take(uint8_t* data, int length) {
@@ -233,7 +233,7 @@ void BM_Compile(benchmark::State& state) {
 
 // Each run reads the data back into a new storage (made and destroyed untimed).
 void TimeDecompile(benchmark::State& state, const std::vector<uint8_t>& d, bool mqtt,
-                   void* tagDatabase) {
+                   TagDatabaseRef tagDatabase) {
   double ns = 0;
   for ([[maybe_unused]] auto _ : state) {
     state.PauseTiming();
@@ -296,7 +296,7 @@ void BM_Rename(benchmark::State& state) {
 }
 
 // Each run gets a storage loaded with register references again (not timed).
-void TimeChangeToTag(benchmark::State& state, const Prepared& p, void* tagDatabase) {
+void TimeChangeToTag(benchmark::State& state, const Prepared& p, TagDatabaseRef tagDatabase) {
   double ns = 0;
   for ([[maybe_unused]] auto _ : state) {
     state.PauseTiming();
@@ -318,7 +318,7 @@ void BM_ChangeToTag(benchmark::State& state) {
 
 // Change to tag and the decompile of the whole configuration over tag databases of growing
 // size: per-reference work must not grow with the tag count.
-void* TagsArgument(benchmark::State& state) {
+TagDatabaseRef TagsArgument(benchmark::State& state) {
   return TagDatabaseOf(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
 }
 

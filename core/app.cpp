@@ -141,12 +141,12 @@ void ResetTelvaneApp() {
   instance.app.reset();
 }
 
-intptr_t QueryDeviceCapability(GetDeviceCapabilitiesFn fn, void* model, int capability,
+intptr_t QueryDeviceCapability(GetDeviceCapabilitiesFn fn, ModelRef model, int capability,
                                unsigned firmware) {
-  return fn ? fn(model, capability, -1, firmware) : 0;
+  return fn ? fn(model.get(), capability, -1, firmware) : 0;
 }
 
-bool IsOwnModelRequest(const void* model) {
-  return model == reinterpret_cast<const void*>(-1) ||
-         reinterpret_cast<uintptr_t>(model) == 0xFFFFFFFFu;
+bool IsOwnModelRequest(ModelRef model) {
+  return model.get() == reinterpret_cast<const void*>(-1) ||
+         reinterpret_cast<uintptr_t>(model.get()) == 0xFFFFFFFFu;
 }

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 
+#include "core/host_refs.h"
 #include "platform/framework/module.h"
 #include "platform/modeldb/model_database.h"
 
@@ -56,11 +57,11 @@ void ResetTelvaneApp();
 
 // Asks a capability through the given function; without a function every capability is
 // "not supported".
-intptr_t QueryDeviceCapability(GetDeviceCapabilitiesFn fn, void* model, int capability,
+intptr_t QueryDeviceCapability(GetDeviceCapabilitiesFn fn, ModelRef model, int capability,
                                unsigned firmware);
 // Edits and dialogs ask for any firmware.
 constexpr unsigned kAnyFirmware = 65535;
 
 // A model reference of -1 asks the plug-in to make its own; it arrives as (void*)-1 or as the
 // 32-bit 0xFFFFFFFF.
-bool IsOwnModelRequest(const void* model);
+bool IsOwnModelRequest(ModelRef model);

@@ -43,7 +43,7 @@ CString ReadGuardedString(CArchive& ar) {
 
 void ReferenceFromPointText(CString& field, const CString& pointText) {
   int32_t extra = 0;
-  SetRegisterRefFromPointString(field, pointText, extra, nullptr, nullptr, 0, 0);
+  SetRegisterRefFromPointString(field, pointText, extra, nullptr, nullptr, kPointText, 0);
 }
 
 int32_t ReadCount(CArchive& ar, int32_t limit) {

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "core/host_refs.h"
 #include "platform/modeldb/model_database.h"
 
 class CCompileMessageList;
@@ -13,11 +14,11 @@ struct BlockCompileContext {
   const void* owner = nullptr;                     // the configuration the messages belong to
   GetDeviceCapabilitiesFn capabilities = nullptr;  // the storage's capability function
   CCompileMessageList* messages = nullptr;         // NULL: problems are dropped
-  void* model = nullptr;
-  void* tagDatabase = nullptr;
+  ModelRef model = nullptr;
+  TagDatabaseRef tagDatabase = nullptr;
   uint16_t firmware = 0;
   uint32_t option = 0;
-  void* ioConfiguration = nullptr;
+  IoConfigurationRef ioConfiguration = nullptr;
 
   // A capability of the target at this firmware.
   intptr_t QueryCapability(int capability) const;
@@ -25,10 +26,10 @@ struct BlockCompileContext {
 
 struct BlockDecompileContext {
   GetDeviceCapabilitiesFn capabilities = nullptr;
-  void* model = nullptr;
-  void* tagDatabase = nullptr;
+  ModelRef model = nullptr;
+  TagDatabaseRef tagDatabase = nullptr;
   uint16_t firmware = 0;
-  void* ioConfiguration = nullptr;
+  IoConfigurationRef ioConfiguration = nullptr;
 
   intptr_t QueryCapability(int capability) const;
 };

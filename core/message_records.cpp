@@ -26,10 +26,10 @@ bool SameNoCase(const CString& a, const CString& b) {
 
 }  // namespace
 
-MessageConfigDialogData MessageDialogDataFor(const CMessageRecord& record, void* model,
-                                             void* tagDatabase, int kind, int receiveMode,
+MessageConfigDialogData MessageDialogDataFor(const CMessageRecord& record, ModelRef model,
+                                             TagDatabaseRef tagDatabase, int kind, int receiveMode,
                                              const std::vector<CString>& groupNames,
-                                             void* ioConfiguration) {
+                                             IoConfigurationRef ioConfiguration) {
   MessageConfigDialogData data;
   data.model = model;
   data.tagDatabase = tagDatabase;
@@ -124,19 +124,19 @@ MessageConfigDialogRunner SetMessageConfigDialog(MessageConfigDialogRunner runne
   return std::exchange(DialogRunner(), std::move(runner));
 }
 
-void CRecordList::ChangeToTag(void* model, void* tagDatabase) {
+void CRecordList::ChangeToTag(ModelRef model, TagDatabaseRef tagDatabase) {
   for (int n = 0; n < GetCount(); ++n) {
     CMessageRecord& record = RecordAt(n);
-    ChangeRefToTagName(record.m_strVariable, model, tagDatabase, 1, 1, 1);
+    ChangeRefToTagName(record.m_strVariable, model, tagDatabase, 1, 1, kTagNameOrOffset);
     for (int j = 0; j < record.m_valueFields.GetSize(); ++j) {
       ValueFieldRecord& field = record.m_valueFields.ElementAt(j);
       const uint32_t width = field.m_nWidthCode == 0 ? 1 : field.m_nWidthCode == 3 ? 32 : 16;
-      ChangeRefToTagName(field.m_strReference, model, tagDatabase, width, 1, 1);
+      ChangeRefToTagName(field.m_strReference, model, tagDatabase, width, 1, kTagNameOrOffset);
     }
   }
 }
 
-void CRecordList::CollectUsage(CArchive& ar, void* model, void* tagDatabase) const {
+void CRecordList::CollectUsage(CArchive& ar, ModelRef model, TagDatabaseRef tagDatabase) const {
   const uint16_t section = GetUsageSection();
   const CNumberedText variableLocation(GetVariableLocationId());
   const CNumberedText embeddedLocation(GetEmbeddedLocationId());
@@ -145,14 +145,16 @@ void CRecordList::CollectUsage(CArchive& ar, void* model, void* tagDatabase) con
     const CMessageRecord& record = RecordAt(n - 1);
     location.clear();
     variableLocation.AppendTo(location, {n});
-    WriteUsageEntry(ar, ResolveRegisterRef(record.m_strVariable, tagDatabase, model, -1), 1,
-                    section, 0, 0, location);
+    WriteUsageEntry(
+        ar, ResolveRegisterRef(record.m_strVariable, model, tagDatabase, kSymbolStoreAllScopes), 1,
+        section, 0, 0, location);
     for (int j = 1; j <= record.m_valueFields.GetSize(); ++j) {
       const ValueFieldRecord& field = record.m_valueFields.ElementAt(j - 1);
       location.clear();
       embeddedLocation.AppendTo(location, {n, j});
-      WriteUsageEntry(ar, ResolveRegisterRef(field.m_strReference, tagDatabase, model, -1),
-                      ValueFieldWidthBits(field.m_nWidthCode), section, 0, 0, location);
+      WriteUsageEntry(
+          ar, ResolveRegisterRef(field.m_strReference, model, tagDatabase, kSymbolStoreAllScopes),
+          ValueFieldWidthBits(field.m_nWidthCode), section, 0, 0, location);
     }
   }
 }
@@ -165,9 +167,9 @@ CString CRecordList::GetEmbeddedLocationText(int record, int field) const {
   return FormatNumbers(GetEmbeddedLocationId(), {record, field});
 }
 
-uint32_t CRecordList::RenameVariables(void* model, void* tagDatabase, const CString& scope,
-                                      const CString& newScope, const CString& oldName,
-                                      const CString& newName, int apply) {
+uint32_t CRecordList::RenameVariables(ModelRef model, TagDatabaseRef tagDatabase,
+                                      const CString& scope, const CString& newScope,
+                                      const CString& oldName, const CString& newName, int apply) {
   uint32_t count = 0;
   for (int n = 0; n < GetCount(); ++n) {
     CMessageRecord& record = RecordAt(n);

@@ -49,12 +49,12 @@ class CSmsReceiveMessageRecord : public CMessageRecord {
 
 // What the Message/EMail Configuration dialog opens with and, after OK, hands back.
 struct MessageConfigDialogData {
-  void* model = nullptr;
-  void* tagDatabase = nullptr;
+  ModelRef model = nullptr;
+  TagDatabaseRef tagDatabase = nullptr;
   int kind = 0;         // 0 SMS, any other value e-mail
   int receiveMode = 0;  // nonzero for receive messages
   std::vector<CString> groupNames;
-  void* ioConfiguration = nullptr;
+  IoConfigurationRef ioConfiguration = nullptr;
 
   CMessageRecord record;  // text, variable, group and value fields
   int32_t ack = 0;
@@ -69,10 +69,10 @@ using MessageConfigDialogRunner = std::function<bool(MessageConfigDialogData& da
 // Installs a runner and returns the previous one; an empty one unbinds.
 MessageConfigDialogRunner SetMessageConfigDialog(MessageConfigDialogRunner runner);
 // The dialog's inputs for one record of a list.
-MessageConfigDialogData MessageDialogDataFor(const CMessageRecord& record, void* model,
-                                             void* tagDatabase, int kind, int receiveMode,
+MessageConfigDialogData MessageDialogDataFor(const CMessageRecord& record, ModelRef model,
+                                             TagDatabaseRef tagDatabase, int kind, int receiveMode,
                                              const std::vector<CString>& groupNames,
-                                             void* ioConfiguration);
+                                             IoConfigurationRef ioConfiguration);
 // True when a dialog is bound and the user confirmed it.
 bool RunMessageConfigDialog(MessageConfigDialogData& data);
 
@@ -97,11 +97,11 @@ class CRecordList {
   CString GetEmbeddedLocationText(int record, int field) const;
 
   // Rewrites the variables and value-field references of the records as tag names.
-  void ChangeToTag(void* model, void* tagDatabase);
+  void ChangeToTag(ModelRef model, TagDatabaseRef tagDatabase);
   // One usage entry per variable and per value field, record by record.
-  void CollectUsage(CArchive& ar, void* model, void* tagDatabase) const;
+  void CollectUsage(CArchive& ar, ModelRef model, TagDatabaseRef tagDatabase) const;
   // Renames (or, with apply 0, counts) the references that name the renamed thing.
-  uint32_t RenameVariables(void* model, void* tagDatabase, const CString& scope,
+  uint32_t RenameVariables(ModelRef model, TagDatabaseRef tagDatabase, const CString& scope,
                            const CString& newScope, const CString& oldName, const CString& newName,
                            int apply);
 

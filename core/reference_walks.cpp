@@ -35,22 +35,23 @@ CString ReplaceScope(const CString& name, const CString& scope, const CString& n
 
 }  // namespace
 
-void ChangeRefToTagName(CString& reference, void* model, void* tagDatabase, uint32_t widthBits,
-                        uint32_t count, int32_t mode) {
+void ChangeRefToTagName(CString& reference, ModelRef model, TagDatabaseRef tagDatabase,
+                        uint32_t widthBits, uint32_t count, int32_t mode) {
   // A controller token always asks; tags, constants, literals and unset fields never do.
   if (!IsCaretToken(reference) && (IsTagToken(reference) || IsConstantRegisterRef(reference) ||
                                    reference == kNoRegister || IsDollarToken(reference))) {
     return;
   }
-  CString name = WideToAnsi(ChangeToAppliTagName(model, tagDatabase, AnsiToWide(reference),
-                                                 widthBits, kSymbolStoreAllScopes, mode, count));
+  CString name =
+      WideToAnsi(ChangeToAppliTagName(model.get(), tagDatabase.get(), AnsiToWide(reference),
+                                      widthBits, kSymbolStoreAllScopes, mode, count));
   // An empty answer would leave the field without its register.
   if (!name.IsEmpty()) reference = name;
 }
 
-int RenameRefVariable(CString& reference, void* model, void* tagDatabase, const CString& scope,
-                      const CString& newScope, const CString& oldName, const CString& newName,
-                      int apply) {
+int RenameRefVariable(CString& reference, ModelRef model, TagDatabaseRef tagDatabase,
+                      const CString& scope, const CString& newScope, const CString& oldName,
+                      const CString& newName, int apply) {
   if (!IsTagToken(reference)) return 0;
   CString name = InnerText(reference);
   int result = 0;
@@ -75,11 +76,11 @@ int RenameRefVariable(CString& reference, void* model, void* tagDatabase, const 
   if (at < 0) return result;
 
   CString enclosing = name.Left(at);
-  bool matches =
-      enclosing.IsEmpty()
-          ? IsUnqualifiedScope(scope)
-          : TagIsVariableTypeFromTagSameAsType(
-                model, tagDatabase, AnsiToWide(StripTrailingMember(enclosing)), AnsiToWide(scope));
+  bool matches = enclosing.IsEmpty()
+                     ? IsUnqualifiedScope(scope)
+                     : TagIsVariableTypeFromTagSameAsType(
+                           model.get(), tagDatabase.get(),
+                           AnsiToWide(StripTrailingMember(enclosing)), AnsiToWide(scope));
   if (!matches) return result;
   if (apply)
     RegisterRefFromText(reference, enclosing + newName + name.Mid(at + oldName.GetLength()));
@@ -108,14 +109,14 @@ CString StripTrailingMember(const CString& text) {
   return result;
 }
 
-CString OffsetRegisterRef(const CString& reference, int32_t bitOffset, void* model,
-                          void* tagDatabase) {
+CString OffsetRegisterRef(const CString& reference, int32_t bitOffset, ModelRef model,
+                          TagDatabaseRef tagDatabase) {
   if (bitOffset == 0) return reference;
   if (IsTagToken(reference)) {
     CString name = InnerText(reference);
     // A program's variable is looked up as "Program/Variable".
     int dot = name.Find('.');
-    bool program = dot > 0 && IsProgramName(tagDatabase, AnsiToWide(name.Left(dot)));
+    bool program = dot > 0 && IsProgramName(tagDatabase.get(), AnsiToWide(name.Left(dot)));
     if (program) name.SetAt(dot, '/');
     int open = name.ReverseFind('[');
     int close = name.ReverseFind(']');
@@ -127,7 +128,7 @@ CString OffsetRegisterRef(const CString& reference, int32_t bitOffset, void* mod
                          : CString();
       VariableDescription d;
       if (!base.IsEmpty() &&
-          GetVariableDescriptionFromTagEx(model, tagDatabase, AnsiToWide(base), d) &&
+          GetVariableDescriptionFromTagEx(model.get(), tagDatabase.get(), AnsiToWide(base), d) &&
           d.elementBits != 0 && static_cast<uint32_t>(bitOffset) % d.elementBits == 0) {
         uint32_t element =
             static_cast<uint32_t>(k) + static_cast<uint32_t>(bitOffset) / d.elementBits;
@@ -144,7 +145,8 @@ CString OffsetRegisterRef(const CString& reference, int32_t bitOffset, void* mod
   if (IsTagToken(reference)) {
     if (tagDatabase) {
       int32_t value = 0;
-      GetIoPointFromAppliTagName(tagDatabase, AnsiToWide(InnerText(reference)), type, index, value);
+      GetIoPointFromAppliTagName(tagDatabase.get(), AnsiToWide(InnerText(reference)), type, index,
+                                 value);
       index += GetTagRefOffset(reference);
     }
   } else if (!reference.IsEmpty() && !IsDollarToken(reference)) {
@@ -154,7 +156,7 @@ CString OffsetRegisterRef(const CString& reference, int32_t bitOffset, void* mod
   BuildRegisterRefText(
       result, type,
       static_cast<int32_t>(static_cast<uint32_t>(index) + static_cast<uint32_t>(bitOffset)), model,
-      tagDatabase, 0, kSymbolStoreAllScopes, 0, false);
+      tagDatabase, kAnyTagName, false);
   if (result != kNoRegister) return result;
   // Nothing resolved: the reference keeps its own form with the offset added.
   int colon = reference.Find(':', 1);

@@ -14,7 +14,11 @@
 namespace {
 
 constexpr unsigned kBadReference = 1772;
-constexpr uint32_t kAllScopes = 0xFFFFFFFF;
+// A controller token becomes the name of a tag at least one bit wide (ChangeToAppliTagName).
+constexpr uint32_t kOneBit = 1;
+constexpr uint32_t kOneElement = 1;
+// ModifyBoolIndex keeps a rest within an element as an offset (":3") rather than a bit (".3").
+constexpr int32_t kRestAsOffset = 0;
 
 // What InnerText gives, in place.
 std::string_view InnerView(const CString& reference) {
@@ -54,12 +58,13 @@ int32_t OffsetAfterColon(const CString& reference) {
 // The tag name at a register, as the tag database gives it; a name that reads as an integer
 // stands for that constant. A register that no tag names keeps its register text: an empty
 // name would compile to no register at all.
-CString TagNameAt(int32_t type, int32_t index, void* model, void* tagDatabase, int32_t selector,
-                  uint32_t scope, int32_t flag) {
-  uint32_t token =
-      DataConversionUtilities::TranslateIoPointToLinearToken(model, tagDatabase, type, index);
-  CString name =
-      WideToAnsi(GetAppliTagNameFromLinearToken(model, tagDatabase, token, selector, scope, flag));
+CString TagNameAt(int32_t type, int32_t index, ModelRef model, TagDatabaseRef tagDatabase,
+                  const TagNameLookup& lookup) {
+  uint32_t token = DataConversionUtilities::TranslateIoPointToLinearToken(
+      model.get(), tagDatabase.get(), type, index);
+  CString name = WideToAnsi(GetAppliTagNameFromLinearToken(model.get(), tagDatabase.get(), token,
+                                                           lookup.elementWidthBits, lookup.scope,
+                                                           lookup.reservedFlag));
   if (name.IsEmpty()) return RegisterText(type, index);
   int32_t n = 0;
   if (ScanText(name.view(), " %d ", {&n}) == 1) return RegisterText(kConstantType, n);
@@ -99,13 +104,14 @@ CString InnerText(const CString& reference) {
 }
 
 void ParseRegisterRefText(const CString& reference, int32_t& type, int32_t& index,
-                          void* tagDatabase) {
+                          TagDatabaseRef tagDatabase) {
   type = 0;
   index = 0;
   if (IsTagToken(reference)) {
     if (!tagDatabase) return;
     int32_t value = 0;
-    GetIoPointFromAppliTagName(tagDatabase, AnsiToWide(InnerText(reference)), type, index, value);
+    GetIoPointFromAppliTagName(tagDatabase.get(), AnsiToWide(InnerText(reference)), type, index,
+                               value);
     index = static_cast<int32_t>(static_cast<uint32_t>(index) +
                                  static_cast<uint32_t>(OffsetAfterColon(reference)));
     return;
@@ -142,15 +148,15 @@ void GetConstantOrTagText(const CString& reference, CString& output) {
   }
 }
 
-void BuildRegisterRefText(CString& reference, int32_t type, int64_t value, void* model,
-                          void* tagDatabase, int32_t selector, uint32_t scope, int32_t flag,
+void BuildRegisterRefText(CString& reference, int32_t type, int64_t value, ModelRef model,
+                          TagDatabaseRef tagDatabase, const TagNameLookup& lookup,
                           bool fractional) {
   const auto index = static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(value)));
   auto constant = [&] {
     return fractional ? FractionalConstantText(std::bit_cast<double>(value))
                       : RegisterText(kConstantType, index);
   };
-  auto tagName = [&] { return TagNameAt(type, index, model, tagDatabase, selector, scope, flag); };
+  auto tagName = [&] { return TagNameAt(type, index, model, tagDatabase, lookup); };
 
   if (reference != kNoRegister) {
     if (IsTagToken(reference)) {
@@ -162,8 +168,8 @@ void BuildRegisterRefText(CString& reference, int32_t type, int64_t value, void*
   }
   if (type == 0) return;
   if (tagDatabase) {
-    int32_t editor = GetLogicEditorType(tagDatabase);
-    if (editor == 2 || editor == 3) {
+    int32_t editor = GetLogicEditorType(tagDatabase.get());
+    if (editor == LogicEditorTagNames || editor == LogicEditorIecTagNames) {
       reference = type == kConstantType ? constant() : tagName();
       return;
     }
@@ -171,38 +177,41 @@ void BuildRegisterRefText(CString& reference, int32_t type, int64_t value, void*
   reference = type == kConstantType && fractional ? constant() : RegisterText(type, index);
 }
 
-CString RegisterRefToText(const CString& reference, int32_t bitFlag, void* model,
-                          void* tagDatabase) {
+CString RegisterRefToText(const CString& reference, int32_t bitFlag, ModelRef model,
+                          TagDatabaseRef tagDatabase) {
   if (reference == kNoRegister) return CString();
-  if (IsTagToken(reference))
-    return WideToAnsi(ModifyBoolIndex(AnsiToWide(InnerText(reference)), 0, tagDatabase));
+  if (IsTagToken(reference)) {
+    return WideToAnsi(
+        ModifyBoolIndex(AnsiToWide(InnerText(reference)), kRestAsOffset, tagDatabase.get()));
+  }
   if (IsDollarToken(reference)) return InnerText(reference);
-  return bitFlag ? RegisterRefToBitPointText(reference, tagDatabase, model)
-                 : RegisterRefToIoPointText(reference, tagDatabase, model, 1);
+  return bitFlag ? RegisterRefToBitPointText(reference, model, tagDatabase)
+                 : RegisterRefToIoPointText(reference, model, tagDatabase, kPointWithBit);
 }
 
-CString RegisterRefToIoPointText(const CString& reference, void* tagDatabase, void* model,
-                                 uint8_t flag) {
-  if (IsTagToken(reference) && tagDatabase && SymbolStoreGetStratonCompileMode(tagDatabase))
+CString RegisterRefToIoPointText(const CString& reference, ModelRef model,
+                                 TagDatabaseRef tagDatabase, uint8_t withBit) {
+  if (IsTagToken(reference) && tagDatabase && SymbolStoreGetStratonCompileMode(tagDatabase.get()))
     return RegisterRefToText(reference, 0, model, tagDatabase);
   int32_t type, index;
   ParseRegisterRefText(reference, type, index, tagDatabase);
-  return WideToAnsi(DataConversionUtilities::IoPointToString(type, index, flag));
+  return WideToAnsi(DataConversionUtilities::IoPointToString(type, index, withBit));
 }
 
-CString RegisterRefToBitPointText(const CString& reference, void* tagDatabase, void* model) {
-  if (IsTagToken(reference) && tagDatabase && SymbolStoreGetStratonCompileMode(tagDatabase))
+CString RegisterRefToBitPointText(const CString& reference, ModelRef model,
+                                  TagDatabaseRef tagDatabase) {
+  if (IsTagToken(reference) && tagDatabase && SymbolStoreGetStratonCompileMode(tagDatabase.get()))
     return RegisterRefToText(reference, 0, model, tagDatabase);
   int32_t type, index;
   ParseRegisterRefText(reference, type, index, tagDatabase);
   return WideToAnsi(DataConversionUtilities::BitPointToString(type, index));
 }
 
-uint32_t ResolveRegisterRef(const CString& reference, void* tagDatabase, void* model,
-                            int32_t scope) {
+uint32_t ResolveRegisterRef(const CString& reference, ModelRef model, TagDatabaseRef tagDatabase,
+                            uint32_t scope) {
   if (IsTagToken(reference)) {
-    uint32_t token = GetLinearTokenFromAppliTagName(
-        tagDatabase, model, AnsiToUtf16(InnerView(reference)), static_cast<uint32_t>(scope));
+    uint32_t token = GetLinearTokenFromAppliTagName(tagDatabase.get(), model.get(),
+                                                    AnsiToUtf16(InnerView(reference)), scope);
     if (token == 0) return 0;
     return token + static_cast<uint32_t>(GetTagRefOffset(reference));
   }
@@ -221,16 +230,18 @@ uint32_t ResolveRegisterRef(const CString& reference, void* tagDatabase, void* m
   int32_t type = 0, index = 0;
   if (!reference.IsEmpty() && !IsDollarToken(reference))
     ScanText(reference.view(), "#R%d.%d#", {&type, &index});
-  return DataConversionUtilities::TranslateIoPointToLinearToken(model, tagDatabase, type, index);
+  return DataConversionUtilities::TranslateIoPointToLinearToken(model.get(), tagDatabase.get(),
+                                                                type, index);
 }
 
-int SetRegisterRefFromLinearToken(CString& reference, uint32_t token, void* tagDatabase,
-                                  void* model, int32_t selector, uint32_t scope, int32_t flag) {
+int SetRegisterRefFromLinearToken(CString& reference, uint32_t token, ModelRef model,
+                                  TagDatabaseRef tagDatabase, const TagNameLookup& lookup) {
   if ((token >> 30) == 3) {
     reference = CString(FormatC("^%u^", token));
     if (tagDatabase) {
       CString name = WideToAnsi(
-          ChangeToAppliTagName(model, tagDatabase, AnsiToWide(reference), 1, kAllScopes, 1, 1));
+          ChangeToAppliTagName(model.get(), tagDatabase.get(), AnsiToWide(reference), kOneBit,
+                               kSymbolStoreAllScopes, kTagNameOrOffset, kOneElement));
       if (!name.IsEmpty()) reference = name;
     }
     return 1;
@@ -240,44 +251,45 @@ int SetRegisterRefFromLinearToken(CString& reference, uint32_t token, void* tagD
     return 1;
   }
   int32_t type = 0, index = 0;
-  bool found = DataConversionUtilities::TranslateLinearTokenToIoPoint(model, token, type, index);
-  BuildRegisterRefText(reference, type, index, model, tagDatabase, selector, scope, flag, false);
+  bool found =
+      DataConversionUtilities::TranslateLinearTokenToIoPoint(model.get(), token, type, index);
+  BuildRegisterRefText(reference, type, index, model, tagDatabase, lookup, false);
   return found ? 1 : 0;
 }
 
-CString ReferenceFromDownloadToken(uint32_t token, void* model, void* tagDatabase) {
+CString ReferenceFromDownloadToken(uint32_t token, ModelRef model, TagDatabaseRef tagDatabase) {
   // Kept as the token, so the project compiles to it again; change-to-tag names it later.
   if ((token >> 30) == 3) return CString(FormatC("^%u^", token));
   CString reference = kNoRegister;
-  SetRegisterRefFromLinearToken(reference, token, tagDatabase, model, 0, 0xFFFFFFFF, 0);
+  SetRegisterRefFromLinearToken(reference, token, model, tagDatabase, kAnyTagName);
   return reference;
 }
 
-void SetRegisterRefFromIoPoint(CString& reference, int32_t type, int32_t index, void* model,
-                               void* tagDatabase, int32_t selector, uint32_t scope, int32_t flag) {
-  BuildRegisterRefText(reference, type, index, model, tagDatabase, selector, scope, flag, false);
+void SetRegisterRefFromIoPoint(CString& reference, int32_t type, int32_t index, ModelRef model,
+                               TagDatabaseRef tagDatabase, const TagNameLookup& lookup) {
+  BuildRegisterRefText(reference, type, index, model, tagDatabase, lookup, false);
 }
 
 int SetRegisterRefFromPointString(CString& reference, const CString& pointText, int32_t& extra,
-                                  void* /*tagDatabase*/, void* /*model*/, int32_t mode,
-                                  int32_t flag) {
+                                  ModelRef /*model*/, TagDatabaseRef /*tagDatabase*/, int32_t mode,
+                                  int32_t reservedFlag) {
   std::u16string text = AnsiToWide(pointText);
   int32_t type = 0;
   int64_t value = 0;
   bool read;
-  if (mode == 25) {
-    read = DataConversionUtilities::TranslateStringToPoint(text, type, value, extra, 25);
+  if (mode == kPointText64) {
+    read = DataConversionUtilities::TranslateStringToPoint(text, type, value, extra, kPointText64);
   } else {
     int32_t index = 0;
-    read = DataConversionUtilities::TranslateStringToPoint(text, type, index, extra, 0);
+    read = DataConversionUtilities::TranslateStringToPoint(text, type, index, extra, kPointText);
     value = index;
   }
   if (type == 0) return read ? 1 : 0;
-  if (mode == 25 && type == kConstantType) {
+  if (mode == kPointText64 && type == kConstantType) {
     reference = FractionalConstantText(std::bit_cast<double>(value));
   } else {
-    BuildRegisterRefText(reference, type, static_cast<int32_t>(value), nullptr, nullptr, extra,
-                         kAllScopes, flag, false);
+    BuildRegisterRefText(reference, type, static_cast<int32_t>(value), nullptr, nullptr,
+                         {.elementWidthBits = extra, .reservedFlag = reservedFlag}, false);
   }
   return read ? 1 : 0;
 }

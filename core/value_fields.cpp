@@ -4,6 +4,7 @@
 #include <array>
 #include <utility>
 
+#include "core/app.h"
 #include "core/compile_messages.h"
 #include "core/download_block.h"
 #include "core/le_fields.h"
@@ -111,7 +112,7 @@ CString DisplayFormatName(int code) {
   return "???";
 }
 
-std::optional<ValueFieldRecord> ValueFieldRecord::FromCompiled(void* model, int32_t position,
+std::optional<ValueFieldRecord> ValueFieldRecord::FromCompiled(ModelRef model, int32_t position,
                                                                const uint8_t* table,
                                                                size_t tableSize, uint32_t entry) {
   uint64_t start = static_cast<uint64_t>(entry) * kValueFieldEntrySize;
@@ -128,9 +129,9 @@ std::optional<ValueFieldRecord> ValueFieldRecord::FromCompiled(void* model, int3
     FormatRegisterRef(field.m_strReference, kConstantType, static_cast<int32_t>(token));
   } else {
     int32_t type = 0, index = 0;
-    DataConversionUtilities::TranslateLinearTokenToIoPoint(model, token, type, index);
-    BuildRegisterRefText(field.m_strReference, type, index, model, nullptr, 0,
-                         kSymbolStoreAllScopes, 1, false);
+    DataConversionUtilities::TranslateLinearTokenToIoPoint(model.get(), token, type, index);
+    BuildRegisterRefText(field.m_strReference, type, index, model, nullptr, {.reservedFlag = 1},
+                         false);
   }
   field.m_nWidthCode = WidthCodeOfBits(e[4]);
   field.m_strFormat = DisplayFormatName(e[5]);
@@ -141,17 +142,17 @@ std::optional<ValueFieldRecord> ValueFieldRecord::FromCompiled(void* model, int3
   return field;
 }
 
-std::optional<ValueFieldRecord> ValueFieldRecord::FromCompiledTag(void* model, int32_t position,
+std::optional<ValueFieldRecord> ValueFieldRecord::FromCompiledTag(ModelRef model, int32_t position,
                                                                   const uint8_t* table,
                                                                   size_t tableSize,
                                                                   uint32_t entry) {
   return FromCompiled(model, position, table, tableSize, entry);
 }
 
-void ValueFieldRecord::Compile(void* model, void* tagDatabase, const void* owner,
+void ValueFieldRecord::Compile(ModelRef model, TagDatabaseRef tagDatabase, const void* owner,
                                CCompileMessageList* messages, std::vector<uint8_t>& table,
                                GetDeviceCapabilitiesFn capabilities, uint16_t firmware) const {
-  uint32_t token = ResolveRegisterRef(m_strReference, tagDatabase, model, -1);
+  uint32_t token = ResolveRegisterRef(m_strReference, model, tagDatabase, kSymbolStoreAllScopes);
   if (token == 0)
     ReportProblem(messages, owner, LoadResString(kBadReference), 2, kCodeBadReference);
 
@@ -162,7 +163,7 @@ void ValueFieldRecord::Compile(void* model, void* tagDatabase, const void* owner
     ReportProblem(messages, owner, LoadResString(kAsciiWidth), 0, kCodeValueField);
     bits = 8;
   } else if (m_nWidthCode == 4 &&
-             (!capabilities || capabilities(model, kCapability64BitFields, -1, firmware) == 0)) {
+             QueryDeviceCapability(capabilities, model, kCapability64BitFields, firmware) == 0) {
     throw CompileAbort{-1};
   }
   // More digits than an ASCII text holds, not only the one too many the editor can enter.
@@ -194,7 +195,7 @@ bool ValueFieldRecord::IsDifferent(const ValueFieldRecord& other) const {
          m_strReference != other.m_strReference || m_nPosition != other.m_nPosition;
 }
 
-int ValueFieldRecord::Edit(void* model, void* tagDatabase) {
+int ValueFieldRecord::Edit(ModelRef model, TagDatabaseRef tagDatabase) {
   const ValueFieldEditor& editor = Editor();
   if (!editor) return 0;
   ValueFieldData data = *this;
@@ -223,7 +224,7 @@ bool CValueFieldList::IsDifferent(const CValueFieldList& other) const {
   return false;
 }
 
-CString CValueFieldList::CompileText(void* model, void* tagDatabase, const void* owner,
+CString CValueFieldList::CompileText(ModelRef model, TagDatabaseRef tagDatabase, const void* owner,
                                      CCompileMessageList* messages, std::vector<uint8_t>& table,
                                      GetDeviceCapabilitiesFn capabilities,
                                      uint16_t firmware) const {
@@ -259,7 +260,7 @@ void ForEachFieldTextPair(const CString& fieldText,
   }
 }
 
-void CValueFieldList::AddCompiled(void* model, const CString& fieldText, const uint8_t* table,
+void CValueFieldList::AddCompiled(ModelRef model, const CString& fieldText, const uint8_t* table,
                                   size_t tableSize) {
   // Room for the fields the text names at most (two colons each), so that the list grows once.
   const auto named =

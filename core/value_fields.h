@@ -31,7 +31,8 @@ struct ValueFieldData {
 
 // Runs the Insert Value Field dialog on the data; true when the user confirmed. Bound by the
 // dialog layer; unbound, every edit counts as cancelled.
-using ValueFieldEditor = std::function<bool(void* model, void* tagDatabase, ValueFieldData& data)>;
+using ValueFieldEditor =
+    std::function<bool(ModelRef model, TagDatabaseRef tagDatabase, ValueFieldData& data)>;
 // Installs an editor and returns the previous one; an empty one unbinds.
 ValueFieldEditor SetValueFieldEditor(ValueFieldEditor editor);
 
@@ -52,25 +53,25 @@ class ValueFieldRecord : public ValueFieldData {
 
   // Rebuilds a field from entry `entry` of a compiled value-field table of `tableSize` bytes;
   // none when the entry does not lie inside the table (a damaged block).
-  static std::optional<ValueFieldRecord> FromCompiled(void* model, int32_t position,
+  static std::optional<ValueFieldRecord> FromCompiled(ModelRef model, int32_t position,
                                                       const uint8_t* table, size_t tableSize,
                                                       uint32_t entry);
-  static std::optional<ValueFieldRecord> FromCompiledTag(void* model, int32_t position,
+  static std::optional<ValueFieldRecord> FromCompiledTag(ModelRef model, int32_t position,
                                                          const uint8_t* table, size_t tableSize,
                                                          uint32_t entry);
 
   // Appends the field's 12-byte entry to the table; problems become compile messages. A 64-bit
   // field on a target without 64-bit value fields (capability 10100; no capability function
   // counts as none) abandons the compile with CompileAbort{-1}.
-  void Compile(void* model, void* tagDatabase, const void* owner, CCompileMessageList* messages,
-               std::vector<uint8_t>& table, GetDeviceCapabilitiesFn capabilities,
-               uint16_t firmware) const;
+  void Compile(ModelRef model, TagDatabaseRef tagDatabase, const void* owner,
+               CCompileMessageList* messages, std::vector<uint8_t>& table,
+               GetDeviceCapabilitiesFn capabilities, uint16_t firmware) const;
 
   bool IsDifferent(const ValueFieldRecord& other) const;
 
   // Edits the data in the Insert Value Field dialog; 1 after OK, else 0. A BOOL field keeps 3
   // digits.
-  int Edit(void* model, void* tagDatabase);
+  int Edit(ModelRef model, TagDatabaseRef tagDatabase);
 
   int32_t m_nPosition = -1;  // of the field's placeholder in the message text; -1 until placed
 };
@@ -88,13 +89,14 @@ class CValueFieldList {
 
   // Appends one entry per field to the table and returns the field text: "%d:%d:" of each
   // field's position and its entry's number in the table.
-  CString CompileText(void* model, void* tagDatabase, const void* owner,
+  CString CompileText(ModelRef model, TagDatabaseRef tagDatabase, const void* owner,
                       CCompileMessageList* messages, std::vector<uint8_t>& table,
                       GetDeviceCapabilitiesFn capabilities, uint16_t firmware) const;
   // Back from download data: appends the fields a field text names, each rebuilt from its entry
   // of the compiled table; pairs naming no entry of it are skipped, and the list takes no more
   // than kMaxValueFields.
-  void AddCompiled(void* model, const CString& fieldText, const uint8_t* table, size_t tableSize);
+  void AddCompiled(ModelRef model, const CString& fieldText, const uint8_t* table,
+                   size_t tableSize);
 
  private:
   std::vector<ValueFieldRecord> m_fields;

@@ -12,8 +12,8 @@
 #include "resources/string_table.h"
 
 CompileContext::CompileContext(CTelvaneStorage& storage, CCompileMessageList* messages,
-                               void* model, void* tagDatabase, uint16_t firmware, uint32_t option,
-                               void* ioConfiguration)
+                               ModelRef model, TagDatabaseRef tagDatabase, uint16_t firmware,
+                               uint32_t option, IoConfigurationRef ioConfiguration)
     : storage(storage) {
   this->owner = &storage;
   this->capabilities = storage.m_pfnGetDeviceCapabilities;
@@ -25,8 +25,9 @@ CompileContext::CompileContext(CTelvaneStorage& storage, CCompileMessageList* me
   this->ioConfiguration = ioConfiguration;
 }
 
-DecompileContext::DecompileContext(CTelvaneStorage& storage, void* model, void* tagDatabase,
-                                   uint16_t firmware, void* ioConfiguration)
+DecompileContext::DecompileContext(CTelvaneStorage& storage, ModelRef model,
+                                   TagDatabaseRef tagDatabase, uint16_t firmware,
+                                   IoConfigurationRef ioConfiguration)
     : storage(storage) {
   this->capabilities = storage.m_pfnGetDeviceCapabilities;
   this->model = model;
@@ -199,8 +200,9 @@ int DecompileMqttSections(const DecompileContext& context, const uint8_t* data, 
   return 1;
 }
 
-std::u16string BuildFeatureSummary(CTelvaneStorage& storage, void* model, void* tagDatabase,
-                                   uint16_t firmware, const DownloadBlocks& blocks) {
+std::u16string BuildFeatureSummary(CTelvaneStorage& storage, ModelRef model,
+                                   TagDatabaseRef tagDatabase, uint16_t firmware,
+                                   const DownloadBlocks& blocks) {
   const ModemSettings& modem = storage.m_Modem;
   bool gsm = modem.m_bGsmEnabled != 0;
   bool gprs = modem.m_bGprsEnabled != 0;

@@ -20,14 +20,15 @@ constexpr int kCompileHadProblems = -2;
 
 // A compile of the storage: its blocks get the context without the storage.
 struct CompileContext : BlockCompileContext {
-  CompileContext(CTelvaneStorage& storage, CCompileMessageList* messages, void* model,
-                 void* tagDatabase, uint16_t firmware, uint32_t option, void* ioConfiguration);
+  CompileContext(CTelvaneStorage& storage, CCompileMessageList* messages, ModelRef model,
+                 TagDatabaseRef tagDatabase, uint16_t firmware, uint32_t option,
+                 IoConfigurationRef ioConfiguration);
   CTelvaneStorage& storage;
 };
 
 struct DecompileContext : BlockDecompileContext {
-  DecompileContext(CTelvaneStorage& storage, void* model, void* tagDatabase, uint16_t firmware,
-                   void* ioConfiguration);
+  DecompileContext(CTelvaneStorage& storage, ModelRef model, TagDatabaseRef tagDatabase,
+                   uint16_t firmware, IoConfigurationRef ioConfiguration);
   CTelvaneStorage& storage;
 };
 
@@ -85,6 +86,6 @@ int DecompileMqttSections(const DecompileContext& context, const uint8_t* data, 
 std::optional<size_t> FindModemSectionFromHeader(const uint8_t* block, size_t length);
 
 // The one-line summary of the configured features: "GSM and GPRS,SMS,Email,MQTT" at most.
-std::u16string BuildFeatureSummary(CTelvaneStorage& storage, void* model, void* tagDatabase,
-                                   uint16_t firmware,
+std::u16string BuildFeatureSummary(CTelvaneStorage& storage, ModelRef model,
+                                   TagDatabaseRef tagDatabase, uint16_t firmware,
                                    const DownloadBlocks& blocks = InstalledDownloadBlocks());

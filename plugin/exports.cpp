@@ -1,5 +1,7 @@
 // The plug-in's 32 exported entry points. Each guards its handles and output pointers and lets
 // no exception out, except the archive exception of the load paths, which the host catches.
+// Here the host's raw model, tag-database and I/O-configuration handles become the typed
+// references (core/host_refs.h) that everything below the exports takes.
 
 #include <cstdint>
 #include <cstdlib>
@@ -57,7 +59,7 @@ R GuardedLoad(R fallback, F&& body) {
 }
 
 // An edit on a target without its feature: the user is told, nothing changes.
-bool Refuse(void* model, int capability, unsigned message) {
+bool Refuse(ModelRef model, int capability, unsigned message) {
   if (QueryDeviceCapability(TelvaneApp().m_pfnGetDeviceCapabilities, model, capability,
                             kAnyFirmware) != 0)
     return false;
@@ -65,9 +67,22 @@ bool Refuse(void* model, int capability, unsigned message) {
   return true;
 }
 
+// The contexts of the compile and decompile exports, the host's handles wrapped.
 CompileContext MakeCompileContext(CTelvaneStorage& storage, void* model, void* tagDatabase,
                                   uint16_t firmware, uint32_t option, void* ioConfiguration) {
-  return CompileContext{storage, nullptr, model, tagDatabase, firmware, option, ioConfiguration};
+  return CompileContext{storage,
+                        nullptr,
+                        ModelRef{model},
+                        TagDatabaseRef{tagDatabase},
+                        firmware,
+                        option,
+                        IoConfigurationRef{ioConfiguration}};
+}
+
+DecompileContext MakeDecompileContext(CTelvaneStorage& storage, void* model, void* tagDatabase,
+                                      uint16_t firmware, void* ioConfiguration) {
+  return DecompileContext{storage, ModelRef{model}, TagDatabaseRef{tagDatabase}, firmware,
+                          IoConfigurationRef{ioConfiguration}};
 }
 
 }  // namespace
@@ -85,7 +100,8 @@ TELVANE_EXPORT void GetTelvaneInformation(void* storage, void* model, void* tagD
                                           uint16_t firmware, char16_t* text) {
   if (!storage || !text) return;
   Guarded(0, [&] {
-    std::u16string summary = BuildFeatureSummary(*AsStorage(storage), model, tagDatabase, firmware);
+    std::u16string summary = BuildFeatureSummary(*AsStorage(storage), ModelRef{model},
+                                                 TagDatabaseRef{tagDatabase}, firmware);
     // The host's buffer holds the longest summary, 27 characters and the terminator.
     if (summary.size() > 27) summary.resize(27);
     std::memcpy(text, summary.c_str(), (summary.size() + 1) * sizeof(char16_t));
@@ -132,8 +148,9 @@ TELVANE_EXPORT int TelvaneDecompile(void* storage, void* model, void* tagDatabas
                                     void* ioConfiguration) {
   if (!storage || !data || length <= 8) return 0;
   return Guarded(0, [&] {
-    DecompileSections({*AsStorage(storage), model, tagDatabase, firmware, ioConfiguration}, data,
-                      static_cast<size_t>(length));
+    DecompileSections(
+        MakeDecompileContext(*AsStorage(storage), model, tagDatabase, firmware, ioConfiguration),
+        data, static_cast<size_t>(length));
     return 0;
   });
 }
@@ -143,8 +160,9 @@ TELVANE_EXPORT int TelvaneMQTTDecompile(void* storage, void* model, void* tagDat
                                         void* ioConfiguration) {
   if (!storage || !data || length <= 8) return 0;
   return Guarded(0, [&] {
-    DecompileMqttSections({*AsStorage(storage), model, tagDatabase, firmware, ioConfiguration},
-                          data, static_cast<size_t>(length));
+    DecompileMqttSections(
+        MakeDecompileContext(*AsStorage(storage), model, tagDatabase, firmware, ioConfiguration),
+        data, static_cast<size_t>(length));
     return 0;
   });
 }
@@ -153,8 +171,8 @@ TELVANE_EXPORT int TelvanePutLoadDataEx(void* storage, uint8_t* data, int length
                                         void* tagDatabase) {
   if (!storage || !data) return 0;
   return GuardedLoad(0, [&] {
-    LoadSaveData(*AsStorage(storage), data, length > 0 ? static_cast<size_t>(length) : 0, model,
-                 tagDatabase);
+    LoadSaveData(*AsStorage(storage), data, length > 0 ? static_cast<size_t>(length) : 0,
+                 ModelRef{model}, TagDatabaseRef{tagDatabase});
     return 1;
   });
 }
@@ -166,7 +184,9 @@ TELVANE_EXPORT int TelvanePutLoadData(void* storage, uint8_t* data, int length) 
 TELVANE_EXPORT int TelvaneGetSaveDataEx(void* storage, uint8_t** out, void* model,
                                         void* tagDatabase) {
   if (!storage || !out) return 0;
-  return Guarded(0, [&] { return BuildSaveData(*AsStorage(storage), out, model, tagDatabase); });
+  return Guarded(0, [&] {
+    return BuildSaveData(*AsStorage(storage), out, ModelRef{model}, TagDatabaseRef{tagDatabase});
+  });
 }
 
 TELVANE_EXPORT int TelvaneGetSaveData(void* storage, uint8_t** out) {
@@ -177,7 +197,8 @@ TELVANE_EXPORT void TelvaneRegressiveLoadEx(void* storage, CArchive* archive, in
                                             void* model, void* tagDatabase) {
   if (!storage || !archive) return;
   GuardedLoad(0, [&] {
-    StorageSerialize(*AsStorage(storage), version, *archive, model, tagDatabase);
+    StorageSerialize(*AsStorage(storage), version, *archive, ModelRef{model},
+                     TagDatabaseRef{tagDatabase});
     return 0;
   });
 }
@@ -192,8 +213,9 @@ TELVANE_EXPORT int TelvaneEditGSM(void* storage, void* model, void* tagDatabase,
                                   void* ioConfiguration, const char16_t* /*text*/) {
   if (!storage || !ioConfiguration) return 0;
   return Guarded(0, [&] {
-    if (Refuse(model, kCapGsmGprsSms, kNoGsm)) return 0;
-    return RunGsmEdit(AsStorage(storage)->m_Modem, model, tagDatabase, ioConfiguration);
+    if (Refuse(ModelRef{model}, kCapGsmGprsSms, kNoGsm)) return 0;
+    return RunGsmEdit(AsStorage(storage)->m_Modem, ModelRef{model}, TagDatabaseRef{tagDatabase},
+                      IoConfigurationRef{ioConfiguration});
   });
 }
 
@@ -201,7 +223,7 @@ TELVANE_EXPORT int TelvaneEditGPRS(void* storage, void* model, void* /*tagDataba
                                    void* ioConfiguration, const char16_t* /*text*/) {
   if (!storage || !ioConfiguration) return 0;
   return Guarded(0, [&] {
-    Refuse(model, kCapGsmGprsSms, kNoGprs);
+    Refuse(ModelRef{model}, kCapGsmGprsSms, kNoGprs);
     return 0;
   });
 }
@@ -216,7 +238,7 @@ TELVANE_EXPORT int TelvaneEditEmail(void* storage, void* model, void* /*tagDatab
                                     void* ioConfiguration) {
   if (!storage || !ioConfiguration) return 0;
   return Guarded(0, [&] {
-    Refuse(model, kCapEmail, kNoEmail);
+    Refuse(ModelRef{model}, kCapEmail, kNoEmail);
     return 0;
   });
 }
@@ -227,7 +249,7 @@ TELVANE_EXPORT int TelvaneEditDataServer(void* storage, void* model, void* /*tag
                                          int /*value*/) {
   if (!storage) return 0;
   return Guarded(0, [&] {
-    Refuse(model, kCapMqtt, kNoMqtt);
+    Refuse(ModelRef{model}, kCapMqtt, kNoMqtt);
     return 0;
   });
 }
@@ -235,7 +257,7 @@ TELVANE_EXPORT int TelvaneEditDataServer(void* storage, void* model, void* /*tag
 TELVANE_EXPORT int TelvaneChangeToTag(void* storage, void* model, void* tagDatabase) {
   if (!storage) return 0;
   return Guarded(0, [&] {
-    ChangeToTagAll(*AsStorage(storage), model, tagDatabase);
+    ChangeToTagAll(*AsStorage(storage), ModelRef{model}, TagDatabaseRef{tagDatabase});
     return 0;
   });
 }
@@ -253,8 +275,8 @@ TELVANE_EXPORT unsigned TelvaneRenameVariables(void* storage, void* model, void*
              .empty()) {
       return 0u;
     }
-    return RenameVariablesAll(*AsStorage(storage), model, tagDatabase, text(scope), text(newScope),
-                              text(oldName), text(newName), apply);
+    return RenameVariablesAll(*AsStorage(storage), ModelRef{model}, TagDatabaseRef{tagDatabase},
+                              text(scope), text(newScope), text(oldName), text(newName), apply);
   });
 }
 
@@ -262,7 +284,8 @@ TELVANE_EXPORT int TelvaneGetUsageEx(void* storage, void* model, void* tagDataba
                                      void* ioConfiguration, uint32_t /*unused*/) {
   if (!storage || !out) return 0;
   return Guarded(0, [&] {
-    return BuildUsageReport(*AsStorage(storage), model, tagDatabase, ioConfiguration, out);
+    return BuildUsageReport(*AsStorage(storage), ModelRef{model}, TagDatabaseRef{tagDatabase},
+                            IoConfigurationRef{ioConfiguration}, out);
   });
 }
 
@@ -291,13 +314,13 @@ TELVANE_EXPORT int TelvaneMigrateSMS(void* storage, void* /*unused1*/, void* /*u
 
 TELVANE_EXPORT unsigned TelvaneSetSMS(void* storage, void* model, void* tagDatabase,
                                       const char16_t* a, const char16_t* b) {
-  if (storage) AsStorage(storage)->SetSMS(model, tagDatabase, a, b);
+  if (storage) AsStorage(storage)->SetSMS(ModelRef{model}, TagDatabaseRef{tagDatabase}, a, b);
   return 0;
 }
 
 TELVANE_EXPORT unsigned TelvaneSetEMails(void* storage, void* model, void* tagDatabase,
                                          const char16_t* a, const char16_t* b) {
-  if (storage) AsStorage(storage)->SetEMails(model, tagDatabase, a, b);
+  if (storage) AsStorage(storage)->SetEMails(ModelRef{model}, TagDatabaseRef{tagDatabase}, a, b);
   return 0;
 }
 

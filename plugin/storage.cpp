@@ -8,7 +8,7 @@ CTelvaneStorage::CTelvaneStorage()
       m_pfnGetDeviceCapabilities(TelvaneApp().m_pfnGetDeviceCapabilities),
       m_pEmailConfig(std::make_unique<CEmailConfig>()) {}
 
-intptr_t CTelvaneStorage::QueryCapability(void* model, int capability, unsigned firmware) const {
+intptr_t CTelvaneStorage::QueryCapability(ModelRef model, int capability, unsigned firmware) const {
   return QueryDeviceCapability(m_pfnGetDeviceCapabilities, model, capability, firmware);
 }
 
@@ -20,10 +20,10 @@ void CTelvaneStorage::MigrateSms() {
   }
 }
 
-void CTelvaneStorage::SetSMS(void*, void*, const char16_t*, const char16_t*) {}
+void CTelvaneStorage::SetSMS(ModelRef, TagDatabaseRef, const char16_t*, const char16_t*) {}
 
-void CTelvaneStorage::SetEMails(void*, void*, const char16_t*, const char16_t*) {}
+void CTelvaneStorage::SetEMails(ModelRef, TagDatabaseRef, const char16_t*, const char16_t*) {}
 
-intptr_t CTelvaneStorage::GetGsmSmsFeatureLevel(void* model, uint16_t firmware) const {
+intptr_t CTelvaneStorage::GetGsmSmsFeatureLevel(ModelRef model, uint16_t firmware) const {
   return QueryCapability(model, kCapabilityFeatureLevel, firmware);
 }

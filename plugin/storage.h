@@ -4,6 +4,7 @@
 #include <memory>
 #include <vector>
 
+#include "core/host_refs.h"
 #include "core/message_records.h"
 #include "dataserver/config/dataserver_config.h"
 #include "messages/cellular/modem_records.h"
@@ -30,14 +31,14 @@ class CTelvaneStorage {
   CTelvaneStorage& operator=(const CTelvaneStorage&) = delete;
 
   // A capability of the target, through the storage's copy of the capability function.
-  intptr_t QueryCapability(void* model, int capability, unsigned firmware) const;
+  intptr_t QueryCapability(ModelRef model, int capability, unsigned firmware) const;
   // Moves the SMS serial port of old projects to its new number.
   void MigrateSms();
   // Reserved setters of the host: they take their texts and do nothing.
-  void SetSMS(void* model, void* tagDatabase, const char16_t* a, const char16_t* b);
-  void SetEMails(void* model, void* tagDatabase, const char16_t* a, const char16_t* b);
+  void SetSMS(ModelRef model, TagDatabaseRef tagDatabase, const char16_t* a, const char16_t* b);
+  void SetEMails(ModelRef model, TagDatabaseRef tagDatabase, const char16_t* a, const char16_t* b);
   // The feature level of the GSM/SMS download data the target takes (capability 1003).
-  intptr_t GetGsmSmsFeatureLevel(void* model, uint16_t firmware) const;
+  intptr_t GetGsmSmsFeatureLevel(ModelRef model, uint16_t firmware) const;
   // The records of the GSM/SMS download block.
   GsmSmsRecords GsmSms() {
     return {m_Modem,          m_SmsHead,     m_SerialPort,

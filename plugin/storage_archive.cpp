@@ -16,14 +16,15 @@ constexpr int32_t kFirstDataServerVersion = 103;
 
 // The e-mail and the data-server sections, each from the version that brought it, stored or
 // loaded by the archive's direction: a store at a version writes what a load at it reads.
-void SerializeLastSections(CTelvaneStorage& s, CArchive& ar, int32_t version, void* model,
-                           void* tagDatabase) {
+void SerializeLastSections(CTelvaneStorage& s, CArchive& ar, int32_t version, ModelRef model,
+                           TagDatabaseRef tagDatabase) {
   if (version >= kFirstEmailVersion) s.m_pEmailConfig->Serialize(ar, version, model, tagDatabase);
   if (version >= kFirstDataServerVersion) s.m_DataServer->Serialize(ar);
 }
 
 // The records in today's layout at every version, then the last sections.
-void Store(CTelvaneStorage& s, CArchive& ar, int32_t version, void* model, void* tagDatabase) {
+void Store(CTelvaneStorage& s, CArchive& ar, int32_t version, ModelRef model,
+           TagDatabaseRef tagDatabase) {
   ar << static_cast<uint32_t>(s.m_Modem.m_bSmsEnabled);
   StoreSmsHead(s.m_SmsHead, ar);
   ar << static_cast<uint32_t>(s.m_SmsContacts.GetSize());
@@ -57,7 +58,8 @@ void LoadLegacyTriplets(CTelvaneStorage& s, CArchive& ar) {
   }
 }
 
-void Load(CTelvaneStorage& s, CArchive& ar, int32_t version, void* model, void* tagDatabase) {
+void Load(CTelvaneStorage& s, CArchive& ar, int32_t version, ModelRef model,
+          TagDatabaseRef tagDatabase) {
   if (version < 74) return;
   uint32_t smsEnabled;
   ar >> smsEnabled;
@@ -99,8 +101,8 @@ void Load(CTelvaneStorage& s, CArchive& ar, int32_t version, void* model, void* 
 
 }  // namespace
 
-void StorageSerialize(CTelvaneStorage& storage, int32_t version, CArchive& ar, void* model,
-                      void* tagDatabase) {
+void StorageSerialize(CTelvaneStorage& storage, int32_t version, CArchive& ar, ModelRef model,
+                      TagDatabaseRef tagDatabase) {
   if (ar.IsStoring()) {
     Store(storage, ar, version, model, tagDatabase);
   } else {
@@ -108,7 +110,8 @@ void StorageSerialize(CTelvaneStorage& storage, int32_t version, CArchive& ar, v
   }
 }
 
-int BuildSaveData(CTelvaneStorage& storage, uint8_t** out, void* model, void* tagDatabase) {
+int BuildSaveData(CTelvaneStorage& storage, uint8_t** out, ModelRef model,
+                  TagDatabaseRef tagDatabase) {
   CMemFile file(1024);
   CArchive ar(&file, CArchive::store);
   ar << kSaveDataMagic << static_cast<uint32_t>(kCurrentSchemaVersion);
@@ -122,8 +125,8 @@ int BuildSaveData(CTelvaneStorage& storage, uint8_t** out, void* model, void* ta
   return length;
 }
 
-void LoadSaveData(CTelvaneStorage& storage, const uint8_t* data, size_t length, void* model,
-                  void* tagDatabase) {
+void LoadSaveData(CTelvaneStorage& storage, const uint8_t* data, size_t length, ModelRef model,
+                  TagDatabaseRef tagDatabase) {
   CMemFile file(data, length);
   CArchive ar(&file, CArchive::load);
   int32_t version = kVersionWithoutMagic;

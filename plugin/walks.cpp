@@ -33,8 +33,8 @@ bool EmailActive(const CTelvaneStorage& s) {
   return s.m_pEmailConfig && s.m_pEmailConfig->m_settings.m_bDisabled == 0;
 }
 
-bool HasModemModule(void* ioConfiguration) {
-  return ioConfiguration && IoConfigurationVKRModemModuleId(ioConfiguration, 1) != 0;
+bool HasModemModule(IoConfigurationRef ioConfiguration) {
+  return ioConfiguration && IoConfigurationVKRModemModuleId(ioConfiguration.get(), 1) != 0;
 }
 
 // A block of consecutive registers: the first entry announces the count, the others continue.
@@ -45,17 +45,17 @@ void WriteBlock(CArchive& ar, int entries, int32_t count, uint8_t width, uint16_
                     location.view());
 }
 
-void WriteInitStatusBlock(const CString& reference, CArchive& ar, uint16_t section, void* model,
-                          void* tagDatabase) {
+void WriteInitStatusBlock(const CString& reference, CArchive& ar, uint16_t section, ModelRef model,
+                          TagDatabaseRef tagDatabase) {
   WriteBlock(ar, 10, 10, 16, section, LoadResString(kInitStatusBlock), [&](int k) {
-    return ResolveRegisterRef(OffsetRegisterRef(reference, 16 * k, model, tagDatabase), tagDatabase,
-                              model, -1);
+    return ResolveRegisterRef(OffsetRegisterRef(reference, 16 * k, model, tagDatabase), model,
+                              tagDatabase, kSymbolStoreAllScopes);
   });
 }
 
 // The references a model of -1 asks the walk to make for itself.
 struct OwnReferences {
-  OwnReferences(void*& model, void*& tagDatabase) {
+  OwnReferences(ModelRef& model, TagDatabaseRef& tagDatabase) {
     if (!IsOwnModelRequest(model)) return;
     CTelvaneApp& app = TelvaneApp();
     auto create = reinterpret_cast<void* (*)()>(app.GetModelDatabaseProc("CreateModelRef"));
@@ -70,26 +70,26 @@ struct OwnReferences {
       destroy = nullptr;
       return;
     }
-    ownModel = model = create();
-    select(model, translate(253));
-    ownTagDatabase = tagDatabase = CreateSymbolStoreRef();
+    ownModel = model = ModelRef{create()};
+    select(model.get(), translate(253));
+    ownTagDatabase = tagDatabase = TagDatabaseRef{CreateSymbolStoreRef()};
   }
   ~OwnReferences() {
-    if (destroy && ownModel) destroy(ownModel);
-    if (ownTagDatabase) DestroySymbolStoreRef(ownTagDatabase);
+    if (destroy && ownModel) destroy(ownModel.get());
+    if (ownTagDatabase) DestroySymbolStoreRef(ownTagDatabase.get());
   }
   OwnReferences(const OwnReferences&) = delete;
   OwnReferences& operator=(const OwnReferences&) = delete;
 
   void (*destroy)(void*) = nullptr;
-  void* ownModel = nullptr;
-  void* ownTagDatabase = nullptr;
+  ModelRef ownModel = nullptr;
+  TagDatabaseRef ownTagDatabase = nullptr;
 };
 
 }  // namespace
 
-void CollectModemUsage(const ModemSettings& m, CArchive& ar, void* model, void* tagDatabase,
-                       void* ioConfiguration) {
+void CollectModemUsage(const ModemSettings& m, CArchive& ar, ModelRef model,
+                       TagDatabaseRef tagDatabase, IoConfigurationRef ioConfiguration) {
   struct Row {
     const CString* reference;
     bool condition;
@@ -127,25 +127,26 @@ void CollectModemUsage(const ModemSettings& m, CArchive& ar, void* model, void* 
     };
   for (const Row& row : rows) {
     if (!row.condition) continue;
-    WriteUsageEntry(ar, ResolveRegisterRef(*row.reference, tagDatabase, model, -1), row.width,
-                    row.section, row.count, 0, LoadResString(row.location).view());
+    WriteUsageEntry(ar,
+                    ResolveRegisterRef(*row.reference, model, tagDatabase, kSymbolStoreAllScopes),
+                    row.width, row.section, row.count, 0, LoadResString(row.location).view());
   }
 }
 
-void CollectSmsUsage(CTelvaneStorage& s, CArchive& ar, void* model, void* tagDatabase) {
-  const uint32_t status =
-      ResolveRegisterRef(s.m_SmsHead.m_strStatusRegister, tagDatabase, model, -1);
+void CollectSmsUsage(CTelvaneStorage& s, CArchive& ar, ModelRef model, TagDatabaseRef tagDatabase) {
+  const uint32_t status = ResolveRegisterRef(s.m_SmsHead.m_strStatusRegister, model, tagDatabase,
+                                             kSymbolStoreAllScopes);
   WriteBlock(ar, 4, 4, 16, 3, LoadResString(kSmsStatus),
              [&](int k) { return status + 16u * static_cast<uint32_t>(k); });
   const uint32_t buffer =
-      ResolveRegisterRef(s.m_SmsHead.m_strMessageBuffer, tagDatabase, model, -1);
+      ResolveRegisterRef(s.m_SmsHead.m_strMessageBuffer, model, tagDatabase, kSymbolStoreAllScopes);
   WriteBlock(ar, 80, 160, 8, 3, LoadResString(kSmsBuffer),
              [&](int k) { return buffer + 16u * static_cast<uint32_t>(k); });
   if (s.m_ModemInit.m_nInitType == kUserInitScript)
     WriteInitStatusBlock(s.m_ModemInit.m_strInitStatusReg, ar, 3, model, tagDatabase);
   for (int i = 0; i < s.m_SmsContacts.GetSize(); ++i) {
-    uint32_t token =
-        ResolveRegisterRef(s.m_SmsContacts.GetAt(i).m_strPhone, tagDatabase, model, -1);
+    uint32_t token = ResolveRegisterRef(s.m_SmsContacts.GetAt(i).m_strPhone, model, tagDatabase,
+                                        kSymbolStoreAllScopes);
     if (token != 0)
       WriteUsageEntry(ar, token, 16, 3, 0, 0, FormatNumbers(kContactPhone, {i + 1}).view());
   }
@@ -153,8 +154,8 @@ void CollectSmsUsage(CTelvaneStorage& s, CArchive& ar, void* model, void* tagDat
   s.m_SmsReceiveMessages.CollectUsage(ar, model, tagDatabase);
 }
 
-void CollectUsage(CTelvaneStorage& s, CArchive& ar, void* model, void* tagDatabase,
-                  void* ioConfiguration) {
+void CollectUsage(CTelvaneStorage& s, CArchive& ar, ModelRef model, TagDatabaseRef tagDatabase,
+                  IoConfigurationRef ioConfiguration) {
   OwnReferences own(model, tagDatabase);
   CollectModemUsage(s.m_Modem, ar, model, tagDatabase, ioConfiguration);
   if (HasModemModule(ioConfiguration))
@@ -164,10 +165,10 @@ void CollectUsage(CTelvaneStorage& s, CArchive& ar, void* model, void* tagDataba
   DataServerCollectUsage(*s.m_DataServer, ar, model, tagDatabase);
 }
 
-void ChangeToTagAll(CTelvaneStorage& s, void* model, void* tagDatabase) {
+void ChangeToTagAll(CTelvaneStorage& s, ModelRef model, TagDatabaseRef tagDatabase) {
   ModemSettings& m = s.m_Modem;
   auto change = [&](CString& r, uint32_t width, uint32_t count = 1) {
-    ChangeRefToTagName(r, model, tagDatabase, width, count, 1);
+    ChangeRefToTagName(r, model, tagDatabase, width, count, kTagNameOrOffset);
   };
   if (m.m_bProviderFromRegister && !IsDollarToken(m.m_strProvider)) change(m.m_strProvider, 16);
   for (auto [r, width] :
@@ -200,7 +201,7 @@ void ChangeToTagAll(CTelvaneStorage& s, void* model, void* tagDatabase) {
   DataServerChangeToTag(*s.m_DataServer, model, tagDatabase);
 }
 
-uint32_t RenameVariablesAll(CTelvaneStorage& s, void* model, void* tagDatabase,
+uint32_t RenameVariablesAll(CTelvaneStorage& s, ModelRef model, TagDatabaseRef tagDatabase,
                             const CString& scope, const CString& newScope, const CString& oldName,
                             const CString& newName, int apply) {
   ModemSettings& m = s.m_Modem;
@@ -245,8 +246,8 @@ uint32_t RenameVariablesAll(CTelvaneStorage& s, void* model, void* tagDatabase,
   return count;
 }
 
-int BuildUsageReport(CTelvaneStorage& storage, void* model, void* tagDatabase,
-                     void* ioConfiguration, void** out) {
+int BuildUsageReport(CTelvaneStorage& storage, ModelRef model, TagDatabaseRef tagDatabase,
+                     IoConfigurationRef ioConfiguration, void** out) {
   CMemFile file(1024);
   CArchive ar(&file, CArchive::store);
   CollectUsage(storage, ar, model, tagDatabase, ioConfiguration);

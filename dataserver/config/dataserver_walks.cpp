@@ -87,8 +87,8 @@ void WalkReferences(Config& config, Walk walk, Visit visit) {
 
 }  // namespace
 
-void DataServerCollectUsage(const CDataServerConfig& config, CArchive& ar, void* model,
-                            void* tagDatabase) {
+void DataServerCollectUsage(const CDataServerConfig& config, CArchive& ar, ModelRef model,
+                            TagDatabaseRef tagDatabase) {
   // Neighbouring entries mostly share their location: its text is read once for each run.
   unsigned locationId = 0;
   CString location;
@@ -97,20 +97,21 @@ void DataServerCollectUsage(const CDataServerConfig& config, CArchive& ar, void*
       locationId = usage.location;
       location = LoadResString(locationId);
     }
-    WriteUsageEntry(ar, ResolveRegisterRef(reference, tagDatabase, model, -1), usage.width, 0,
-                    usage.count, 0, location.view());
+    WriteUsageEntry(ar, ResolveRegisterRef(reference, model, tagDatabase, kSymbolStoreAllScopes),
+                    usage.width, 0, usage.count, 0, location.view());
   });
 }
 
-void DataServerChangeToTag(CDataServerConfig& config, void* model, void* tagDatabase) {
+void DataServerChangeToTag(CDataServerConfig& config, ModelRef model, TagDatabaseRef tagDatabase) {
   WalkReferences(config, Walk::ChangeToTag, [&](CString& reference, const Usage&) {
-    ChangeRefToTagName(reference, model, tagDatabase, 16, 1, 1);
+    ChangeRefToTagName(reference, model, tagDatabase, 16, 1, kTagNameOrOffset);
   });
 }
 
-uint32_t DataServerRenameVariables(CDataServerConfig& config, void* model, void* tagDatabase,
-                                   const CString& scope, const CString& newScope,
-                                   const CString& oldName, const CString& newName, int apply) {
+uint32_t DataServerRenameVariables(CDataServerConfig& config, ModelRef model,
+                                   TagDatabaseRef tagDatabase, const CString& scope,
+                                   const CString& newScope, const CString& oldName,
+                                   const CString& newName, int apply) {
   uint32_t renamed = 0;
   WalkReferences(config, Walk::Rename, [&](CString& reference, const Usage&) {
     if (RenameRefVariable(reference, model, tagDatabase, scope, newScope, oldName, newName,

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "core/host_refs.h"
 #include "platform/framework/cstring.h"
 
 class CArchive;
@@ -13,14 +14,15 @@ class CDataServerConfig;
 // Data texts, server address and groups and the subscribe topics are not walked.
 
 // One usage entry (section 0) per reference, without a terminating entry.
-void DataServerCollectUsage(const CDataServerConfig& config, CArchive& ar, void* model,
-                            void* tagDatabase);
+void DataServerCollectUsage(const CDataServerConfig& config, CArchive& ar, ModelRef model,
+                            TagDatabaseRef tagDatabase);
 
 // Replaces the walked references, the MQTT Client ID and every broker address by tag names.
-void DataServerChangeToTag(CDataServerConfig& config, void* model, void* tagDatabase);
+void DataServerChangeToTag(CDataServerConfig& config, ModelRef model, TagDatabaseRef tagDatabase);
 
 // The number of walked references (the MQTT Client ID included) that the rename names; they are
 // renamed unless apply is 0.
-uint32_t DataServerRenameVariables(CDataServerConfig& config, void* model, void* tagDatabase,
-                                   const CString& scope, const CString& newScope,
-                                   const CString& oldName, const CString& newName, int apply);
+uint32_t DataServerRenameVariables(CDataServerConfig& config, ModelRef model,
+                                   TagDatabaseRef tagDatabase, const CString& scope,
+                                   const CString& newScope, const CString& oldName,
+                                   const CString& newName, int apply);

@@ -22,18 +22,21 @@ int32_t SizeFromText(const CString& text) {
 }
 
 // The reference of an I/O point text, built as the host's editor names registers.
-CString ReferenceFromPointText(const CString& pointText, void* model, void* tagDatabase) {
+CString ReferenceFromPointText(const CString& pointText, ModelRef model,
+                               TagDatabaseRef tagDatabase) {
   int32_t type = 0, index = 0, width = 0;
-  DataConversionUtilities::TranslateStringToPoint(AnsiToWide(pointText), type, index, width, 0);
+  DataConversionUtilities::TranslateStringToPoint(AnsiToWide(pointText), type, index, width,
+                                                  kPointText);
   CString reference = kNoRegister;
-  BuildRegisterRefText(reference, type, index, model, tagDatabase, width, kSymbolStoreAllScopes, 1,
-                       false);
+  BuildRegisterRefText(reference, type, index, model, tagDatabase,
+                       TagNameLookup{.elementWidthBits = width, .reservedFlag = 1}, false);
   return reference;
 }
 
 bool IsRegisterPointText(const CString& text) {
   int32_t type = 0, index = 0, width = 0;
-  return DataConversionUtilities::TranslateStringToPoint(AnsiToWide(text), type, index, width, 0) &&
+  return DataConversionUtilities::TranslateStringToPoint(AnsiToWide(text), type, index, width,
+                                                         kPointText) &&
          type != DataTypeNone && type != DataTypeConstant;
 }
 
@@ -88,13 +91,13 @@ void PushGroupRecord::SetSettings(int32_t enable, const CString& interval,
 }
 
 void PushGroupRecord::GetSettings(int32_t& enable, CString& interval, CString& forceDataPush,
-                                  int32_t& storageType, int32_t& bufferOnFail, void* model,
-                                  void* tagDatabase) const {
+                                  int32_t& storageType, int32_t& bufferOnFail, ModelRef model,
+                                  TagDatabaseRef tagDatabase) const {
   enable = m_bEnable;
   interval = m_strUpdateInterval;
   storageType = m_nStorageType;
   bufferOnFail = m_bBufferOnFail;
-  int32_t editor = GetLogicEditorType(tagDatabase);
+  int32_t editor = GetLogicEditorType(tagDatabase.get());
   // A register that no tag names is shown by its point text in these editors too.
   if (editor >= 1 && editor <= 3 && !IsRegisterPointText(m_strForceDataPush)) {
     RegisterRefFromText(forceDataPush, m_strForceDataPush);
@@ -112,7 +115,8 @@ void PushGroupRecord::AddBlock(const CString& startRegister, const CString& data
 }
 
 void PushGroupRecord::AddBlockFromPoint(const CString& pointText, const CString& dataType,
-                                        const CString& sizeText, void* model, void* tagDatabase) {
+                                        const CString& sizeText, ModelRef model,
+                                        TagDatabaseRef tagDatabase) {
   AddBlock(ReferenceFromPointText(pointText, model, tagDatabase), dataType, sizeText);
 }
 

@@ -68,12 +68,12 @@ class PushGroupRecord {
   // The settings, the force-data-push text turned into a register reference as the host's logic
   // editor names registers.
   void GetSettings(int32_t& enable, CString& interval, CString& forceDataPush, int32_t& storageType,
-                   int32_t& bufferOnFail, void* model, void* tagDatabase) const;
+                   int32_t& bufferOnFail, ModelRef model, TagDatabaseRef tagDatabase) const;
 
   void AddBlock(const CString& startRegister, const CString& dataType, const CString& sizeText);
   // The start register given as an I/O point text ("%R17").
   void AddBlockFromPoint(const CString& pointText, const CString& dataType, const CString& sizeText,
-                         void* model, void* tagDatabase);
+                         ModelRef model, TagDatabaseRef tagDatabase);
   // An index that names no block (nothing selected) is reported and changes nothing.
   void ModifyBlock(int index, const CString& startRegister, const CString& dataType,
                    const CString& sizeText);

@@ -26,7 +26,6 @@ constexpr unsigned kClientIdRegisterNotSupported = 61377;
 constexpr unsigned kMqttNotDownloaded = 61380;
 constexpr int kMaxIdentityLength = 48;
 constexpr uint8_t kSparkplugBroker = 2;
-constexpr int32_t kAllScopes = -1;
 
 // A string-table text with each "%s" or "%d" replaced by the next argument, so that no text of
 // the table ever reaches printf as a format.
@@ -162,7 +161,8 @@ class MqttCompiler {
  private:
   MqttRef Text(const CString& text) { return AddText(m_pool, text); }
   uint32_t Token(const CString& reference) const {
-    return ResolveRegisterRef(reference, m_context.tagDatabase, m_context.model, kAllScopes);
+    return ResolveRegisterRef(reference, m_context.model, m_context.tagDatabase,
+                              kSymbolStoreAllScopes);
   }
   MqttRef AppendData(const std::vector<uint8_t>& bytes) {
     MqttRef ref{Size32(m_data.size()), Size32(bytes.size())};

@@ -13,7 +13,6 @@
 namespace {
 
 constexpr uint8_t kSparkplugBroker = 2;
-constexpr uint32_t kAllScopes = 0xFFFFFFFF;
 
 bool InRange(uint64_t offset, uint64_t length, uint64_t size) {
   return offset <= size && length <= size - offset;
@@ -30,13 +29,13 @@ CString PoolText(const uint8_t* pool, const MqttRef& ref) {
 // A token as a register reference: "^%u^" for one with both top bits set, a constant below 1024,
 // else the register of its I/O point. The field's old text has no bearing on what the
 // controller holds, so the reference is built afresh.
-void ReferenceFromToken(CString& field, uint32_t token, void* model) {
+void ReferenceFromToken(CString& field, uint32_t token, ModelRef model) {
   if ((token >> 30) == 3) {
     field = CString(FormatC("^%u^", token));
     return;
   }
   field = kNoRegister;
-  SetRegisterRefFromLinearToken(field, token, nullptr, model, 0, kAllScopes, 1);
+  SetRegisterRefFromLinearToken(field, token, model, nullptr, TagNameLookup{.reservedFlag = 1});
 }
 
 class MqttBlockReader {

@@ -34,8 +34,8 @@ bool IsBoolType(const CString& dataType) {
 
 // The server names byte strings "STRING" and IEC strings "IEC-STRING"; editors that show tag
 // names with IEC types (1, 3) use the server's names already.
-CString DataTypeToXml(const CString& dataType, void* tagDatabase) {
-  int32_t editor = GetLogicEditorType(tagDatabase);
+CString DataTypeToXml(const CString& dataType, TagDatabaseRef tagDatabase) {
+  int32_t editor = GetLogicEditorType(tagDatabase.get());
   if (editor == LogicEditorIoNames || editor == LogicEditorIecTagNames) return dataType;
   if (dataType == "STRING") return "IEC-STRING";
   if (dataType == "USINT") return "STRING";
@@ -65,13 +65,14 @@ CString WithoutPercent(CString text) {
 // the start is one and the offset lands on an element, else the register at that index (by tag
 // name where the host's editor names registers so and a tag names it), else, for a tag start,
 // the start's tag with the offset after ":".
-CString BlockRegisterAt(const CString& start, int k, int64_t offset, void* model, void* tagDatabase,
-                        int32_t widthBits, bool isBool) {
+CString BlockRegisterAt(const CString& start, int k, int64_t offset, ModelRef model,
+                        TagDatabaseRef tagDatabase, int32_t widthBits, bool isBool) {
   if (k == 0) return start;
   if (IsTagToken(start)) {
     CString name = InnerText(start);
     int programDot = name.Find('.');
-    bool program = programDot > 0 && IsProgramName(tagDatabase, AnsiToWide(name.Left(programDot)));
+    bool program =
+        programDot > 0 && IsProgramName(tagDatabase.get(), AnsiToWide(name.Left(programDot)));
     if (program) name.SetAt(programDot, '/');
     int dot = name.Find('.');
     int open = name.Find('[');
@@ -81,7 +82,7 @@ CString BlockRegisterAt(const CString& start, int k, int64_t offset, void* model
       if (!indexText.IsEmpty() && name.GetAt(name.GetLength() - 1) == ']') {
         CString variable = name.Left(open);
         VariableDescription description;
-        if (GetVariableDescriptionFromTagEx(model, tagDatabase, AnsiToWide(variable),
+        if (GetVariableDescriptionFromTagEx(model.get(), tagDatabase.get(), AnsiToWide(variable),
                                             description) &&
             description.elementBits > 0) {
           int64_t e = description.elementBits;
@@ -100,8 +101,9 @@ CString BlockRegisterAt(const CString& start, int k, int64_t offset, void* model
   int64_t at = static_cast<int64_t>(index) + offset;
   bool inRange = at >= INT32_MIN && at <= INT32_MAX;
   if (inRange) {
-    SetRegisterRefFromIoPoint(reference, type, static_cast<int32_t>(at), model, tagDatabase,
-                              widthBits, kSymbolStoreAllScopes, isBool ? 1 : 0);
+    SetRegisterRefFromIoPoint(
+        reference, type, static_cast<int32_t>(at), model, tagDatabase,
+        TagNameLookup{.elementWidthBits = widthBits, .reservedFlag = isBool ? 1 : 0});
   }
   if (reference != kNoRegister) return reference;
   if (!IsTagToken(start)) {
@@ -119,23 +121,24 @@ CString BlockRegisterAt(const CString& start, int k, int64_t offset, void* model
   return (last >= 0 ? start.Left(last) : start) + FormatC(":%lld@", static_cast<long long>(offset));
 }
 
-CString RegisterDescription(const CString& reference, void* tagDatabase, int32_t widthBits) {
+CString RegisterDescription(const CString& reference, TagDatabaseRef tagDatabase,
+                            int32_t widthBits) {
   if (IsTagToken(reference)) return InnerText(reference);
   int32_t type = 0, index = 0;
   ParseRegisterRefText(reference, type, index, tagDatabase);
-  return WideToAnsi(getIOName(tagDatabase, type, index, static_cast<uint32_t>(widthBits)));
+  return WideToAnsi(getIOName(tagDatabase.get(), type, index, static_cast<uint32_t>(widthBits)));
 }
 
-void WriteRegisterDescriptions(const PushRegisterBlock& block, CXmlFileWriter& writer, void* model,
-                               void* tagDatabase) {
+void WriteRegisterDescriptions(const PushRegisterBlock& block, CXmlFileWriter& writer,
+                               ModelRef model, TagDatabaseRef tagDatabase) {
   bool isBool = IsBoolType(block.m_strDataType);
   int32_t width = GetPushDataTypeWidth(block.m_strDataType);
   writer.StartEmptyElement("RegDesc");
   for (int k = 0; k < block.m_nSize; ++k) {
     CString reference = BlockRegisterAt(block.m_strStartRegister, k, int64_t{k} * width, model,
                                         tagDatabase, width, isBool);
-    CString name = isBool ? RegisterRefToBitPointText(reference, tagDatabase, model)
-                          : RegisterRefToIoPointText(reference, tagDatabase, model, 1);
+    CString name = isBool ? RegisterRefToBitPointText(reference, model, tagDatabase)
+                          : RegisterRefToIoPointText(reference, model, tagDatabase, kPointWithBit);
     writer.WriteAttribute(WithoutPercent(name), RegisterDescription(reference, tagDatabase, width));
   }
   writer.EndEmptyElement();
@@ -148,8 +151,8 @@ void Place(std::vector<CString>& list, size_t position, const CString& text) {
 }
 
 void ReadGroupLists(const Document& doc, const CString& rootName, RemoteDeviceXmlLists& lists,
-                    void* tagDatabase) {
-  bool mapped = GetLogicEditorType(tagDatabase) == LogicEditorTagNames;
+                    TagDatabaseRef tagDatabase) {
+  bool mapped = GetLogicEditorType(tagDatabase.get()) == LogicEditorTagNames;
   const xmlNode* root = doc.FirstElement(rootName.view());
   if (!root) return;
   size_t g = 0;
@@ -251,8 +254,8 @@ int32_t ScanUpdateRate(const CString& text) {
   }
 }
 
-void PushGroupXmlWrite(const PushGroupRecord& group, CXmlFileWriter& writer, void* model,
-                       void* tagDatabase) {
+void PushGroupXmlWrite(const PushGroupRecord& group, CXmlFileWriter& writer, ModelRef model,
+                       TagDatabaseRef tagDatabase) {
   writer.WriteElement("UpdateRate", FormatUpdateRate(group.m_strUpdateInterval));
   writer.WriteElement("BufferOnFail", group.m_bBufferOnFail ? "TRUE" : "FALSE");
   writer.WriteElement("ForceDataPush", group.m_strForceDataPush);
@@ -260,10 +263,10 @@ void PushGroupXmlWrite(const PushGroupRecord& group, CXmlFileWriter& writer, voi
     const PushRegisterBlock& block = group.m_blocks.GetAt(i);
     writer.StartElement("DataBlock");
     writer.WriteElement(
-        "Registers",
-        IsBoolType(block.m_strDataType)
-            ? RegisterRefToBitPointText(block.m_strStartRegister, tagDatabase, model)
-            : RegisterRefToIoPointText(block.m_strStartRegister, tagDatabase, model, 1));
+        "Registers", IsBoolType(block.m_strDataType)
+                         ? RegisterRefToBitPointText(block.m_strStartRegister, model, tagDatabase)
+                         : RegisterRefToIoPointText(block.m_strStartRegister, model, tagDatabase,
+                                                    kPointWithBit));
     writer.WriteElement("DataType", DataTypeToXml(block.m_strDataType, tagDatabase));
     writer.WriteElement("BlockSize", FormatC("%d", block.m_nSize));
     WriteRegisterDescriptions(block, writer, model, tagDatabase);
@@ -298,7 +301,7 @@ bool ReadPushDataXmlFile(const CString& path, const CString& elementName, CStrin
 }
 
 bool ReadRemoteDeviceXml(const CString& path, const CString& rootName, RemoteDeviceXmlLists& lists,
-                         void* /*model*/, void* tagDatabase) {
+                         ModelRef /*model*/, TagDatabaseRef tagDatabase) {
   lists = RemoteDeviceXmlLists();
   std::unique_ptr<Document> doc = Document::LoadFile(path);
   if (!doc) return false;
@@ -309,8 +312,8 @@ bool ReadRemoteDeviceXml(const CString& path, const CString& rootName, RemoteDev
 int PushGroupXmlRead(PushGroupRecord& group, const CString& updateRate,
                      const std::vector<CString>& registers, const std::vector<CString>& dataTypes,
                      const std::vector<CString>& blockSizes, const CString& groupName,
-                     const CString& bufferOnFail, const CString& forceDataPush, void* model,
-                     void* tagDatabase) {
+                     const CString& bufferOnFail, const CString& forceDataPush, ModelRef model,
+                     TagDatabaseRef tagDatabase) {
   CString interval = FormatC("%d", ScanUpdateRate(updateRate));
   group.SetSettings(StringToLong(interval) > 0 ? 1 : 0, interval, forceDataPush,
                     groupName == kLatestValueElement ? 1 : 0, bufferOnFail == "TRUE" ? 1 : 0);
@@ -351,11 +354,11 @@ RemoteDeviceImport ImportRemoteDeviceXmlFile(RemoteDeviceData& device, const CSt
   return result;
 }
 
-int ReadRemoteDeviceResponse(const CString& answer, PushGroupSet& groups, void* model,
-                             void* tagDatabase) {
+int ReadRemoteDeviceResponse(const CString& answer, PushGroupSet& groups, ModelRef model,
+                             TagDatabaseRef tagDatabase) {
   std::unique_ptr<Document> doc = Document::ParseText(answer);
   if (!doc) return 0;
-  bool mapped = GetLogicEditorType(tagDatabase) == LogicEditorTagNames;
+  bool mapped = GetLogicEditorType(tagDatabase.get()) == LogicEditorTagNames;
   const xmlNode* root = doc->FirstElement(kRootElement);
   if (!root) return 0;
   int skipped = 0;

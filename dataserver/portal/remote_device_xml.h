@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "core/host_refs.h"
 #include "dataserver/config/dataserver_config.h"
 #include "dataserver/config/push_groups.h"
 #include "platform/framework/cstring.h"
@@ -21,8 +22,8 @@ struct RemoteDeviceData {
   PushGroupSet m_groups;
   CString m_strNodeName;  // literal text, or "$token$" for a node name held in a register
   CString m_strMacText;   // "00:E0:" and four two-digit hexadecimal fields
-  void* m_pModel = nullptr;
-  void* m_pTagDatabase = nullptr;
+  ModelRef m_pModel = nullptr;
+  TagDatabaseRef m_pTagDatabase = nullptr;
 };
 
 // The number of groups from the first on that are enabled, up to the first that is not.
@@ -39,8 +40,8 @@ int32_t ScanUpdateRate(const CString& text);
 // Writes the file; false when it could not be created or written.
 bool WriteRemoteDeviceXml(const RemoteDeviceData& device, const CString& path);
 // The group's children, from "UpdateRate" to the last "DataBlock".
-void PushGroupXmlWrite(const PushGroupRecord& group, CXmlFileWriter& writer, void* model,
-                       void* tagDatabase);
+void PushGroupXmlWrite(const PushGroupRecord& group, CXmlFileWriter& writer, ModelRef model,
+                       TagDatabaseRef tagDatabase);
 
 // The texts of a file's groups, one entry per group element (at most five), by position. A
 // group element that lacks a child leaves an empty text at its position, or none when no later
@@ -61,15 +62,15 @@ struct RemoteDeviceXmlLists {
 bool ReadPushDataXmlFile(const CString& path, const CString& elementName, CString& text);
 // False when the file cannot be loaded; the lists are then empty.
 bool ReadRemoteDeviceXml(const CString& path, const CString& rootName, RemoteDeviceXmlLists& lists,
-                         void* model, void* tagDatabase);
+                         ModelRef model, TagDatabaseRef tagDatabase);
 // Fills a reset group from a file's texts. Blocks are paired by position; entries beyond the
 // shortest of the three lists make no block. A block whose size is not 1 ..
 // kMaxPushGroupRegisters is left out; returns how many were.
 int PushGroupXmlRead(PushGroupRecord& group, const CString& updateRate,
                      const std::vector<CString>& registers, const std::vector<CString>& dataTypes,
                      const std::vector<CString>& blockSizes, const CString& groupName,
-                     const CString& bufferOnFail, const CString& forceDataPush, void* model,
-                     void* tagDatabase);
+                     const CString& bufferOnFail, const CString& forceDataPush, ModelRef model,
+                     TagDatabaseRef tagDatabase);
 
 struct RemoteDeviceImport {
   bool loaded = false;  // false: the file could not be loaded and nothing changed
@@ -83,5 +84,5 @@ RemoteDeviceImport ImportRemoteDeviceXmlFile(RemoteDeviceData& device, const CSt
 // Fills the groups (reset by the caller) from the first RemoteDevice element of a GetRemoteDevice
 // answer; an answer that cannot be parsed changes nothing. Returns how many group elements
 // beyond the fifth and blocks of a size out of bounds (as in a file) were left out.
-int ReadRemoteDeviceResponse(const CString& answer, PushGroupSet& groups, void* model,
-                             void* tagDatabase);
+int ReadRemoteDeviceResponse(const CString& answer, PushGroupSet& groups, ModelRef model,
+                             TagDatabaseRef tagDatabase);

@@ -14,7 +14,6 @@
 namespace {
 
 constexpr uint32_t kTokenKind = 0xFFFFFFFF;  // the field's first word is a linear token
-constexpr uint32_t kAllScopes = 0xFFFFFFFF;
 constexpr uint32_t kGroupEntries = 96;
 constexpr uint32_t kGroupEntrySize = 12;
 constexpr uint16_t kSslFlag = 1u << 13;
@@ -48,7 +47,8 @@ void TextField(FixedPart& fixed, size_t at, const CString& reference, CStringPoo
   if (IsDollarToken(reference)) {
     pool.AddString(ParseDollarTagName(reference), first, second);
   } else {
-    first = ResolveRegisterRef(reference, context.tagDatabase, context.model, -1);
+    first =
+        ResolveRegisterRef(reference, context.model, context.tagDatabase, kSymbolStoreAllScopes);
     second = kTokenKind;
   }
   fixed.Word(at, first);
@@ -65,7 +65,8 @@ void ServerAddress(FixedPart& fixed, const CString& reference, const BlockCompil
     if (type == kConstantType) {
       value = static_cast<uint32_t>(index);
     } else {
-      value = ResolveRegisterRef(reference, context.tagDatabase, context.model, -1);
+      value =
+          ResolveRegisterRef(reference, context.model, context.tagDatabase, kSymbolStoreAllScopes);
       kind = kTokenKind;
     }
   }
@@ -81,8 +82,8 @@ int GroupsInUse(int32_t count) {
 CString ReferenceFromToken(uint32_t token, const BlockDecompileContext& context) {
   CString reference = kNoRegister;
   if (token != 0)
-    SetRegisterRefFromLinearToken(reference, token, context.tagDatabase, context.model, 0,
-                                  kAllScopes, 1);
+    SetRegisterRefFromLinearToken(reference, token, context.model, context.tagDatabase,
+                                  TagNameLookup{.reservedFlag = 1});
   return reference;
 }
 
@@ -133,7 +134,7 @@ size_t CompilePushData(const BlockCompileContext& context, CDataServerConfig& co
   }
 
   auto token = [&](const CString& reference) {
-    return ResolveRegisterRef(reference, context.tagDatabase, context.model, -1);
+    return ResolveRegisterRef(reference, context.model, context.tagDatabase, kSymbolStoreAllScopes);
   };
   fixed.Word(60, token(config.m_strPushStatusRegister));
   fixed.Word(76, token(config.m_strPushTriggerRegister));

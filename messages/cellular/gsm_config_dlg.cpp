@@ -58,11 +58,11 @@ void Enable(CWnd& dialog, std::initializer_list<int> ids, bool enable) {
   }
 }
 
-void InitialiseSelector(void* selector, CWnd* dialog, void* model, void* tagDatabase,
+void InitialiseSelector(void* selector, CWnd* dialog, ModelRef model, TagDatabaseRef tagDatabase,
                         const CString& reference, int widthBits, int flag, int placeholder,
                         uint32_t dataFilter) {
-  RegisterSelectorInitialise(selector, dialog, model, tagDatabase, 0, 0, widthBits, flag, 0,
-                             AnsiToUtf16(reference.view()), placeholder, 0, dataFilter);
+  RegisterSelectorInitialise(selector, dialog, model.get(), tagDatabase.get(), 0, 0, widthBits,
+                             flag, 0, AnsiToUtf16(reference.view()), placeholder, 0, dataFilter);
 }
 
 bool ValidateSelector(void* selector) {
@@ -75,8 +75,8 @@ CString SelectorReference(void* selector) {
 
 }  // namespace
 
-CGsmConfigurationDlg::CGsmConfigurationDlg(void* model, void* tagDatabase,
-                                           void* /*ioConfiguration*/, CWnd* parent)
+CGsmConfigurationDlg::CGsmConfigurationDlg(ModelRef model, TagDatabaseRef tagDatabase,
+                                           IoConfigurationRef /*ioConfiguration*/, CWnd* parent)
     : CDialog(LoadDialogResource(IDD), parent),
       CListColumns(model, tagDatabase, nullptr),
       m_providerSelector(CreateRegisterSelector()),
@@ -285,7 +285,8 @@ void CGsmConfigurationDlg::ShowHelp() {
   TelvaneApp().WinHelp(kHelpContext, HELP_CONTEXT);
 }
 
-int RunGsmEdit(ModemSettings& modem, void* model, void* tagDatabase, void* ioConfiguration) {
+int RunGsmEdit(ModemSettings& modem, ModelRef model, TagDatabaseRef tagDatabase,
+               IoConfigurationRef ioConfiguration) {
   CGsmConfigurationDlg dialog(model, tagDatabase, ioConfiguration, nullptr);
   dialog.m_Settings = modem;
   if (dialog.DoModal() != IDOK) return 0;

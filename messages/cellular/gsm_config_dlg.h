@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/host_refs.h"
 #include "messages/cellular/modem_records.h"
 #include "messages/common/list_columns.h"
 #include "platform/ui/dialog.h"
@@ -12,7 +13,8 @@ class CGsmConfigurationDlg : public CDialog, public CListColumns {
  public:
   enum { IDD = 6007 };
 
-  CGsmConfigurationDlg(void* model, void* tagDatabase, void* ioConfiguration, CWnd* parent);
+  CGsmConfigurationDlg(ModelRef model, TagDatabaseRef tagDatabase,
+                       IoConfigurationRef ioConfiguration, CWnd* parent);
   ~CGsmConfigurationDlg() override;
 
   ModemSettings m_Settings;
@@ -52,4 +54,5 @@ class CGsmConfigurationDlg : public CDialog, public CListColumns {
 // The GSM edit behind TelvaneEditGSM, after its guards and capability check: runs the dialog on a
 // copy of the stored modem settings and copies it back on OK. 1 after OK, else 0; the modified
 // flag is left alone.
-int RunGsmEdit(ModemSettings& modem, void* model, void* tagDatabase, void* ioConfiguration);
+int RunGsmEdit(ModemSettings& modem, ModelRef model, TagDatabaseRef tagDatabase,
+               IoConfigurationRef ioConfiguration);

@@ -118,7 +118,7 @@ void LoadModemSettings(ModemSettings& m, CArchive& ar, int32_t version) {
       CString e = ReadGuardedString(ar);
       CString f = ReadGuardedString(ar);
       if (m.m_bSourceIpFromRegister) {
-        SetRegisterRefFromLinearToken(m.m_strSourceIp, v, nullptr, nullptr, 0, 0xFFFFFFFF, 0);
+        SetRegisterRefFromLinearToken(m.m_strSourceIp, v, nullptr, nullptr, kAnyTagName);
       } else {
         FormatRegisterRef(m.m_strSourceIp, kConstantType, static_cast<int32_t>(v));
       }

@@ -86,7 +86,8 @@ class ModemSectionWriter {
 
  private:
   uint32_t Token(const CString& reference) const {
-    return ResolveRegisterRef(reference, m_context.tagDatabase, m_context.model, -1);
+    return ResolveRegisterRef(reference, m_context.model, m_context.tagDatabase,
+                              kSymbolStoreAllScopes);
   }
   void BadReference(int code, unsigned location) const {
     ReportBadReference(m_context.owner, m_context.messages, code, LoadResString(location));
@@ -158,7 +159,7 @@ void ModemSectionWriter::RtkPart(uint16_t& options) {
 
 void ModemSectionWriter::Write(std::vector<uint8_t>& section) {
   const intptr_t level = m_context.QueryCapability(kCapabilityFeatureLevel);
-  const bool modemModule = IoConfigurationVKRModemModuleId(m_context.ioConfiguration, 1) != 0;
+  const bool modemModule = IoConfigurationVKRModemModuleId(m_context.ioConfiguration.get(), 1) != 0;
 
   std::memcpy(m_record.data(),
               m_modem.HasNoReferences() ? kTagWithoutReferences : kTagWithReferences, 4);
@@ -236,7 +237,7 @@ void ModemSectionWriter::Write(std::vector<uint8_t>& section) {
     AfxMessageBox(LoadResString(kDebugLogFirmware));
   }
 
-  if (level >= 4 && IoConfigurationGetModuleId(m_context.ioConfiguration, 1) == kRtkModuleId)
+  if (level >= 4 && IoConfigurationGetModuleId(m_context.ioConfiguration.get(), 1) == kRtkModuleId)
     RtkPart(options);
   StoreU16(m_record, 6, options);
 
@@ -368,7 +369,7 @@ void DecompileModemSection(const BlockDecompileContext& context, ModemSettings& 
   m.m_strDisconnectTriggerReg = r.Register(48);
   m.m_strDisconnectTimeoutReg = r.Register(52);
   m.m_strDebugLogReg = r.Register(56);
-  if (IoConfigurationGetModuleId(context.ioConfiguration, 1) == kRtkModuleId) {
+  if (IoConfigurationGetModuleId(context.ioConfiguration.get(), 1) == kRtkModuleId) {
     m.m_bRtkServerByName = (options & kRtkServerByName) ? 1 : 0;
     m.m_nRtkPort = r.Word16(64);
     m.m_nGpsPort = r.Word16(66);

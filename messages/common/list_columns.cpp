@@ -28,7 +28,7 @@ void BindWindowHooks() {
 
 }  // namespace
 
-CListColumns::CListColumns(void* model, void* tagDatabase, void* /*unused*/)
+CListColumns::CListColumns(ModelRef model, TagDatabaseRef tagDatabase, void* /*unused*/)
     : m_pModel(model), m_pTagDatabase(tagDatabase) {}
 
 void CListColumns::ListHook(int /*flag*/, int /*number*/) {}
@@ -51,10 +51,10 @@ int CListColumns::GetLastSelectedItem(CListCtrl& list) {
   return last;
 }
 
-void FillIONameCombo(void* tagDatabase, CComboBox& combo, uint32_t kind) {
+void FillIONameCombo(TagDatabaseRef tagDatabase, CComboBox& combo, uint32_t kind) {
   combo.ResetContent();
   BindWindowHooks();
-  FillIONames(tagDatabase, static_cast<void*>(&combo), kind);
+  FillIONames(tagDatabase.get(), static_cast<void*>(&combo), kind);
 }
 
 void SelectListItem(CListCtrl& list, int i) {

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "core/host_refs.h"
 #include "platform/framework/cstring.h"
 #include "platform/ui/controls.h"
 
@@ -11,7 +12,7 @@
 // place (UpdateControls) where a dialog enables or disables its buttons.
 class CListColumns {
  public:
-  CListColumns(void* model, void* tagDatabase, void* unused);
+  CListColumns(ModelRef model, TagDatabaseRef tagDatabase, void* unused);
   virtual ~CListColumns() = default;
 
   // A hook no dialog uses: it does nothing.
@@ -24,13 +25,13 @@ class CListColumns {
   // The index of the last selected row; -1 when no row is selected (after the hook with 1, 0).
   int GetLastSelectedItem(CListCtrl& list);
 
-  void* m_pModel;
-  void* m_pTagDatabase;
+  ModelRef m_pModel;
+  TagDatabaseRef m_pTagDatabase;
   std::vector<CString> m_astrColumnHeaders;
 };
 
 // Empties the combo box and fills it with the tag database's I/O names of that kind.
-void FillIONameCombo(void* tagDatabase, CComboBox& combo, uint32_t kind);
+void FillIONameCombo(TagDatabaseRef tagDatabase, CComboBox& combo, uint32_t kind);
 // Gives the list the focus; when it has rows, row i becomes selected and focused and the list is
 // redrawn.
 void SelectListItem(CListCtrl& list, int i);

@@ -16,7 +16,6 @@ constexpr uint16_t kContactVersion = 3;
 constexpr uint16_t kReceiveVersion = 1;
 constexpr uint16_t kSendVersion = 2;
 constexpr uint16_t kServerVersion = 1;
-constexpr uint32_t kAllScopes = 0xFFFFFFFF;
 
 int32_t I32(CArchive& ar) {
   return static_cast<int32_t>(ReadU32(ar));
@@ -34,8 +33,8 @@ bool BothTopBits(uint32_t token) {
 
 // A linear token of an old record: a constant below 1024, else the register it names. Tokens
 // without an I/O point stay "^%u^".
-void ReferenceFromToken(CString& field, uint32_t token, void* model) {
-  SetRegisterRefFromLinearToken(field, token, nullptr, model, 0, kAllScopes, 0);
+void ReferenceFromToken(CString& field, uint32_t token, ModelRef model) {
+  SetRegisterRefFromLinearToken(field, token, model, nullptr, kAnyTagName);
 }
 
 void StoreContact(const EmailContact& contact, CArchive& ar) {
@@ -43,7 +42,7 @@ void StoreContact(const EmailContact& contact, CArchive& ar) {
   StoreArchiveRef(contact.m_strAddress, ar);
 }
 
-EmailContact LoadContact(CArchive& ar, void* model, void* tagDatabase) {
+EmailContact LoadContact(CArchive& ar, ModelRef model, TagDatabaseRef tagDatabase) {
   EmailContact contact;
   const uint16_t version = U16(ar);
   if (version > 2) {
@@ -63,7 +62,8 @@ EmailContact LoadContact(CArchive& ar, void* model, void* tagDatabase) {
     contact.m_strAddress = kNoRegister;
   } else if (BothTopBits(token)) {
     contact.m_strAddress = CString(FormatC("^%u^", token));
-    if (tagDatabase) ChangeRefToTagName(contact.m_strAddress, model, tagDatabase, 0, 1, 1);
+    if (tagDatabase)
+      ChangeRefToTagName(contact.m_strAddress, model, tagDatabase, 0, 1, kTagNameOrOffset);
   } else {
     ReferenceFromToken(contact.m_strAddress, token, model);
   }
@@ -128,7 +128,7 @@ void StoreServer(const EmailServerRegisters& server, CArchive& ar) {
 // The server part before references: numbers and plain texts, with the tokens of the texts'
 // registers.
 void LoadOldServer(EmailServerRegisters& server, const CString& senderAddress, CArchive& ar,
-                   void* model) {
+                   ModelRef model) {
   const uint32_t dnsIp = ReadU32(ar);
   const CString serverName = ReadGuardedString(ar);
   const uint32_t smtpIp = ReadU32(ar);
@@ -159,7 +159,7 @@ void LoadOldServer(EmailServerRegisters& server, const CString& senderAddress, C
   ReferenceFromToken(server.m_strPassword, passwordToken, model);
 }
 
-void LoadServer(EmailServerRegisters& server, CArchive& ar, void* model) {
+void LoadServer(EmailServerRegisters& server, CArchive& ar, ModelRef model) {
   U16(ar);
   server.m_nMode = I32(ar);
   server.m_bFromRegisters = I32(ar);
@@ -205,7 +205,8 @@ void LoadSettings(EmailServerSettings& s, CArchive& ar) {
 
 }  // namespace
 
-void CEmailConfig::Serialize(CArchive& ar, int32_t version, void* model, void* tagDatabase) {
+void CEmailConfig::Serialize(CArchive& ar, int32_t version, ModelRef model,
+                             TagDatabaseRef tagDatabase) {
   if (ar.IsStoring()) {
     StoreSettings(m_settings, ar);
     ar << static_cast<uint32_t>(m_contacts.GetSize());

@@ -75,7 +75,7 @@ uint32_t NumberOf(const CString& reference) {
 }
 
 uint32_t Resolve(const EmailCompileState& state, const CString& reference) {
-  return ResolveRegisterRef(reference, state.tagDatabase, state.model, -1);
+  return ResolveRegisterRef(reference, state.model, state.tagDatabase, kSymbolStoreAllScopes);
 }
 
 void ReportUnresolved(EmailCompileState& state, unsigned location) {
@@ -169,7 +169,7 @@ void CompileEmailServer(const CEmailConfig& config, EmailCompileState& state) {
     const uint32_t smtp = Resolve(state, server.m_strSmtpServerIp);
     PutServerWord(state, kDns, dns);
     PutServerWord(state, kServer, smtp);
-    if (ModeCheckedModule(IoConfigurationGetModuleId(state.ioConfiguration, 1))) {
+    if (ModeCheckedModule(IoConfigurationGetModuleId(state.ioConfiguration.get(), 1))) {
       if (gprs && !useDns && dns == 0) ReportUnresolved(state, kDnsServerIp);
       if (ethernet && !useDns && smtp == 0) ReportUnresolved(state, kSmtpServerIp);
     } else {

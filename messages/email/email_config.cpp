@@ -23,8 +23,9 @@ bool CEmailSendMailList::Contains(const CEmailSendMailRecord& record) const {
   return ListContains(*this, record, IsSameSendMessage);
 }
 
-int CEmailSendMailList::Modify(void* model, void* tagDatabase, int kind, int n,
-                               const std::vector<CString>& groupNames, void* ioConfiguration) {
+int CEmailSendMailList::Modify(ModelRef model, TagDatabaseRef tagDatabase, int kind, int n,
+                               const std::vector<CString>& groupNames,
+                               IoConfigurationRef ioConfiguration) {
   if (n < 0 || n >= GetCount()) return 0;
   const CEmailSendMailRecord current = GetAt(n);
   MessageConfigDialogData data =
@@ -56,8 +57,9 @@ bool CEmailReceiveMailList::Contains(const CEmailReceiveMailRecord& record) cons
   return ListContains(*this, record, IsSameReceiveMessage);
 }
 
-int CEmailReceiveMailList::Modify(void* model, void* tagDatabase, int kind, int n,
-                                  const std::vector<CString>& groupNames, void* ioConfiguration) {
+int CEmailReceiveMailList::Modify(ModelRef model, TagDatabaseRef tagDatabase, int kind, int n,
+                                  const std::vector<CString>& groupNames,
+                                  IoConfigurationRef ioConfiguration) {
   if (n < 0 || n >= GetCount()) return 0;
   const CEmailReceiveMailRecord current = GetAt(n);
   MessageConfigDialogData data =

@@ -74,8 +74,8 @@ class CEmailSendMailList : public CTypedRecordList<CEmailSendMailRecord> {
   // ignored) and value fields that are not different.
   bool Contains(const CEmailSendMailRecord& record) const;
   // Edits mail n in the Message/EMail Configuration dialog; 1 when the user confirmed.
-  int Modify(void* model, void* tagDatabase, int kind, int n,
-             const std::vector<CString>& groupNames, void* ioConfiguration);
+  int Modify(ModelRef model, TagDatabaseRef tagDatabase, int kind, int n,
+             const std::vector<CString>& groupNames, IoConfigurationRef ioConfiguration);
   // Appends one record per mail that can be compiled, with its texts and value fields.
   void Compile(EmailCompileState& state) const;
 };
@@ -89,8 +89,8 @@ class CEmailReceiveMailList : public CTypedRecordList<CEmailReceiveMailRecord> {
   // True when a listed mail has the same group and text (letter case ignored), the same notify
   // variable (exactly) and the same acknowledge flag.
   bool Contains(const CEmailReceiveMailRecord& record) const;
-  int Modify(void* model, void* tagDatabase, int kind, int n,
-             const std::vector<CString>& groupNames, void* ioConfiguration);
+  int Modify(ModelRef model, TagDatabaseRef tagDatabase, int kind, int n,
+             const std::vector<CString>& groupNames, IoConfigurationRef ioConfiguration);
   void Compile(EmailCompileState& state) const;
 };
 
@@ -133,7 +133,7 @@ class CEmailConfig {
   // Writes today's layout when the archive stores; reads any layout a project ever held when it
   // loads, appending contacts and mails. The version reaches only the value-field lists; the
   // handles only the conversions of old records. Damaged data raises the archive exception.
-  void Serialize(CArchive& ar, int32_t version, void* model, void* tagDatabase);
+  void Serialize(CArchive& ar, int32_t version, ModelRef model, TagDatabaseRef tagDatabase);
 
   CEmailContactArray m_contacts;
   CEmailReceiveMailList m_receiveMails;

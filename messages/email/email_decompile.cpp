@@ -67,8 +67,8 @@ void ReferenceFromToken(const Reader& reader, CString& field, uint32_t token) {
     field = CString(FormatC("^%u^", token));
     return;
   }
-  SetRegisterRefFromLinearToken(field, token, reader.context.tagDatabase, reader.context.model, 0,
-                                kSymbolStoreAllScopes, 1);
+  SetRegisterRefFromLinearToken(field, token, reader.context.model, reader.context.tagDatabase,
+                                TagNameLookup{.reservedFlag = 1});
 }
 
 CString Literal(const CString& text) {

@@ -30,13 +30,13 @@ inline constexpr uint16_t kEmailAttachmentFirmware = 0x0C50;
 // What the writers of one block share: the references they report under, and the tables and
 // pool they fill.
 struct EmailCompileState {
-  void* model = nullptr;
-  void* tagDatabase = nullptr;
+  ModelRef model = nullptr;
+  TagDatabaseRef tagDatabase = nullptr;
   const void* owner = nullptr;
   CCompileMessageList* messages = nullptr;  // NULL: problems are dropped
   GetDeviceCapabilitiesFn capabilities = nullptr;
   uint16_t firmware = 0;
-  void* ioConfiguration = nullptr;
+  IoConfigurationRef ioConfiguration = nullptr;
 
   std::array<uint8_t, kEmailServerPartSize> server{};  // header bytes 48 to 99
   std::vector<uint8_t> contacts;

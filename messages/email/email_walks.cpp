@@ -45,8 +45,11 @@ std::vector<ServerReference> ServerReferences(const EmailServerRegisters& server
 
 }  // namespace
 
-void EmailCollectUsage(const CEmailConfig& config, CArchive& ar, void* model, void* tagDatabase) {
-  auto token = [&](const CString& r) { return ResolveRegisterRef(r, tagDatabase, model, -1); };
+void EmailCollectUsage(const CEmailConfig& config, CArchive& ar, ModelRef model,
+                       TagDatabaseRef tagDatabase) {
+  auto token = [&](const CString& r) {
+    return ResolveRegisterRef(r, model, tagDatabase, kSymbolStoreAllScopes);
+  };
   const CString& status = config.m_settings.m_strStatusRegister;
   WriteUsageEntry(ar, token(status), 16, kEmailSection, 2, 0, LoadResString(37715).view());
   WriteUsageEntry(ar, token(OffsetRegisterRef(status, 16, model, tagDatabase)), 16, kEmailSection,
@@ -65,9 +68,9 @@ void EmailCollectUsage(const CEmailConfig& config, CArchive& ar, void* model, vo
   config.m_receiveMails.CollectUsage(ar, model, tagDatabase);
 }
 
-void EmailChangeToTag(CEmailConfig& config, void* model, void* tagDatabase) {
+void EmailChangeToTag(CEmailConfig& config, ModelRef model, TagDatabaseRef tagDatabase) {
   auto change = [&](CString& r, uint32_t width, uint32_t count) {
-    ChangeRefToTagName(r, model, tagDatabase, width, count, 1);
+    ChangeRefToTagName(r, model, tagDatabase, width, count, kTagNameOrOffset);
   };
   change(config.m_settings.m_strStatusRegister, 16, 2);
   for (const ServerReference& r : ServerReferences(config.m_server))
@@ -81,7 +84,7 @@ void EmailChangeToTag(CEmailConfig& config, void* model, void* tagDatabase) {
   config.m_receiveMails.ChangeToTag(model, tagDatabase);
 }
 
-uint32_t EmailRenameVariables(CEmailConfig& config, void* model, void* tagDatabase,
+uint32_t EmailRenameVariables(CEmailConfig& config, ModelRef model, TagDatabaseRef tagDatabase,
                               const CString& scope, const CString& newScope, const CString& oldName,
                               const CString& newName, int apply) {
   auto rename = [&](CString& r) {

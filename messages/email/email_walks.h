@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "core/host_refs.h"
 #include "platform/framework/cstring.h"
 
 class CArchive;
@@ -11,8 +12,9 @@ class CEmailConfig;
 // register, the server registers while the server is taken from registers, the directory's
 // register addresses, then the send and receive mails. The walks call these only while e-mail
 // is switched on.
-void EmailCollectUsage(const CEmailConfig& config, CArchive& ar, void* model, void* tagDatabase);
-void EmailChangeToTag(CEmailConfig& config, void* model, void* tagDatabase);
-uint32_t EmailRenameVariables(CEmailConfig& config, void* model, void* tagDatabase,
+void EmailCollectUsage(const CEmailConfig& config, CArchive& ar, ModelRef model,
+                       TagDatabaseRef tagDatabase);
+void EmailChangeToTag(CEmailConfig& config, ModelRef model, TagDatabaseRef tagDatabase);
+uint32_t EmailRenameVariables(CEmailConfig& config, ModelRef model, TagDatabaseRef tagDatabase,
                               const CString& scope, const CString& newScope, const CString& oldName,
                               const CString& newName, int apply);

@@ -49,7 +49,7 @@ struct SmsCompile {
   const std::vector<CString>& groups;
 
   uint32_t Token(const CString& reference) const {
-    return ResolveRegisterRef(reference, context.tagDatabase, context.model, -1);
+    return ResolveRegisterRef(reference, context.model, context.tagDatabase, kSymbolStoreAllScopes);
   }
   // Adds the text to the pool and puts its offset and length at `at`.
   void Text(std::vector<uint8_t>& record, size_t at, const CString& text) const {
@@ -281,7 +281,7 @@ void SmsReader::SendMessages(const std::vector<CString>& groups) const {
 
 }  // namespace
 
-int GetCompileTargetClass(GetDeviceCapabilitiesFn capabilities, void* model, uint16_t firmware) {
+int GetCompileTargetClass(GetDeviceCapabilitiesFn capabilities, ModelRef model, uint16_t firmware) {
   const intptr_t answer =
       QueryDeviceCapability(capabilities, model, kCapabilityTargetClass, firmware);
   return answer == 4 || answer == 8 ? 1 : 3;

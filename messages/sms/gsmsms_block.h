@@ -5,6 +5,7 @@
 #include <optional>
 #include <vector>
 
+#include "core/host_refs.h"
 #include "messages/cellular/modem_records.h"
 #include "messages/sms/sms_contacts.h"
 #include "messages/sms/sms_head_record.h"
@@ -36,7 +37,7 @@ inline constexpr uint32_t kGsmSmsMagic = 0x534D5631;  // "1VMS"
 inline constexpr uint32_t kOldSmsMagic = 0x534D5320;  // " SMS"
 
 // Layout class of the target: 1 (packed) when capability 4400 is 4 or 8, else 3 (aligned).
-int GetCompileTargetClass(GetDeviceCapabilitiesFn capabilities, void* model, uint16_t firmware);
+int GetCompileTargetClass(GetDeviceCapabilitiesFn capabilities, ModelRef model, uint16_t firmware);
 
 // The distinct group names of the contacts in order of first appearance, compared exactly; the
 // empty name is a name like any other.

@@ -21,14 +21,14 @@ void StoreContact(const SmsContact& contact, CArchive& ar) {
   ar << contact.m_strGroup << contact.m_strComment;
 }
 
-SmsContact LoadContact(CArchive& ar, int32_t version, void* model, void* tagDatabase) {
+SmsContact LoadContact(CArchive& ar, int32_t version, ModelRef model, TagDatabaseRef tagDatabase) {
   SmsContact contact;
   CString x = ReadGuardedString(ar);
   if (x == kContactTag) {
     LoadArchiveRef(contact.m_strPhone, ar);
   } else if (!x.IsEmpty() && x.GetAt(0) == '%') {
     int32_t extra = 0;
-    SetRegisterRefFromPointString(contact.m_strPhone, x, extra, tagDatabase, model, 0, 0);
+    SetRegisterRefFromPointString(contact.m_strPhone, x, extra, model, tagDatabase, kPointText, 0);
   } else {
     FormatDollarToken(contact.m_strPhone, x);
   }

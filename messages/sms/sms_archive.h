@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "core/host_refs.h"
 #include "core/message_records.h"
 #include "core/value_fields.h"
 #include "messages/cellular/modem_records.h"
@@ -16,7 +17,7 @@ inline constexpr int kMaxSmsContacts = 32;
 inline constexpr int kMaxSmsMessages = 128;  // per list
 
 void StoreContact(const SmsContact& contact, CArchive& ar);
-SmsContact LoadContact(CArchive& ar, int32_t version, void* model, void* tagDatabase);
+SmsContact LoadContact(CArchive& ar, int32_t version, ModelRef model, TagDatabaseRef tagDatabase);
 
 void StoreReceiveMessages(const CSmsReceiveMessageList& list, CArchive& ar);
 void StoreSendMessages(const CSmsSendMessageList& list, CArchive& ar);

@@ -56,7 +56,8 @@ int CheckGroups(CCompileMessageList* list, const CSmsContactArray& contacts, con
 
 }  // namespace
 
-int CheckSmsContacts(CCompileMessageList* list, void*, void*, const CSmsContactArray& contacts) {
+int CheckSmsContacts(CCompileMessageList* list, ModelRef, TagDatabaseRef,
+                     const CSmsContactArray& contacts) {
   if (contacts.GetSize() == 0) {
     Report(list, kNoContacts, kNotAvailable, 2);
     return 1;
@@ -71,12 +72,12 @@ int CheckSmsContacts(CCompileMessageList* list, void*, void*, const CSmsContactA
   return found;
 }
 
-int CheckSendMessageGroups(CCompileMessageList* list, void*, void*,
+int CheckSendMessageGroups(CCompileMessageList* list, ModelRef, TagDatabaseRef,
                            const CSmsContactArray& contacts, const CSmsSendMessageList& messages) {
   return CheckGroups(list, contacts, messages);
 }
 
-int CheckReceiveMessageGroups(CCompileMessageList* list, void*, void*,
+int CheckReceiveMessageGroups(CCompileMessageList* list, ModelRef, TagDatabaseRef,
                               const CSmsContactArray& contacts,
                               const CSmsReceiveMessageList& messages) {
   return CheckGroups(list, contacts, messages);

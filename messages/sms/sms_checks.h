@@ -9,10 +9,10 @@ class CCompileMessageList;
 // Checks the SMS Configuration dialog runs before it accepts its copies. Each writes its
 // findings as message lines (code 1) and returns 1 when it found anything, also without a list.
 // The model and tag-database references are handed along and not used.
-int CheckSmsContacts(CCompileMessageList* list, void* model, void* tagDatabase,
+int CheckSmsContacts(CCompileMessageList* list, ModelRef model, TagDatabaseRef tagDatabase,
                      const CSmsContactArray& contacts);
-int CheckSendMessageGroups(CCompileMessageList* list, void* model, void* tagDatabase,
+int CheckSendMessageGroups(CCompileMessageList* list, ModelRef model, TagDatabaseRef tagDatabase,
                            const CSmsContactArray& contacts, const CSmsSendMessageList& messages);
-int CheckReceiveMessageGroups(CCompileMessageList* list, void* model, void* tagDatabase,
+int CheckReceiveMessageGroups(CCompileMessageList* list, ModelRef model, TagDatabaseRef tagDatabase,
                               const CSmsContactArray& contacts,
                               const CSmsReceiveMessageList& messages);

@@ -26,7 +26,7 @@ struct SmsEntryLayout {
 };
 
 void CompileSmsMessage(const CMessageRecord& record, int i, const SmsEntryLayout& layout,
-                       void* model, void* tagDatabase, const void* owner,
+                       ModelRef model, TagDatabaseRef tagDatabase, const void* owner,
                        CCompileMessageList* messages, bool aligned, std::vector<uint8_t>& section,
                        CStringPool& pool, std::vector<uint32_t>& fieldTexts,
                        std::vector<uint8_t>& valueFields, const std::vector<CString>& groups,
@@ -38,7 +38,8 @@ void CompileSmsMessage(const CMessageRecord& record, int i, const SmsEntryLayout
   // The controller would take the first group instead.
   if (!group) ReportProblem(messages, owner, LoadResString(kInvalidGroup), 2, kCodeSmsMessage);
 
-  uint32_t token = ResolveRegisterRef(record.m_strVariable, tagDatabase, model, -1);
+  uint32_t token =
+      ResolveRegisterRef(record.m_strVariable, model, tagDatabase, kSymbolStoreAllScopes);
   if (token == 0) {
     ReportBadReference(owner, messages, kCodeSmsMessage,
                        FormatNumbers(layout.variableLocation, {i + 1}));
@@ -79,8 +80,9 @@ bool CSmsSendMessageList::Contains(const CSmsSendMessageRecord& record) const {
   return ListContains(*this, record, IsSameSendMessage);
 }
 
-int CSmsSendMessageList::Modify(void* model, void* tagDatabase, int n,
-                                const std::vector<CString>& groupNames, void* ioConfiguration) {
+int CSmsSendMessageList::Modify(ModelRef model, TagDatabaseRef tagDatabase, int n,
+                                const std::vector<CString>& groupNames,
+                                IoConfigurationRef ioConfiguration) {
   if (n < 0 || n >= GetCount()) return 0;
   MessageConfigDialogData data =
       MessageDialogDataFor(GetAt(n), model, tagDatabase, 0, 0, groupNames, ioConfiguration);
@@ -91,7 +93,7 @@ int CSmsSendMessageList::Modify(void* model, void* tagDatabase, int n,
   return 1;
 }
 
-void CSmsSendMessageList::Compile(void* model, void* tagDatabase, const void* owner,
+void CSmsSendMessageList::Compile(ModelRef model, TagDatabaseRef tagDatabase, const void* owner,
                                   CCompileMessageList* messages, bool aligned,
                                   std::vector<uint8_t>& section, CStringPool& pool,
                                   std::vector<uint32_t>& fieldTexts,
@@ -117,8 +119,9 @@ bool CSmsReceiveMessageList::Contains(const CSmsReceiveMessageRecord& record) co
   return ListContains(*this, record, IsSameReceiveMessage);
 }
 
-int CSmsReceiveMessageList::Modify(void* model, void* tagDatabase, int kind, int n,
-                                   const std::vector<CString>& groupNames, void* ioConfiguration) {
+int CSmsReceiveMessageList::Modify(ModelRef model, TagDatabaseRef tagDatabase, int kind, int n,
+                                   const std::vector<CString>& groupNames,
+                                   IoConfigurationRef ioConfiguration) {
   if (n < 0 || n >= GetCount()) return 0;
   const CSmsReceiveMessageRecord current = GetAt(n);
   MessageConfigDialogData data =
@@ -132,11 +135,14 @@ int CSmsReceiveMessageList::Modify(void* model, void* tagDatabase, int kind, int
   return 1;
 }
 
-void CSmsReceiveMessageList::Compile(
-    void* model, void* tagDatabase, const void* owner, CCompileMessageList* messages, bool aligned,
-    std::vector<uint8_t>& section, CStringPool& pool, std::vector<uint32_t>& fieldTexts,
-    std::vector<uint8_t>& valueFields, const std::vector<CString>& groups,
-    GetDeviceCapabilitiesFn capabilities, uint16_t firmware) const {
+void CSmsReceiveMessageList::Compile(ModelRef model, TagDatabaseRef tagDatabase, const void* owner,
+                                     CCompileMessageList* messages, bool aligned,
+                                     std::vector<uint8_t>& section, CStringPool& pool,
+                                     std::vector<uint32_t>& fieldTexts,
+                                     std::vector<uint8_t>& valueFields,
+                                     const std::vector<CString>& groups,
+                                     GetDeviceCapabilitiesFn capabilities,
+                                     uint16_t firmware) const {
   for (int i = 0; i < GetCount(); ++i) {
     const CSmsReceiveMessageRecord& record = ElementAt(i);
     CompileSmsMessage(record, i,

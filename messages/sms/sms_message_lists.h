@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "core/host_refs.h"
 #include "core/message_records.h"
 
 class CSmsSendMessageList : public CTypedRecordList<CSmsSendMessageRecord> {
@@ -18,16 +19,16 @@ class CSmsSendMessageList : public CTypedRecordList<CSmsSendMessageRecord> {
   // case ignored) and value fields that are not different.
   bool Contains(const CSmsSendMessageRecord& record) const;
   // Edits message n in the Message/EMail Configuration dialog; 1 when the user confirmed.
-  int Modify(void* model, void* tagDatabase, int n, const std::vector<CString>& groupNames,
-             void* ioConfiguration);
+  int Modify(ModelRef model, TagDatabaseRef tagDatabase, int n,
+             const std::vector<CString>& groupNames, IoConfigurationRef ioConfiguration);
   // Appends one entry per message to the section (16 bytes aligned, 14 packed), its texts to
   // the pool, its value fields' entries to the value-field table and the pool offset and length
   // of its field text to the field-text table; group indices are positions in the group table.
-  void Compile(void* model, void* tagDatabase, const void* owner, CCompileMessageList* messages,
-               bool aligned, std::vector<uint8_t>& section, CStringPool& pool,
-               std::vector<uint32_t>& fieldTexts, std::vector<uint8_t>& valueFields,
-               const std::vector<CString>& groups, GetDeviceCapabilitiesFn capabilities,
-               uint16_t firmware) const;
+  void Compile(ModelRef model, TagDatabaseRef tagDatabase, const void* owner,
+               CCompileMessageList* messages, bool aligned, std::vector<uint8_t>& section,
+               CStringPool& pool, std::vector<uint32_t>& fieldTexts,
+               std::vector<uint8_t>& valueFields, const std::vector<CString>& groups,
+               GetDeviceCapabilitiesFn capabilities, uint16_t firmware) const;
 };
 
 class CSmsReceiveMessageList : public CTypedRecordList<CSmsReceiveMessageRecord> {
@@ -39,11 +40,11 @@ class CSmsReceiveMessageList : public CTypedRecordList<CSmsReceiveMessageRecord>
   // True when a listed message has the same group and text (letter case ignored), the same
   // notify variable (exactly) and the same acknowledge flag.
   bool Contains(const CSmsReceiveMessageRecord& record) const;
-  int Modify(void* model, void* tagDatabase, int kind, int n,
-             const std::vector<CString>& groupNames, void* ioConfiguration);
-  void Compile(void* model, void* tagDatabase, const void* owner, CCompileMessageList* messages,
-               bool aligned, std::vector<uint8_t>& section, CStringPool& pool,
-               std::vector<uint32_t>& fieldTexts, std::vector<uint8_t>& valueFields,
-               const std::vector<CString>& groups, GetDeviceCapabilitiesFn capabilities,
-               uint16_t firmware) const;
+  int Modify(ModelRef model, TagDatabaseRef tagDatabase, int kind, int n,
+             const std::vector<CString>& groupNames, IoConfigurationRef ioConfiguration);
+  void Compile(ModelRef model, TagDatabaseRef tagDatabase, const void* owner,
+               CCompileMessageList* messages, bool aligned, std::vector<uint8_t>& section,
+               CStringPool& pool, std::vector<uint32_t>& fieldTexts,
+               std::vector<uint8_t>& valueFields, const std::vector<CString>& groups,
+               GetDeviceCapabilitiesFn capabilities, uint16_t firmware) const;
 };

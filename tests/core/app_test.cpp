@@ -106,11 +106,11 @@ TEST_F(AppTest, CapabilitiesAreAskedOfTheLoadedLibrary) {
   select(model, 77);
 
   auto fn = app.m_pfnGetDeviceCapabilities;
-  EXPECT_EQ(QueryDeviceCapability(fn, model, 1046, kAnyFirmware), 7);
-  EXPECT_EQ(QueryDeviceCapability(fn, model, 1046, 0x0C00), 0);
-  EXPECT_EQ(QueryDeviceCapability(fn, model, 1050, kAnyFirmware), 0);
+  EXPECT_EQ(QueryDeviceCapability(fn, ModelRef{model}, 1046, kAnyFirmware), 7);
+  EXPECT_EQ(QueryDeviceCapability(fn, ModelRef{model}, 1046, 0x0C00), 0);
+  EXPECT_EQ(QueryDeviceCapability(fn, ModelRef{model}, 1050, kAnyFirmware), 0);
   // Without a library every capability is "not supported".
-  EXPECT_EQ(QueryDeviceCapability(nullptr, model, 1046, kAnyFirmware), 0);
+  EXPECT_EQ(QueryDeviceCapability(nullptr, ModelRef{model}, 1046, kAnyFirmware), 0);
   destroy(model);
 }
 
@@ -118,7 +118,9 @@ TEST_F(AppTest, WithoutALibraryNothingIsSupported) {
   TempHostFolder folder({});
   CTelvaneApp& app = AppIn(folder);
   int target = 0;
-  EXPECT_EQ(QueryDeviceCapability(app.m_pfnGetDeviceCapabilities, &target, 1046, kAnyFirmware), 0);
+  EXPECT_EQ(
+      QueryDeviceCapability(app.m_pfnGetDeviceCapabilities, ModelRef{&target}, 1046, kAnyFirmware),
+      0);
 }
 
 TEST_F(AppTest, PushDataClipboardFormatIsRegisteredByName) {
@@ -201,7 +203,8 @@ TEST(OwnModelRequest, IsMinusOneInEitherWidth) {
       {reinterpret_cast<const void*>(static_cast<uintptr_t>(0xFFFFFFFEu)), false},
       {&target, false},
   };
-  for (const Case& c : cases) EXPECT_EQ(IsOwnModelRequest(c.model), c.own) << c.model;
+  for (const Case& c : cases)
+    EXPECT_EQ(IsOwnModelRequest(ModelRef{const_cast<void*>(c.model)}), c.own) << c.model;
 }
 
 using StorageTest = AppTest;

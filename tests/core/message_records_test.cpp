@@ -199,21 +199,25 @@ TEST(RecordLists, ModifyThroughTheDialog) {
   receive.ElementAt(0).m_strLegacyFieldIndex = "3:0:";
 
   const CSmsReceiveMessageRecord* before = &receive.ElementAt(0);
-  EXPECT_EQ(receive.Modify(model, tags, 1, 0, {"G", "H"}, io), 0);
+  EXPECT_EQ(receive.Modify(ModelRef{model}, TagDatabaseRef{tags}, 1, 0, {"G", "H"},
+                           IoConfigurationRef{io}),
+            0);
   EXPECT_EQ(&receive.ElementAt(0), before);
   EXPECT_EQ(receive.GetAt(0).m_strText, "first");
   EXPECT_EQ(receive.ElementAt(0).m_strLegacyFieldIndex, "3:0:");
 
   confirm = true;
-  EXPECT_EQ(receive.Modify(model, tags, 1, 0, {"G", "H"}, io), 1);
+  EXPECT_EQ(receive.Modify(ModelRef{model}, TagDatabaseRef{tags}, 1, 0, {"G", "H"},
+                           IoConfigurationRef{io}),
+            1);
   ASSERT_EQ(opened.size(), 2u);
   const MessageConfigDialogData& data = opened[1];
-  EXPECT_EQ(data.model, model);
-  EXPECT_EQ(data.tagDatabase, tags);
+  EXPECT_EQ(data.model.get(), model);
+  EXPECT_EQ(data.tagDatabase.get(), tags);
   EXPECT_EQ(data.kind, 1);
   EXPECT_EQ(data.receiveMode, 1);
   EXPECT_EQ(data.groupNames, (std::vector<CString>{"G", "H"}));
-  EXPECT_EQ(data.ioConfiguration, io);
+  EXPECT_EQ(data.ioConfiguration.get(), io);
   EXPECT_EQ(data.record.m_strText, "first");
   EXPECT_EQ(data.record.m_strLegacyFieldIndex, "");
   EXPECT_EQ(data.ack, 1);
@@ -231,11 +235,13 @@ TEST(RecordLists, ModifyThroughTheDialog) {
   // The send list opens the SMS kind in send mode.
   CSmsSendMessageList send;
   send.Add(Message<CSmsSendMessageRecord>("go", "#R3.16#", "G"));
-  EXPECT_EQ(send.Modify(model, tags, 0, {"G"}, io), 1);
+  EXPECT_EQ(send.Modify(ModelRef{model}, TagDatabaseRef{tags}, 0, {"G"}, IoConfigurationRef{io}),
+            1);
   EXPECT_EQ(opened.back().kind, 0);
   EXPECT_EQ(opened.back().receiveMode, 0);
   EXPECT_EQ(send.GetAt(0).m_strText, "edited");
-  EXPECT_EQ(send.Modify(model, tags, 1, {"G"}, io), 0);
+  EXPECT_EQ(send.Modify(ModelRef{model}, TagDatabaseRef{tags}, 1, {"G"}, IoConfigurationRef{io}),
+            0);
 }
 
 // Reads back the entries a collector wrote.
@@ -263,7 +269,7 @@ TEST(RecordLists, UsageOrderAndLocations) {
 
   CMemFile file;
   CArchive ar(&file, CArchive::store);
-  list.CollectUsage(ar, nullptr, tags.handle);
+  list.CollectUsage(ar, nullptr, tags.ref());
   std::vector<UsageEntry> entries = ReadEntries(file);
 
   struct Expected {
@@ -331,7 +337,7 @@ TEST(RecordLists, ChangeToTagRewritesRecordsInPlace) {
   list.Add(record);
   list.Add(Message<CSmsSendMessageRecord>("y", "$0123$", "G"));
 
-  list.ChangeToTag(nullptr, tags.handle);
+  list.ChangeToTag(nullptr, tags.ref());
   const CSmsSendMessageRecord& changed = list.ElementAt(0);
   EXPECT_EQ(changed.m_strVariable, "@Pump@");
   EXPECT_EQ(changed.m_valueFields.GetAt(0).m_strReference, "@Total@");

@@ -47,7 +47,7 @@ TEST(ChangeRefToTagName, RegistersAndTokensBecomeTagNames) {
   };
   for (const Case& c : cases) {
     CString reference = c.reference;
-    ChangeRefToTagName(reference, nullptr, tags.handle, c.width, 1, 1);
+    ChangeRefToTagName(reference, nullptr, tags.ref(), c.width, 1, kTagNameOrOffset);
     EXPECT_EQ(reference, c.expected) << c.reference;
   }
 }
@@ -63,8 +63,8 @@ void ExpectRenames(void* tagDatabase, const char* scope, const char* newScope, c
   for (const RenameCase& c : cases) {
     for (int apply : {0, 1}) {
       CString reference = c.reference;
-      EXPECT_EQ(RenameRefVariable(reference, nullptr, tagDatabase, scope, newScope, oldName,
-                                  newName, apply),
+      EXPECT_EQ(RenameRefVariable(reference, nullptr, TagDatabaseRef{tagDatabase}, scope, newScope,
+                                  oldName, newName, apply),
                 c.result)
           << c.reference << " apply " << apply;
       EXPECT_EQ(reference, apply ? c.renamed : c.reference) << c.reference << " apply " << apply;

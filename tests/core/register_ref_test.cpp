@@ -83,12 +83,12 @@ TEST(RegisterRefParse, WithoutTagDatabase) {
 TEST(RegisterRefParse, TagsThroughTheTagDatabase) {
   TagDatabase db;
   int32_t type, index;
-  ParseRegisterRefText("@Pump@", type, index, db.handle);
+  ParseRegisterRefText("@Pump@", type, index, db.ref());
   EXPECT_EQ(type, 3);
   EXPECT_EQ(index, 272);
-  ParseRegisterRefText("@Pump:3@", type, index, db.handle);
+  ParseRegisterRefText("@Pump:3@", type, index, db.ref());
   EXPECT_EQ(index, 275);
-  ParseRegisterRefText("@Nobody:3@", type, index, db.handle);
+  ParseRegisterRefText("@Nobody:3@", type, index, db.ref());
   EXPECT_EQ(type, 0);
   EXPECT_EQ(index, 3);
   EXPECT_EQ(GetTagRefOffset("@Pump:3@"), 3);
@@ -145,7 +145,7 @@ TEST(RegisterRefBuild, FromTypeAndIndex) {
   };
   for (const auto& c : cases) {
     CString r = c.before;
-    BuildRegisterRefText(r, c.type, c.value, nullptr, c.tagDatabase, 0, 0xFFFFFFFF, 0,
+    BuildRegisterRefText(r, c.type, c.value, nullptr, TagDatabaseRef{c.tagDatabase}, kAnyTagName,
                          c.fractional);
     EXPECT_EQ(r, c.after) << c.before << " " << c.type << "." << c.value;
   }
@@ -153,15 +153,15 @@ TEST(RegisterRefBuild, FromTypeAndIndex) {
 
 TEST(RegisterRefText, DisplayTexts) {
   TagDatabase db;
-  EXPECT_EQ(RegisterRefToText("#R0.0#", 0, nullptr, db.handle), "");
-  EXPECT_EQ(RegisterRefToText("$123$", 0, nullptr, db.handle), "123");
-  EXPECT_EQ(RegisterRefToText("$$", 0, nullptr, db.handle), "");
-  EXPECT_EQ(RegisterRefToText("@Pump@", 0, nullptr, db.handle), "Pump");
-  EXPECT_EQ(RegisterRefToText("@Levels:32@", 0, nullptr, db.handle), "Levels[2]");
-  EXPECT_EQ(RegisterRefToText("#R3.272#", 0, nullptr, db.handle), "%R17");
-  EXPECT_EQ(RegisterRefToText("#R3.275#", 1, nullptr, db.handle), "%R17.3");
-  EXPECT_EQ(RegisterRefToIoPointText("@Pump@", db.handle, nullptr, 1), "%R17");
-  EXPECT_EQ(RegisterRefToBitPointText("#R3.272#", db.handle, nullptr), "%R17.0");
+  EXPECT_EQ(RegisterRefToText("#R0.0#", 0, nullptr, db.ref()), "");
+  EXPECT_EQ(RegisterRefToText("$123$", 0, nullptr, db.ref()), "123");
+  EXPECT_EQ(RegisterRefToText("$$", 0, nullptr, db.ref()), "");
+  EXPECT_EQ(RegisterRefToText("@Pump@", 0, nullptr, db.ref()), "Pump");
+  EXPECT_EQ(RegisterRefToText("@Levels:32@", 0, nullptr, db.ref()), "Levels[2]");
+  EXPECT_EQ(RegisterRefToText("#R3.272#", 0, nullptr, db.ref()), "%R17");
+  EXPECT_EQ(RegisterRefToText("#R3.275#", 1, nullptr, db.ref()), "%R17.3");
+  EXPECT_EQ(RegisterRefToIoPointText("@Pump@", nullptr, db.ref(), kPointWithBit), "%R17");
+  EXPECT_EQ(RegisterRefToBitPointText("#R3.272#", nullptr, db.ref()), "%R17.0");
 }
 
 TEST(RegisterRefResolve, Tokens) {
@@ -183,15 +183,17 @@ TEST(RegisterRefResolve, Tokens) {
       {"^12a^", 0},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(ResolveRegisterRef(c.text, db.handle, nullptr, -1), c.token) << c.text;
+    EXPECT_EQ(ResolveRegisterRef(c.text, nullptr, db.ref(), kSymbolStoreAllScopes), c.token)
+        << c.text;
   }
   // A long tag name resolves like any other.
   std::string longName(255, 'x');  // past the 200 and 250 of old name buffers
   TagDatabase big;
   std::u16string error;
   ASSERT_TRUE(SymbolStoreLoadText(big.handle, "tag (Global) " + longName + " INT %R3\n", &error));
-  EXPECT_EQ(ResolveRegisterRef(CString("@" + longName + "@"), big.handle, nullptr, -1),
-            Token(3, 48));
+  EXPECT_EQ(
+      ResolveRegisterRef(CString("@" + longName + "@"), nullptr, big.ref(), kSymbolStoreAllScopes),
+      Token(3, 48));
 }
 
 TEST(RegisterRefResolve, TokensBackToReferences) {
@@ -210,17 +212,21 @@ TEST(RegisterRefResolve, TokensBackToReferences) {
   };
   for (const auto& c : cases) {
     CString r = kNoRegister;
-    EXPECT_EQ(SetRegisterRefFromLinearToken(r, c.token, c.tagDatabase, nullptr, 0, 0xFFFFFFFF, 1),
+    EXPECT_EQ(SetRegisterRefFromLinearToken(r, c.token, nullptr, TagDatabaseRef{c.tagDatabase},
+                                            TagNameLookup{.reservedFlag = 1}),
               1);
     EXPECT_EQ(r, c.text) << c.token;
   }
   // Token 1024 and above go to the tag database; one it cannot place leaves the field unset.
   CString r = kNoRegister;
-  EXPECT_EQ(SetRegisterRefFromLinearToken(r, 1024, nullptr, nullptr, 0, 0xFFFFFFFF, 1), 0);
+  EXPECT_EQ(
+      SetRegisterRefFromLinearToken(r, 1024, nullptr, nullptr, TagNameLookup{.reservedFlag = 1}),
+      0);
   EXPECT_EQ(r, "#R0.0#");
   TagDatabase tags(2);
   r = kNoRegister;
-  SetRegisterRefFromLinearToken(r, Token(3, 272), tags.handle, nullptr, 0, 0xFFFFFFFF, 1);
+  SetRegisterRefFromLinearToken(r, Token(3, 272), nullptr, tags.ref(),
+                                TagNameLookup{.reservedFlag = 1});
   EXPECT_EQ(r, "@Pump@");
 }
 
@@ -239,16 +245,18 @@ TEST(RegisterRefResolve, UntaggedRegistersInTagNameEditors) {
     };
     for (const auto& c : cases) {
       CString r = kNoRegister;
-      SetRegisterRefFromLinearToken(r, c.token, tags.handle, nullptr, 0, 0xFFFFFFFF, 1);
+      SetRegisterRefFromLinearToken(r, c.token, nullptr, tags.ref(),
+                                    TagNameLookup{.reservedFlag = 1});
       EXPECT_EQ(r, c.text) << editor << " " << c.token;
-      EXPECT_EQ(ResolveRegisterRef(r, tags.handle, nullptr, -1), c.token) << editor << " " << r;
+      EXPECT_EQ(ResolveRegisterRef(r, nullptr, tags.ref(), kSymbolStoreAllScopes), c.token)
+          << editor << " " << r;
     }
     CString r = kNoRegister;
-    SetRegisterRefFromIoPoint(r, 3, 80, nullptr, tags.handle, 16, 0xFFFFFFFF, 0);
+    SetRegisterRefFromIoPoint(r, 3, 80, nullptr, tags.ref(), TagNameLookup{.elementWidthBits = 16});
     EXPECT_EQ(r, "#R3.80#") << editor;
     // Rebuilding over a tag: the register, not an empty tag.
     r = "@Pump@";
-    SetRegisterRefFromIoPoint(r, 3, 80, nullptr, tags.handle, 16, 0xFFFFFFFF, 0);
+    SetRegisterRefFromIoPoint(r, 3, 80, nullptr, tags.ref(), TagNameLookup{.elementWidthBits = 16});
     EXPECT_EQ(r, "#R3.80#") << editor;
   }
 }

@@ -439,9 +439,9 @@ TEST(ValueFieldEdit, GoesThroughTheBoundDialog) {
   void* const model = reinterpret_cast<void*>(0x10);
   void* const tags = reinterpret_cast<void*>(0x20);
   bool confirm = false;
-  SetValueFieldEditor([&](void* m, void* t, ValueFieldData& data) {
-    EXPECT_EQ(m, model);
-    EXPECT_EQ(t, tags);
+  SetValueFieldEditor([&](ModelRef m, TagDatabaseRef t, ValueFieldData& data) {
+    EXPECT_EQ(m.get(), model);
+    EXPECT_EQ(t.get(), tags);
     EXPECT_EQ(data.m_strReference, "#R3.32#");
     data.m_strReference = "#R4.5#";
     data.m_nWidthCode = 0;
@@ -449,11 +449,11 @@ TEST(ValueFieldEdit, GoesThroughTheBoundDialog) {
     data.m_nDigits = 1;
     return confirm;
   });
-  EXPECT_EQ(field.Edit(model, tags), 0);
+  EXPECT_EQ(field.Edit(ModelRef{model}, TagDatabaseRef{tags}), 0);
   EXPECT_FALSE(field.IsDifferent(before));
 
   confirm = true;
-  EXPECT_EQ(field.Edit(model, tags), 1);
+  EXPECT_EQ(field.Edit(ModelRef{model}, TagDatabaseRef{tags}), 1);
   EXPECT_EQ(field.m_strReference, "#R4.5#");
   EXPECT_EQ(field.m_nWidthCode, 0);
   EXPECT_EQ(field.m_strFormat, "Bool");

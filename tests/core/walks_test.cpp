@@ -41,8 +41,9 @@ struct Entry {
 };
 
 std::vector<Entry> Usage(CTelvaneStorage& storage, void* tagDatabase, void* io = nullptr) {
-  auto bytes =
-      StoreWith([&](CArchive& ar) { CollectUsage(storage, ar, nullptr, tagDatabase, io); });
+  auto bytes = StoreWith([&](CArchive& ar) {
+    CollectUsage(storage, ar, nullptr, TagDatabaseRef{tagDatabase}, IoConfigurationRef{io});
+  });
   std::vector<Entry> entries;
   LoadFrom(bytes, [&](CArchive& ar) {
     while (ar.BytesLeft() > 0) {
@@ -200,7 +201,8 @@ TEST(OffsetRegisterRef, StepsByBits) {
       {"", 16, tags.handle, ":16@"},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(OffsetRegisterRef(c.reference, c.bits, nullptr, c.tagDatabase), c.expected)
+    EXPECT_EQ(OffsetRegisterRef(c.reference, c.bits, nullptr, TagDatabaseRef{c.tagDatabase}),
+              c.expected)
         << c.reference << " + " << c.bits;
   }
 }
@@ -283,7 +285,7 @@ TEST(ChangeToTagWalk, RegistersAndTokensBecomeNames) {
   s->m_SmsHead.m_strStatusRegister = "#R3.272#";
   s->m_ModemInit.m_nInitType = 3;
   s->m_ModemInit.m_strInitStatusReg = "#R3.320#";
-  ChangeToTagAll(*s, nullptr, tags.handle);
+  ChangeToTagAll(*s, nullptr, tags.ref());
   EXPECT_EQ(m.m_strSignalStrengthReg, "@Pump@");
   EXPECT_EQ(m.m_strNetworkStatusReg, "@Spare@");
   EXPECT_EQ(m.m_strDisconnectTimeoutReg, "#R12.5#");
@@ -294,7 +296,7 @@ TEST(ChangeToTagWalk, RegistersAndTokensBecomeNames) {
   EXPECT_EQ(s->m_ModemInit.m_strInitStatusReg, "@Speed@");
   EXPECT_EQ(s->m_SmsHead.m_strStatusRegister, "#R3.272#") << "SMS disabled";
   s->m_Modem.m_bSmsEnabled = 1;
-  ChangeToTagAll(*s, nullptr, tags.handle);
+  ChangeToTagAll(*s, nullptr, tags.ref());
   EXPECT_EQ(s->m_SmsHead.m_strStatusRegister, "@Pump@");
 }
 
@@ -318,7 +320,7 @@ TEST(EmailWalks, OnlyWhileEmailIsOn) {
 
   mail.m_settings.m_bDisabled = 1;
   EXPECT_TRUE(WithoutDataServer(Usage(*s, tags.handle)).empty());
-  EXPECT_EQ(RenameVariablesAll(*s, nullptr, tags.handle, "(Global)", "", "Speed", "Rate", 0), 0u);
+  EXPECT_EQ(RenameVariablesAll(*s, nullptr, tags.ref(), "(Global)", "", "Speed", "Rate", 0), 0u);
 
   mail.m_settings.m_bDisabled = 0;
   std::vector<Entry> e = WithoutDataServer(Usage(*s, tags.handle));
@@ -338,8 +340,8 @@ TEST(EmailWalks, OnlyWhileEmailIsOn) {
   EXPECT_EQ(e[1].token, Token(3, 288));
   EXPECT_EQ(e[1].continued, 1);
 
-  EXPECT_EQ(RenameVariablesAll(*s, nullptr, tags.handle, "(Global)", "", "Speed", "Rate", 0), 1u);
-  EXPECT_EQ(RenameVariablesAll(*s, nullptr, tags.handle, "(Global)", "", "Speed", "Rate", 1), 1u);
+  EXPECT_EQ(RenameVariablesAll(*s, nullptr, tags.ref(), "(Global)", "", "Speed", "Rate", 0), 1u);
+  EXPECT_EQ(RenameVariablesAll(*s, nullptr, tags.ref(), "(Global)", "", "Speed", "Rate", 1), 1u);
   EXPECT_EQ(mail.m_contacts.GetAt(1).m_strAddress, "@Rate@");
   EXPECT_EQ(mail.m_contacts.GetAt(0).m_strAddress, "$service@example.org$");
 }

@@ -101,7 +101,8 @@ TEST(PushGroup, ForceDataPushReference) {
     group.SetSettings(1, "120", c.text, 0, 1);
     int32_t enable = 0, storage = 9, buffer = 0;
     CString interval, reference = "@stale@";
-    group.GetSettings(enable, interval, reference, storage, buffer, nullptr, tagDatabase);
+    group.GetSettings(enable, interval, reference, storage, buffer, nullptr,
+                      TagDatabaseRef{tagDatabase});
     EXPECT_EQ(reference, c.reference) << c.editor << " " << c.text;
     EXPECT_EQ((std::vector<int>{enable, storage, buffer}), (std::vector<int>{1, 0, 1}));
     EXPECT_EQ(interval, "120");

@@ -64,8 +64,9 @@ class GsmDialog : public testing::Test {
   // The edit with the dialog's steps; the script must pass.
   int Edit(const std::string& steps, const std::string& after = "") {
     int result = -1;
-    run = RunDialogScript("dialog 6007 \"GSM Configuration\"\n" + steps + "\nend\n" + after,
-                          [&] { result = RunGsmEdit(storage->m_Modem, model, tags.handle, io); });
+    run = RunDialogScript("dialog 6007 \"GSM Configuration\"\n" + steps + "\nend\n" + after, [&] {
+      result = RunGsmEdit(storage->m_Modem, ModelRef{model}, tags.ref(), IoConfigurationRef{io});
+    });
     EXPECT_TRUE(run.passed) << run.Report();
     return result;
   }
@@ -412,7 +413,7 @@ TEST_F(GsmDialog, F1AsksForTheDialogsHelpOnce) {
     EXPECT_EQ(run.helpCalls[0].file, TelvaneApp().GetHelpFileName());
   }
   // WM_HELP itself goes to the same help.
-  CGsmConfigurationDlg dialog(model, tags.handle, io, nullptr);
+  CGsmConfigurationDlg dialog(ModelRef{model}, tags.ref(), IoConfigurationRef{io}, nullptr);
   ASSERT_TRUE(dialog.Create());
   RecordedHelp help;
   EXPECT_EQ(dialog.SendMessage(WM_HELP), 1);

@@ -115,7 +115,7 @@ ioname %M5 1 PUMP_ON
 )");
   auto* combo = static_cast<CComboBox*>(dialog->GetDlgItem(11));
   combo->AddString("stale");
-  FillIONameCombo(tags.handle, *combo, 16);
+  FillIONameCombo(tags.ref(), *combo, 16);
   ASSERT_EQ(combo->GetCount(), 2);
   EXPECT_EQ(combo->GetLBText(0), "FLOW");
   EXPECT_EQ(combo->GetLBText(1), "TANK_LEVEL");

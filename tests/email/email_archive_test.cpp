@@ -23,8 +23,9 @@ std::vector<uint8_t> Store(CEmailConfig& config) {
 int LoadCause(const std::vector<uint8_t>& bytes, CEmailConfig& config, int32_t version = kVersion,
               void* tagDatabase = nullptr) {
   try {
-    uint64_t left =
-        LoadFrom(bytes, [&](CArchive& ar) { config.Serialize(ar, version, nullptr, tagDatabase); });
+    uint64_t left = LoadFrom(bytes, [&](CArchive& ar) {
+      config.Serialize(ar, version, nullptr, TagDatabaseRef{tagDatabase});
+    });
     EXPECT_EQ(left, 0u);
     return 0;
   } catch (const CArchiveException& e) {

@@ -19,7 +19,7 @@ class EmailReader {
   void Read(CEmailConfig& config, const std::vector<uint8_t>& block, size_t length) {
     std::unique_ptr<uint8_t[]> copy(new uint8_t[length ? length : 1]);
     std::copy(block.begin(), block.begin() + static_cast<long>(length), copy.get());
-    DecompileContext context{*storage, nullptr, tagDatabase, 0x0C50, nullptr};
+    DecompileContext context{*storage, nullptr, TagDatabaseRef{tagDatabase}, 0x0C50, nullptr};
     DecompileEmail(context, config, copy.get(), length);
   }
   void Read(CEmailConfig& config, const std::vector<uint8_t>& block) {

@@ -86,8 +86,13 @@ class EmailCompiler {
                                void* ioConfiguration = nullptr, bool withList = true) {
     ResetCompileMessages(&m_text, true);
     CCompileMessageList list(&m_text);
-    CompileContext context{
-        *storage, withList ? &list : nullptr, nullptr, tagDatabase, firmware, 0, ioConfiguration};
+    CompileContext context{*storage,
+                           withList ? &list : nullptr,
+                           nullptr,
+                           TagDatabaseRef{tagDatabase},
+                           firmware,
+                           0,
+                           IoConfigurationRef{ioConfiguration}};
     CMemFile file;
     CompileEmail(context, config, file);
     return std::vector<uint8_t>(file.GetData(), file.GetData() + file.GetLength());

@@ -121,7 +121,13 @@ inline std::unique_ptr<CTelvaneStorage> NewStorage() {
 inline Compiled CompileBlock(CTelvaneStorage& storage, uint16_t firmware = 0x0E10,
                              uint32_t option = 0, void* io = nullptr, void* tagDatabase = nullptr) {
   const DownloadBlocks blocks = GsmSmsBlocks();
-  CompileContext context{storage, nullptr, nullptr, tagDatabase, firmware, option, io};
+  CompileContext context{storage,
+                         nullptr,
+                         nullptr,
+                         TagDatabaseRef{tagDatabase},
+                         firmware,
+                         option,
+                         IoConfigurationRef{io}};
   Compiled compiled;
   char16_t* text = nullptr;
   uint8_t* data = nullptr;
@@ -157,7 +163,8 @@ inline int DecompileBlock(CTelvaneStorage& storage, std::vector<uint8_t> data,
                           uint16_t firmware = 0x0E10, void* io = nullptr,
                           void* tagDatabase = nullptr) {
   const DownloadBlocks blocks = GsmSmsBlocks();
-  DecompileContext context{storage, nullptr, tagDatabase, firmware, io};
+  DecompileContext context{storage, nullptr, TagDatabaseRef{tagDatabase}, firmware,
+                           IoConfigurationRef{io}};
   return DecompileSections(context, data.data(), data.size(), blocks);
 }
 

@@ -68,7 +68,7 @@ TEST(MutatedInput, RemoteDeviceFiles) {
     std::string input = Mutate(golden, random);
     dir.Write("m.xml", input);
     RemoteDeviceData device;
-    device.m_pTagDatabase = tags.handle;
+    device.m_pTagDatabase = tags.ref();
     RemoteDeviceImport import = ImportRemoteDeviceXmlFile(device, dir.File("m.xml").c_str());
     ASSERT_LE(import.groups, kMaxPushGroups);
     ExpectWithinBounds(device.m_groups, import.skipped, input);

@@ -50,7 +50,7 @@ inline const GroupView kResetGroup{0, "00:00:00", "", 1, 0, {}};
 // fourth that is therefore not written.
 inline std::unique_ptr<RemoteDeviceData> GoldenDevice(void* tagDatabase) {
   auto device = std::make_unique<RemoteDeviceData>();
-  device->m_pTagDatabase = tagDatabase;
+  device->m_pTagDatabase = TagDatabaseRef{tagDatabase};
   device->m_strNodeName = "Nord\x80 Pump & <Station> \"\xE9\"\x01";
   device->m_strMacText = "00:E0:0A:1B:2C:3D";
   PushGroupRecord& g1 = device->m_groups[0];

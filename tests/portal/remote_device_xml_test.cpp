@@ -35,7 +35,7 @@ std::string Written(const RemoteDeviceData& device) {
 std::unique_ptr<RemoteDeviceData> OneBlockDevice(const char* start, const char* type, int count,
                                                  void* tagDatabase) {
   auto device = std::make_unique<RemoteDeviceData>();
-  device->m_pTagDatabase = tagDatabase;
+  device->m_pTagDatabase = TagDatabaseRef{tagDatabase};
   device->m_groups[0].SetSettings(1, "1", "", 1, 0);
   device->m_groups[0].AddBlock(start, type, std::to_string(count).c_str());
   return device;
@@ -275,7 +275,7 @@ TEST(RemoteDeviceXml, DataTypeNamesByLogicEditor) {
   for (const Case& c : cases) {
     TestTagDatabase tags("editor " + std::to_string(c.editor) + "\n");
     RemoteDeviceData device;
-    device.m_pTagDatabase = tags.handle;
+    device.m_pTagDatabase = tags.ref();
     device.m_groups[0].SetSettings(1, "1", "", 1, 0);
     device.m_groups[0].AddBlock("#R3.16#", c.type, "1");
     TempDir dir;
@@ -299,7 +299,7 @@ TEST(RemoteDeviceXml, FileRoundTripKeepsTheGroups) {
   ASSERT_TRUE(WriteRemoteDeviceXml(*device, dir.File("d.xml").c_str()));
 
   RemoteDeviceData back;
-  back.m_pTagDatabase = tags.handle;
+  back.m_pTagDatabase = tags.ref();
   back.m_groups[2].SetSettings(1, "77", "%M3", 0, 1);
   RemoteDeviceImport import = ImportRemoteDeviceXmlFile(back, dir.File("d.xml").c_str());
   EXPECT_TRUE(import.loaded);
@@ -586,12 +586,12 @@ TEST(RemoteDeviceXml, UntaggedRegistersInTagNameEditors) {
     TestTagDatabase tags("editor " + std::to_string(editor) + "\ntag (Global) Speed INT %R1\n");
     TempDir dir;
     RemoteDeviceData file;
-    file.m_pTagDatabase = tags.handle;
+    file.m_pTagDatabase = tags.ref();
     ASSERT_TRUE(ImportRemoteDeviceXmlFile(file, FileWith(dir, xml).c_str()).loaded);
     EXPECT_EQ(View(file.m_groups[0]).blocks, expected) << editor;
 
     PushGroupSet server;
-    ReadRemoteDeviceResponse(AnswerWith(xml), server, nullptr, tags.handle);
+    ReadRemoteDeviceResponse(AnswerWith(xml), server, nullptr, tags.ref());
     EXPECT_EQ(View(server[0]).blocks, expected) << editor;
   }
 }

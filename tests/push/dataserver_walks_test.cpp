@@ -21,7 +21,9 @@ void Entry(ArchiveBytes& b, uint32_t token, uint32_t width, const std::string& l
 }
 
 std::vector<uint8_t> Usage(const CDataServerConfig& config, void* tagDatabase = nullptr) {
-  return StoreWith([&](CArchive& ar) { DataServerCollectUsage(config, ar, nullptr, tagDatabase); });
+  return StoreWith([&](CArchive& ar) {
+    DataServerCollectUsage(config, ar, nullptr, TagDatabaseRef{tagDatabase});
+  });
 }
 
 void FiveFixedEntries(ArchiveBytes& b, uint32_t pushStatus = 0) {
@@ -205,7 +207,7 @@ TEST(DataServerChangeToTag, ClientIdBrokerAddressesAndWalkedRegisters) {
   config->m_publishTopics[0].m_nEntryCount = 1;
   config->m_publishTopics[0].m_entries[0].m_strRegister = "#R3.16#";
 
-  DataServerChangeToTag(*config, nullptr, tags.handle);
+  DataServerChangeToTag(*config, nullptr, tags.ref());
   EXPECT_EQ(config->m_strClientId, "@Speed@");
   EXPECT_EQ(config->m_strMqttStatusRegister, "@Level@");
   EXPECT_EQ(config->m_strPushTriggerRegister, "#R3.48#");

@@ -106,7 +106,8 @@ struct PushHarness {
         tagDatabase(tagDatabase) {}
 
   std::vector<uint8_t> Compile(CDataServerConfig& config) const {
-    CompileContext context{*storage, nullptr, nullptr, tagDatabase, firmware, 0, nullptr};
+    CompileContext context{*storage, nullptr, nullptr, TagDatabaseRef{tagDatabase},
+                           firmware, 0,       nullptr};
     std::vector<uint8_t> block{1, 2, 3};  // replaced, not appended to
     size_t length = CompilePushData(context, config, block);
     EXPECT_EQ(length, block.size());
@@ -114,7 +115,7 @@ struct PushHarness {
   }
   // The pool as the decompile driver builds it: the bytes from 156 to the end.
   void Decompile(CDataServerConfig& config, const std::vector<uint8_t>& block) const {
-    DecompileContext context{*storage, nullptr, tagDatabase, firmware, nullptr};
+    DecompileContext context{*storage, nullptr, TagDatabaseRef{tagDatabase}, firmware, nullptr};
     const size_t poolSize = block.size() > 156 ? block.size() - 156 : 0;
     CStringPool pool(block.size() > 156 ? block.data() + 156 : nullptr, poolSize);
     DecompilePushData(context, config, block.data(), block.size(), pool);

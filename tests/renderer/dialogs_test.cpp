@@ -190,7 +190,8 @@ std::map<unsigned, std::function<void()>> Openers() {
          m.m_strDisconnectTimeoutReg = "@ResumeAfter@";
          TestTagDatabase tags{kGsmDialogTags};
          void* io = HwLayoutCreateIoConfiguration(0, 0);
-         RunGsmEdit(storage.m_Modem, reinterpret_cast<void*>(0x253), tags.handle, io);
+         RunGsmEdit(storage.m_Modem, ModelRef{reinterpret_cast<void*>(0x253)}, tags.ref(),
+                    IoConfigurationRef{io});
          HwLayoutDestroyIoConfiguration(io);
        }},
   };

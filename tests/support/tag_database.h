@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "core/host_refs.h"
 #include "platform/framework/codepage.h"
 #include "platform/symbolstore/symbolstore.h"
 
@@ -17,6 +18,8 @@ class TestTagDatabase {
   ~TestTagDatabase() { DestroySymbolStoreRef(handle); }
   TestTagDatabase(const TestTagDatabase&) = delete;
   TestTagDatabase& operator=(const TestTagDatabase&) = delete;
+  // The database as the plug-in's functions take it.
+  TagDatabaseRef ref() const { return TagDatabaseRef{handle}; }
   void* handle;
 };
 
