@@ -58,15 +58,50 @@ void Enable(CWnd& dialog, std::initializer_list<int> ids, bool enable) {
   }
 }
 
+// The selectors' data filters: the one cleared bit of the top byte names the register width the
+// field takes; the bits of texts and constants stay set, so it takes neither.
+constexpr uint32_t kBitRegisters = 0xFE000000;
+constexpr uint32_t kByteRegisters = 0xFD000000;
+constexpr uint32_t k16BitRegisters = 0xFB000000;
+
+// Whether the field may stay empty (no register).
+enum SelectorEntry : int { kRequired = 0, kMayStayEmpty = 1 };
+
+// What the dialog gives every selector besides its field: the selector library records these
+// values and gives them no meaning, and a text length of 0 lets the field take no text.
+struct SelectorSetup {
+  int first;
+  int second;
+  int fifth;
+  unsigned textLength;
+};
+constexpr SelectorSetup kSelectorSetup{0, 0, 0, 0};
+
+// The validation every dialog asks of a selector: the library records these arguments and
+// checks the entry by the width and data filter it was set up with.
+struct SelectorValidation {
+  uint16_t a;
+  uint32_t b;
+  int c;
+  int d;
+  void* e;
+  void* f;
+  int g;
+};
+constexpr SelectorValidation kSelectorValidation{0xFFFF, 0, 0, 1, nullptr, nullptr, 1};
+
 void InitialiseSelector(void* selector, CWnd* dialog, ModelRef model, TagDatabaseRef tagDatabase,
-                        const CString& reference, int widthBits, int flag, int placeholder,
-                        uint32_t dataFilter) {
-  RegisterSelectorInitialise(selector, dialog, model.get(), tagDatabase.get(), 0, 0, widthBits,
-                             flag, 0, AnsiToUtf16(reference.view()), placeholder, 0, dataFilter);
+                        const CString& reference, int widthBits, SelectorEntry entry,
+                        int placeholder, uint32_t dataFilter) {
+  const SelectorSetup& s = kSelectorSetup;
+  RegisterSelectorInitialise(selector, dialog, model.get(), tagDatabase.get(), s.first, s.second,
+                             widthBits, entry, s.fifth, AnsiToUtf16(reference.view()), placeholder,
+                             s.textLength, dataFilter);
 }
 
 bool ValidateSelector(void* selector) {
-  return RegisterSelectorValidateEX(selector, 0xFFFF, 0, 0, 1, nullptr, nullptr, 1) != 0;
+  const SelectorValidation& v = kSelectorValidation;
+  return RegisterSelectorValidateEX(selector, v.a, v.b, v.c, v.d, v.e, v.f, v.g) != 0;
 }
 
 CString SelectorReference(void* selector) {
@@ -131,16 +166,16 @@ bool CGsmConfigurationDlg::OnInitDialog() {
   m_strTriggerRef = m_Settings.m_strDisconnectTriggerReg;
   m_strTimeoutRef = m_Settings.m_strDisconnectTimeoutReg;
 
-  InitialiseSelector(m_providerSelector, this, m_pModel, m_pTagDatabase, m_strProviderRef, 8, 1,
-                     kProviderPlace, 0xFD000000);
+  InitialiseSelector(m_providerSelector, this, m_pModel, m_pTagDatabase, m_strProviderRef, 8,
+                     kMayStayEmpty, kProviderPlace, kByteRegisters);
   InitialiseSelector(m_networkStatusSelector, this, m_pModel, m_pTagDatabase, m_strNetworkStatusRef,
-                     16, 0, kNetworkStatusPlace, 0xFB000000);
+                     16, kRequired, kNetworkStatusPlace, k16BitRegisters);
   InitialiseSelector(m_signalStrengthSelector, this, m_pModel, m_pTagDatabase,
-                     m_strSignalStrengthRef, 16, 0, kSignalStrengthPlace, 0xFB000000);
-  InitialiseSelector(m_triggerSelector, this, m_pModel, m_pTagDatabase, m_strTriggerRef, 1, 1,
-                     kTriggerPlace, 0xFE000000);
-  InitialiseSelector(m_timeoutSelector, this, m_pModel, m_pTagDatabase, m_strTimeoutRef, 16, 1,
-                     kTimeoutPlace, 0xFB000000);
+                     m_strSignalStrengthRef, 16, kRequired, kSignalStrengthPlace, k16BitRegisters);
+  InitialiseSelector(m_triggerSelector, this, m_pModel, m_pTagDatabase, m_strTriggerRef, 1,
+                     kMayStayEmpty, kTriggerPlace, kBitRegisters);
+  InitialiseSelector(m_timeoutSelector, this, m_pModel, m_pTagDatabase, m_strTimeoutRef, 16,
+                     kMayStayEmpty, kTimeoutPlace, k16BitRegisters);
 
   CString title = LoadResString(kNetworkStatusTitle);
   title.Replace("%s", TelvaneApp().GetEditionNetworkName().c_str());
