@@ -312,9 +312,25 @@ int CmdChangeToTag(HostSession& host, const std::vector<std::string>& args) {
   return ok ? 0 : 1;
 }
 
+// One edit export per kind of configuration; each runs the plug-in's dialog on the storage.
+using EditRunner = int (*)(HostSession& host, void* storage);
+
 int RunGsmEdit(HostSession& host, void* storage) {
   return host.Get<telvane_api::EditWithText>(9)(storage, host.model(), host.tagDatabase(),
                                                 host.ioConfiguration(), u"");
+}
+
+const std::map<std::string, EditRunner>& EditKinds() {
+  static const std::map<std::string, EditRunner> kinds = {
+      {"gsm", RunGsmEdit},
+  };
+  return kinds;
+}
+
+std::string EditKindNames() {
+  std::string names;
+  for (const auto& [name, runner] : EditKinds()) names += (names.empty() ? "" : ", ") + name;
+  return names;
 }
 
 // Saves the project when the dialog was confirmed; the exit status.
@@ -329,7 +345,7 @@ int FinishEdit(HostSession& host, void* storage, const std::string& project, int
 }
 
 // Without a script the user answers the dialog in a window of the renderer.
-int EditInWindow(HostSession& host, const std::string& project) {
+int EditInWindow(HostSession& host, EditRunner runEdit, const std::string& project) {
 #ifdef TELVANE_HAS_RENDERER
   if (!qtui::DisplayAvailable())
     return Fail("edit: no display to show the dialog on; give --script FILE to run it headless");
@@ -337,7 +353,7 @@ int EditInWindow(HostSession& host, const std::string& project) {
   if (!storage) return 1;
   int rc = 0;
   if (qtui::Install()) {
-    const int result = RunGsmEdit(host, storage);
+    const int result = runEdit(host, storage);
     qtui::Uninstall();
     rc = FinishEdit(host, storage, project, result);
   } else {
@@ -347,15 +363,18 @@ int EditInWindow(HostSession& host, const std::string& project) {
   return rc;
 #else
   (void)host;
+  (void)runEdit;
   (void)project;
   return Fail("edit: this host is built without windows; give --script FILE to run it headless");
 #endif
 }
 
 int CmdEdit(HostSession& host, const std::vector<std::string>& args) {
-  if (args[0] != "gsm") return Fail("edit knows gsm only");
+  const auto kind = EditKinds().find(args[0]);
+  if (kind == EditKinds().end()) return Fail("edit knows " + EditKindNames() + " only");
+  const EditRunner runEdit = kind->second;
   const std::string& path = host.options().script;
-  if (path.empty()) return EditInWindow(host, args[1]);
+  if (path.empty()) return EditInWindow(host, runEdit, args[1]);
   std::vector<uint8_t> bytes;
   std::string error;
   if (!host.ReadInput(path, "script", bytes, error)) return Fail(error);
@@ -365,7 +384,7 @@ int CmdEdit(HostSession& host, const std::vector<std::string>& args) {
   void* storage = LoadProject(host, args[1]);
   if (!storage) return 1;
   int result = 0;
-  ScriptRun run = RunDialogScript(script, [&] { result = RunGsmEdit(host, storage); });
+  ScriptRun run = RunDialogScript(script, [&] { result = runEdit(host, storage); });
   for (const std::string& line : run.transcript) std::printf("%s\n", line.c_str());
   const int rc = run.passed ? FinishEdit(host, storage, args[1], result)
                             : Fail("the script failed: " + run.failure);
@@ -397,8 +416,9 @@ const std::map<std::string, Command>& Commands() {
         "versions are written in the current one).",
         2, CmdSave}},
       {"edit",
-       {"edit gsm PROJECT [--script FILE]",
-        "Runs the GSM edit of the plug-in and saves the project when the dialog was confirmed.\n"
+       {"edit KIND PROJECT [--script FILE]",
+        "Runs the plug-in's edit of one kind of configuration (gsm) and saves the project when\n"
+        "the dialog was confirmed.\n"
         "The dialog is shown as a window on the display (X or Wayland); with --script FILE it\n"
         "is played headless from a dialog script instead (see the README). Without a display\n"
         "and without a script, edit ends with exit status 2.",

@@ -370,7 +370,7 @@ TEST_F(HostProgram, HelpExitsZero) {
       {"usage --help", "Usage: telvane-host [OPTIONS] usage PROJECT"},
       {"rename --help", "Usage: telvane-host [OPTIONS] rename PROJECT OLD NEW"},
       {"change-to-tag --help", "Usage: telvane-host [OPTIONS] change-to-tag PROJECT"},
-      {"edit --help", "Usage: telvane-host [OPTIONS] edit gsm PROJECT [--script FILE]"},
+      {"edit --help", "Usage: telvane-host [OPTIONS] edit KIND PROJECT [--script FILE]"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.arguments);
