@@ -1,10 +1,10 @@
 #include "messages/cellular/gsm_config_dlg.h"
 
-#include <initializer_list>
-
 #include "core/app.h"
 #include "core/register_ref.h"
-#include "platform/framework/codepage.h"
+#include "messages/common/dialog_help.h"
+#include "messages/common/provider_controls.h"
+#include "messages/common/selector_helpers.h"
 #include "platform/widgetkit/widgetkit.h"
 #include "resources/dialog_resources.h"
 #include "resources/string_table.h"
@@ -13,11 +13,9 @@ namespace {
 
 enum : int {
   kEnableGsm = 6058,
-  kManualNetwork = 2044,
-  kProviderFromRegister = 6028,
-  kProviderLabel = 6084,
-  kProviderName = 6081,
-  kProviderPlace = 6082,
+  kManualNetwork = provider::kManualNetwork,
+  kProviderFromRegister = provider::kFromRegister,
+  kProviderName = provider::kName,
   kSignalStrengthPlace = 1455,
   kNetworkStatusGroup = 1835,
   kNetworkStatusPlace = 6075,
@@ -37,8 +35,6 @@ enum : int {
 };
 
 enum : unsigned {
-  kNameLabel = 1770,
-  kAddressLabel = 1771,
   kNetworkStatusTitle = 37675,
   kGsmDisablesGprs = 37687,
   kChooseTransmission = 37735,
@@ -47,66 +43,6 @@ enum : unsigned {
 constexpr uint32_t kHelpContext = 0x3001;
 constexpr int kIdleMinimum = 10;
 constexpr int kIdleMaximum = 240;
-
-bool Checked(const CWnd& dialog, int id) {
-  return dialog.IsDlgButtonChecked(id) == BST_CHECKED;
-}
-
-void Enable(CWnd& dialog, std::initializer_list<int> ids, bool enable) {
-  for (int id : ids) {
-    if (CWnd* control = dialog.GetDlgItem(id)) control->EnableWindow(enable);
-  }
-}
-
-// The selectors' data filters: the one cleared bit of the top byte names the register width the
-// field takes; the bits of texts and constants stay set, so it takes neither.
-constexpr uint32_t kBitRegisters = 0xFE000000;
-constexpr uint32_t kByteRegisters = 0xFD000000;
-constexpr uint32_t k16BitRegisters = 0xFB000000;
-
-// Whether the field may stay empty (no register).
-enum SelectorEntry : int { kRequired = 0, kMayStayEmpty = 1 };
-
-// What the dialog gives every selector besides its field: the selector library records these
-// values and gives them no meaning, and a text length of 0 lets the field take no text.
-struct SelectorSetup {
-  int first;
-  int second;
-  int fifth;
-  unsigned textLength;
-};
-constexpr SelectorSetup kSelectorSetup{0, 0, 0, 0};
-
-// The validation every dialog asks of a selector: the library records these arguments and
-// checks the entry by the width and data filter it was set up with.
-struct SelectorValidation {
-  uint16_t a;
-  uint32_t b;
-  int c;
-  int d;
-  void* e;
-  void* f;
-  int g;
-};
-constexpr SelectorValidation kSelectorValidation{0xFFFF, 0, 0, 1, nullptr, nullptr, 1};
-
-void InitialiseSelector(void* selector, CWnd* dialog, ModelRef model, TagDatabaseRef tagDatabase,
-                        const CString& reference, int widthBits, SelectorEntry entry,
-                        int placeholder, uint32_t dataFilter) {
-  const SelectorSetup& s = kSelectorSetup;
-  RegisterSelectorInitialise(selector, dialog, model.get(), tagDatabase.get(), s.first, s.second,
-                             widthBits, entry, s.fifth, AnsiToUtf16(reference.view()), placeholder,
-                             s.textLength, dataFilter);
-}
-
-bool ValidateSelector(void* selector) {
-  const SelectorValidation& v = kSelectorValidation;
-  return RegisterSelectorValidateEX(selector, v.a, v.b, v.c, v.d, v.e, v.f, v.g) != 0;
-}
-
-CString SelectorReference(void* selector) {
-  return CString(Utf16ToAnsi(RegisterSelectorGetReference(selector)));
-}
 
 }  // namespace
 
@@ -157,17 +93,15 @@ void CGsmConfigurationDlg::DoDataExchange(CDataExchange* dx) {
 
 bool CGsmConfigurationDlg::OnInitDialog() {
   m_strProviderRef = m_Settings.m_strProvider;
-  if (!m_Settings.m_bProviderFromRegister) {
-    m_strProviderName =
-        IsDollarToken(m_Settings.m_strProvider) ? InnerText(m_Settings.m_strProvider) : CString();
-  }
+  if (!m_Settings.m_bProviderFromRegister)
+    m_strProviderName = ProviderTypedName(0, m_Settings.m_strProvider);
   m_strNetworkStatusRef = m_Settings.m_strNetworkStatusReg;
   m_strSignalStrengthRef = m_Settings.m_strSignalStrengthReg;
   m_strTriggerRef = m_Settings.m_strDisconnectTriggerReg;
   m_strTimeoutRef = m_Settings.m_strDisconnectTimeoutReg;
 
   InitialiseSelector(m_providerSelector, this, m_pModel, m_pTagDatabase, m_strProviderRef, 8,
-                     kMayStayEmpty, kProviderPlace, kByteRegisters);
+                     kMayStayEmpty, provider::kPlace, kByteRegisters);
   InitialiseSelector(m_networkStatusSelector, this, m_pModel, m_pTagDatabase, m_strNetworkStatusRef,
                      16, kRequired, kNetworkStatusPlace, k16BitRegisters);
   InitialiseSelector(m_signalStrengthSelector, this, m_pModel, m_pTagDatabase,
@@ -206,18 +140,11 @@ bool CGsmConfigurationDlg::OnInitDialog() {
 }
 
 void CGsmConfigurationDlg::OnProviderFromRegister() {
-  const bool fromRegister = m_btnProviderFromRegister.GetCheck() == BST_CHECKED;
-  SetDlgItemText(kProviderLabel, LoadResString(fromRegister ? kAddressLabel : kNameLabel));
-  RegisterSelectorShow(m_providerSelector, fromRegister ? 1 : 0);
-  if (CWnd* name = GetDlgItem(kProviderName)) name->ShowWindow(fromRegister ? SW_HIDE : SW_SHOW);
+  ShowProviderSource(*this, m_providerSelector);
 }
 
 void CGsmConfigurationDlg::OnManualNetworkSelection() {
-  OnProviderFromRegister();
-  const bool manual = m_btnManualNetwork.GetCheck() == BST_CHECKED;
-  Enable(*this, {kProviderLabel, kProviderName}, manual);
-  m_btnProviderFromRegister.EnableWindow(manual);
-  RegisterSelectorEnable(m_providerSelector, manual ? 1 : 0);
+  EnableProviderControls(*this, m_providerSelector);
 }
 
 void CGsmConfigurationDlg::OnDisconnectMode() {
@@ -228,8 +155,8 @@ void CGsmConfigurationDlg::OnDisconnectMode() {
   m_Settings.m_bDisconnectOnTrigger = trigger ? 1 : 0;
   Enable(*this, {kIdleLabel, kIdleTimeout, kIdleRange}, idle);
   Enable(*this, {kTriggerLabel, kTimeoutLabel, kTriggerIcon, kTimeoutIcon}, trigger);
-  RegisterSelectorEnable(m_triggerSelector, trigger ? 1 : 0);
-  RegisterSelectorEnable(m_timeoutSelector, trigger ? 1 : 0);
+  EnableSelector(m_triggerSelector, trigger);
+  EnableSelector(m_timeoutSelector, trigger);
   Enable(*this, {kNote}, !idle);
 }
 
@@ -257,21 +184,9 @@ void CGsmConfigurationDlg::OnOK() {
     m_strNetworkStatusRef = SelectorReference(m_networkStatusSelector);
   }
 
-  const bool manual = m_btnManualNetwork.GetCheck() == BST_CHECKED;
-  m_Settings.m_bManualNetwork = manual ? 1 : 0;
-  if (manual) {
-    const bool fromRegister = m_btnProviderFromRegister.GetCheck() == BST_CHECKED;
-    m_Settings.m_bProviderFromRegister = fromRegister ? 1 : 0;
-    if (fromRegister) {
-      if (!ValidateSelector(m_providerSelector)) return;
-      m_strProviderRef = SelectorReference(m_providerSelector);
-    } else {
-      FormatDollarToken(m_strProviderRef, m_strProviderName);
-    }
-  } else {
-    m_Settings.m_bProviderFromRegister = 0;
-    InitRegisterRef(m_strProviderRef);
-  }
+  if (!ReadProvider(*this, m_providerSelector, m_strProviderName, m_Settings.m_bManualNetwork,
+                    m_Settings.m_bProviderFromRegister, m_strProviderRef))
+    return;
 
   m_Settings.m_bDisconnectOnIdle = 0;
   m_Settings.m_bDisconnectOnTrigger = 0;
@@ -303,21 +218,12 @@ void CGsmConfigurationDlg::OnOK() {
 }
 
 bool CGsmConfigurationDlg::PreTranslateMessage(MSG* msg) {
-  // F1 asks for help once: the key is taken here, so it does not come back as WM_HELP.
-  if (msg->message == WM_KEYDOWN && msg->wParam == VK_F1) {
-    ShowHelp();
-    return true;
-  }
-  return CDialog::PreTranslateMessage(msg);
+  return TakeHelpKey(msg, kHelpContext) || CDialog::PreTranslateMessage(msg);
 }
 
 bool CGsmConfigurationDlg::OnHelpInfo(HELPINFO* /*info*/) {
-  ShowHelp();
+  ShowContextHelp(kHelpContext);
   return true;
-}
-
-void CGsmConfigurationDlg::ShowHelp() {
-  TelvaneApp().WinHelp(kHelpContext, HELP_CONTEXT);
 }
 
 int RunGsmEdit(ModemSettings& modem, ModelRef model, TagDatabaseRef tagDatabase,

@@ -32,7 +32,6 @@ class CGsmConfigurationDlg : public CDialog, public CListColumns {
   void OnEnableTransmission();
   void OnDisconnectMode();
   bool OnHelpInfo(HELPINFO* info);
-  void ShowHelp();
 
   void* m_providerSelector;
   void* m_networkStatusSelector;

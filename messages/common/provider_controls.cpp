@@ -1,0 +1,51 @@
+#include "messages/common/provider_controls.h"
+
+#include "core/register_ref.h"
+#include "messages/common/selector_helpers.h"
+#include "resources/string_table.h"
+
+namespace {
+
+enum : unsigned {
+  kNameLabel = 1770,
+  kAddressLabel = 1771,
+};
+
+}  // namespace
+
+CString ProviderTypedName(int32_t fromRegister, const CString& provider) {
+  if (fromRegister) return CString();
+  return IsDollarToken(provider) ? InnerText(provider) : CString();
+}
+
+void ShowProviderSource(CWnd& dialog, void* selector) {
+  const bool fromRegister = Checked(dialog, provider::kFromRegister);
+  dialog.SetDlgItemText(provider::kLabel, LoadResString(fromRegister ? kAddressLabel : kNameLabel));
+  ShowSelector(selector, fromRegister);
+  Show(dialog, {provider::kName}, !fromRegister);
+}
+
+void EnableProviderControls(CWnd& dialog, void* selector) {
+  ShowProviderSource(dialog, selector);
+  const bool manual = Checked(dialog, provider::kManualNetwork);
+  Enable(dialog, {provider::kLabel, provider::kName, provider::kFromRegister}, manual);
+  EnableSelector(selector, manual);
+}
+
+bool ReadProvider(CWnd& dialog, void* selector, const CString& typedName, int32_t& manual,
+                  int32_t& fromRegister, CString& reference) {
+  manual = Checked(dialog, provider::kManualNetwork) ? 1 : 0;
+  if (!manual) {
+    fromRegister = 0;
+    InitRegisterRef(reference);
+    return true;
+  }
+  fromRegister = Checked(dialog, provider::kFromRegister) ? 1 : 0;
+  if (!fromRegister) {
+    FormatDollarToken(reference, typedName);
+    return true;
+  }
+  if (!ValidateSelector(selector)) return false;
+  reference = SelectorReference(selector);
+  return true;
+}

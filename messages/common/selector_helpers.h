@@ -1,0 +1,39 @@
+#pragma once
+
+#include <cstdint>
+#include <initializer_list>
+
+#include "core/host_refs.h"
+#include "platform/framework/cstring.h"
+#include "platform/ui/wnd.h"
+
+// What the message dialogs do with their register selectors and controls, written once.
+
+// The selectors' data filters: the one cleared bit of the top byte names the register width the
+// field takes; the bits of texts and constants stay set, so it takes neither.
+inline constexpr uint32_t kBitRegisters = 0xFE000000;
+inline constexpr uint32_t kByteRegisters = 0xFD000000;
+inline constexpr uint32_t k16BitRegisters = 0xFB000000;
+inline constexpr uint32_t k32BitRegisters = 0xF7000000;
+
+// Whether the field may stay empty (no register).
+enum SelectorEntry : int { kRequired = 0, kMayStayEmpty = 1 };
+
+// Sets the selector up in the dialog over its placeholder control, showing the reference.
+void InitialiseSelector(void* selector, CWnd* dialog, ModelRef model, TagDatabaseRef tagDatabase,
+                        const CString& reference, int widthBits, SelectorEntry entry,
+                        int placeholder, uint32_t dataFilter);
+// The validation the dialogs ask of a selector on OK; false when the selector refused the entry
+// (it has told the user itself).
+bool ValidateSelector(void* selector);
+// The selector's entry as a register reference.
+CString SelectorReference(void* selector);
+void EnableSelector(void* selector, bool enable);
+void ShowSelector(void* selector, bool show);
+
+// Whether the check box or radio button is checked.
+bool Checked(const CWnd& dialog, int id);
+// Enables or disables the dialog's controls of these ids; ids the dialog lacks are passed over.
+void Enable(CWnd& dialog, std::initializer_list<int> ids, bool enable);
+// Shows or hides them the same way.
+void Show(CWnd& dialog, std::initializer_list<int> ids, bool show);
