@@ -22,6 +22,8 @@
 #include <vector>
 
 #include "messages/cellular/gsm_config_dlg.h"
+#include "messages/cellular/modem_init_dlg.h"
+#include "messages/cellular/sms_com_port_dlg.h"
 #include "platform/framework/profile.h"
 #include "platform/hwlayout/hwlayout.h"
 #include "platform/ui/qt/qt_text.h"
@@ -193,6 +195,24 @@ std::map<unsigned, std::function<void()>> Openers() {
          RunGsmEdit(storage.m_Modem, ModelRef{reinterpret_cast<void*>(0x253)}, tags.ref(),
                     IoConfigurationRef{io});
          HwLayoutDestroyIoConfiguration(io);
+       }},
+      {511u,
+       [] {
+         ModemInitRecord record;
+         record.m_nInitType = 3;
+         record.m_strInitStatusReg = "@SmsStatus@";
+         record.m_strScript = "AT+CPIN?\r\nAT+CREG=1\r\nAT+CMGF=1";
+         InitTypeChange change;
+         TestTagDatabase tags{"tag (Global) SmsStatus INT %R200 10\n"};
+         RunModemInitEdit(record, change, ModelRef{reinterpret_cast<void*>(0x253)}, tags.ref());
+       }},
+      {517u,
+       [] {
+         SerialPortRecord record;
+         record.m_nBaudRate = 8;
+         record.m_nMode = 1;
+         const ComPortChoices choices{{"MJ1", "MJ2"}, 5};
+         RunSmsComPortEdit(record, choices, OpenerInitType{}, nullptr);
        }},
   };
 }
