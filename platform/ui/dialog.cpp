@@ -16,7 +16,7 @@ bool IsBlank(char c) {
 }
 
 // An optional sign and decimal digits, blanks around them allowed, within the int range.
-bool ParseInt(const CString& text, int& value) {
+bool ParseNumber(const CString& text, int& value) {
   std::string_view s = text.view();
   while (!s.empty() && IsBlank(s.front())) s.remove_prefix(1);
   while (!s.empty() && IsBlank(s.back())) s.remove_suffix(1);
@@ -38,12 +38,32 @@ bool ParseInt(const CString& text, int& value) {
   return true;
 }
 
+// Decimal digits only, blanks around them allowed, within the unsigned range.
+bool ParseNumber(const CString& text, unsigned& value) {
+  std::string_view s = text.view();
+  while (!s.empty() && IsBlank(s.front())) s.remove_prefix(1);
+  while (!s.empty() && IsBlank(s.back())) s.remove_suffix(1);
+  if (s.empty()) return false;
+  unsigned long long v = 0;
+  for (char c : s) {
+    if (c < '0' || c > '9') return false;
+    v = v * 10 + static_cast<unsigned>(c - '0');
+    if (v > std::numeric_limits<unsigned>::max()) return false;
+  }
+  value = static_cast<unsigned>(v);
+  return true;
+}
+
 void Prompt(unsigned id, const CString& text) {
   ShowMessageBox(MessageBoxRequest{text, CString(), MB_OK | MB_ICONWARNING, 0, id, nullptr});
 }
 
 CString Decimal(int value) {
   return CString(FormatC("%d", value));
+}
+
+CString Decimal(unsigned value) {
+  return CString(FormatC("%u", value));
 }
 
 // The radio buttons of the group that starts at the first one.
@@ -61,6 +81,32 @@ std::vector<WindowObject*> RadioGroup(WindowObject* first) {
     if (inside && sibling->kind == ControlKind::RadioButton) group.push_back(sibling.get());
   }
   return group;
+}
+
+// An edit's number: shown in decimal, read back with the type's prompt when it is no number.
+template <typename T>
+void ExchangeNumber(CDataExchange* dx, int id, T& value, unsigned prompt) {
+  CWnd* control = dx->PrepareEditCtrl(id);
+  if (!control) return;
+  if (!dx->m_bSaveAndValidate) {
+    control->SetWindowText(Decimal(value));
+    return;
+  }
+  T read = 0;
+  if (!ParseNumber(control->GetWindowText(), read)) {
+    Prompt(prompt, FrameworkPrompt(prompt));
+    dx->Fail();
+  }
+  value = read;
+}
+
+// A value outside the range is told with the integer prompt.
+template <typename T>
+void CheckRange(CDataExchange* dx, T value, T minimum, T maximum) {
+  if (!dx->m_bSaveAndValidate || (value >= minimum && value <= maximum)) return;
+  Prompt(kPromptParseIntRange,
+         FormatPrompt(FrameworkPrompt(kPromptParseIntRange), Decimal(minimum), Decimal(maximum)));
+  dx->Fail();
 }
 
 // Windows of the dialog and of child dialogs (pages) are destroyed with the dialog and restored
@@ -94,6 +140,8 @@ CString FrameworkPrompt(unsigned id) {
       return "Please enter an integer between %1 and %2.";
     case kPromptMaxChars:
       return "Please enter at most %1 characters.";
+    case kPromptParseUInt:
+      return "Please enter a positive integer.";
     default:
       return CString();
   }
@@ -141,18 +189,7 @@ void CDataExchange::Fail() {
 }
 
 void DDX_Text(CDataExchange* dx, int id, int& value) {
-  CWnd* control = dx->PrepareEditCtrl(id);
-  if (!control) return;
-  if (!dx->m_bSaveAndValidate) {
-    control->SetWindowText(Decimal(value));
-    return;
-  }
-  int read = 0;
-  if (!ParseInt(control->GetWindowText(), read)) {
-    Prompt(kPromptParseInt, FrameworkPrompt(kPromptParseInt));
-    dx->Fail();
-  }
-  value = read;
+  ExchangeNumber(dx, id, value, kPromptParseInt);
 }
 
 void DDX_Text(CDataExchange* dx, int id, CString& value) {
@@ -166,10 +203,15 @@ void DDX_Text(CDataExchange* dx, int id, CString& value) {
 }
 
 void DDV_MinMaxInt(CDataExchange* dx, int value, int minimum, int maximum) {
-  if (!dx->m_bSaveAndValidate || (value >= minimum && value <= maximum)) return;
-  Prompt(kPromptParseIntRange,
-         FormatPrompt(FrameworkPrompt(kPromptParseIntRange), Decimal(minimum), Decimal(maximum)));
-  dx->Fail();
+  CheckRange(dx, value, minimum, maximum);
+}
+
+void DDX_Text(CDataExchange* dx, int id, unsigned& value) {
+  ExchangeNumber(dx, id, value, kPromptParseUInt);
+}
+
+void DDV_MinMaxUInt(CDataExchange* dx, unsigned value, unsigned minimum, unsigned maximum) {
+  CheckRange(dx, value, minimum, maximum);
 }
 
 void DDV_MaxChars(CDataExchange* dx, const CString& value, int maximum) {

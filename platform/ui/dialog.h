@@ -16,6 +16,7 @@ enum : unsigned {
   kPromptParseInt = 61712,       // "Please enter an integer."
   kPromptParseIntRange = 61714,  // "Please enter an integer between %1 and %2."
   kPromptMaxChars = 61716,       // "Please enter at most %1 characters."
+  kPromptParseUInt = 61719,      // "Please enter a positive integer."
 };
 UI_API CString FrameworkPrompt(unsigned id);
 // A text with %1 and %2 filled in.
@@ -50,6 +51,10 @@ class UI_API CDataExchange {
 UI_API void DDX_Text(CDataExchange* dx, int id, int& value);
 UI_API void DDX_Text(CDataExchange* dx, int id, CString& value);
 UI_API void DDV_MinMaxInt(CDataExchange* dx, int value, int minimum, int maximum);
+// Unsigned values: decimal digits only, blanks around them allowed, up to 4294967295; the range
+// is told with the integer prompt.
+UI_API void DDX_Text(CDataExchange* dx, int id, unsigned& value);
+UI_API void DDV_MinMaxUInt(CDataExchange* dx, unsigned value, unsigned minimum, unsigned maximum);
 // Saving: at most maximum characters; loading: the control takes no more.
 UI_API void DDV_MaxChars(CDataExchange* dx, const CString& value, int maximum);
 UI_API void DDX_Check(CDataExchange* dx, int id, int& value);

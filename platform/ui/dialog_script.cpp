@@ -219,10 +219,11 @@ class Reader {
       for (size_t i = 2; ok && !IsText(2) && i < n; ++i) ok = Number(i, 0, 1 << 24).has_value();
       return ok || Bad(why, "select ID N... | select ID \"text\"");
     }
+    if (verb == "dblclick" && n == 3 && ControlId(1) && IsText(2)) return true;
     if (verb == "dblclick" || verb == "spin") {
       const int64_t min = verb == "spin" ? -(int64_t{1} << 31) : 0;
       return (n == 3 && ControlId(1) && Number(2, min, (int64_t{1} << 31) - 1)) ||
-             Bad(why, verb + " ID N");
+             Bad(why, verb == "spin" ? "spin ID N" : "dblclick ID N | dblclick ID \"A/B\"");
     }
     if (verb == "key") {
       unsigned key = 0, modifiers = 0;
@@ -630,7 +631,8 @@ class Player : public ModalDriver {
           error = ui::SelectItem(*c, Int(s.words[1]));
         }
       } else if (v == "dblclick") {
-        error = ui::DoubleClickRow(*c, Int(s.words[1]));
+        error = s.quoted[1] ? ui::DoubleClickTreePath(*c, SplitPath(s.words[1]))
+                            : ui::DoubleClickRow(*c, Int(s.words[1]));
       } else if (v == "spin") {
         error = ui::SpinTo(*c, Int(s.words[1]));
       }

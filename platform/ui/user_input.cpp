@@ -250,12 +250,15 @@ std::string DoubleClickRow(CWnd& list, int row) {
   return {};
 }
 
-std::string SelectTreePath(CWnd& tree, const std::vector<CString>& path) {
+namespace {
+
+// The tree item reached through the item texts from the top, or why there is none.
+std::string FindTreePath(CWnd& tree, const std::vector<CString>& path, HTREEITEM& found) {
   if (std::string why = Reach(tree); !why.empty()) return why;
   WindowObject& w = *tree.m_hWnd;
   if (w.kind != ControlKind::TreeView) return WrongKind(w, "select an item of");
   const std::vector<std::unique_ptr<TreeItem>>* level = &w.treeRoots;
-  TreeItem* found = nullptr;
+  found = nullptr;
   for (const CString& text : path) {
     auto it = std::find_if(level->begin(), level->end(),
                            [&](const auto& item) { return item->text == text; });
@@ -264,7 +267,32 @@ std::string SelectTreePath(CWnd& tree, const std::vector<CString>& path) {
     level = &found->children;
   }
   if (!found) return "an empty tree path";
+  return {};
+}
+
+}  // namespace
+
+std::string SelectTreePath(CWnd& tree, const std::vector<CString>& path) {
+  HTREEITEM found = nullptr;
+  if (std::string why = FindTreePath(tree, path, found); !why.empty()) return why;
   return SelectTreeItem(tree, found);
+}
+
+std::string DoubleClickTreePath(CWnd& tree, const std::vector<CString>& path) {
+  HTREEITEM found = nullptr;
+  if (std::string why = FindTreePath(tree, path, found); !why.empty()) return why;
+  return DoubleClickTreeItem(tree, found);
+}
+
+std::string DoubleClickTreeItem(CWnd& tree, HTREEITEM item) {
+  // The first click chooses the item; the tree tells the second one without naming an item.
+  if (std::string why = SelectTreeItem(tree, item); !why.empty()) return why;
+  if (!IsLiveWindow(tree.m_hWnd)) return {};
+  NMHDR click;
+  click.code = NM_DBLCLK;
+  NotifyParent(*tree.m_hWnd, click);
+  Done();
+  return {};
 }
 
 std::string SelectTreeItem(CWnd& tree, HTREEITEM item) {

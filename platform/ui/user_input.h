@@ -38,6 +38,10 @@ UI_API std::string DoubleClickRow(CWnd& list, int row);
 UI_API std::string SelectTreePath(CWnd& tree, const std::vector<CString>& path);
 // One item of the tree, as a click on it chooses it.
 UI_API std::string SelectTreeItem(CWnd& tree, HTREEITEM item);
+// A double click on a tree item: the item chosen, then NM_DBLCLK (which names no item: the
+// handler asks for the selected one).
+UI_API std::string DoubleClickTreeItem(CWnd& tree, HTREEITEM item);
+UI_API std::string DoubleClickTreePath(CWnd& tree, const std::vector<CString>& path);
 UI_API std::string SpinTo(CWnd& spin, int position);
 UI_API std::string FocusControl(CWnd& control);
 // A key pressed while the focus is where it is (within the dialog).

@@ -25,6 +25,7 @@
 #include "platform/framework/ui_hooks.h"
 #include "platform/symbolstore/symbolstore.h"
 #include "platform/ui/dialog_script.h"
+#include "platform/ui/message_map.h"
 #include "platform/ui/property_sheet.h"
 #include "platform/widgetkit/widgetkit.h"
 #include "tests/renderer/renderer_fixture.h"
@@ -454,6 +455,17 @@ TEST(Renderer, TreesSpinsAddressesAndLinesReachTheirControls) {
   class Others : public CDialog {
    public:
     Others() : CDialog(ParseOne(kOthers)) {}
+    CString doubleClicked;
+    const MessageMap* GetMessageMap() const override {
+      static const MessageMap map = MessageMapOf<Others>(CDialog::GetMessageMap())
+                                        .OnNotify(NM_DBLCLK, 101, &Others::OnTreeDoubleClick)
+                                        .Build();
+      return &map;
+    }
+    void OnTreeDoubleClick(NMHDR*, LRESULT*) {
+      auto* tree = static_cast<CTreeCtrl*>(GetDlgItem(101));
+      doubleClicked += tree->GetItemText(tree->GetSelectedItem()) + ";";
+    }
     bool OnInitDialog() override {
       CDialog::OnInitDialog();
       auto* tree = static_cast<CTreeCtrl*>(GetDlgItem(101));
@@ -497,6 +509,15 @@ TEST(Renderer, TreesSpinsAddressesAndLinesReachTheirControls) {
     auto* control = static_cast<CTreeCtrl*>(d.GetDlgItem(101));
     ASSERT_NE(control->GetSelectedItem(), nullptr);
     EXPECT_EQ(control->GetItemText(control->GetSelectedItem()), "Valve");
+    // A double click as the user makes it: a click, then the second press.
+    QTreeWidgetItem* pump = tree->topLevelItem(0)->child(0);
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      tree->visualItemRect(pump).center());
+    EXPECT_EQ(static_cast<Others&>(d).doubleClicked, "");
+    QTest::mouseDClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier,
+                       tree->visualItemRect(pump).center());
+    EXPECT_EQ(control->GetItemText(control->GetSelectedItem()), "Pump");
+    EXPECT_EQ(static_cast<Others&>(d).doubleClicked, "Pump;") << "a double click tells its item";
 
     QWidget* spin = Widget(d, 103);
     auto* up = spin->findChildren<QToolButton*>().value(0);

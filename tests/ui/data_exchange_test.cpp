@@ -146,6 +146,60 @@ TEST(UiDataExchange, MaxCharsLimitsTypingAndRefusesLongerTexts) {
   set.DestroyWindow();
 }
 
+// An edit read as an unsigned number, with and without a range.
+class UnsignedDlg : public CDialog {
+ public:
+  UnsignedDlg() : CDialog(ParseOne(kForm)) {}
+  unsigned port = 1883;
+  unsigned seconds = 4000000000u;
+
+ protected:
+  void DoDataExchange(CDataExchange* dx) override {
+    DDX_Text(dx, 10, port);
+    DDV_MinMaxUInt(dx, port, 1, 65535);
+    DDX_Text(dx, 11, seconds);
+  }
+};
+
+TEST(UiDataExchange, UnsignedValuesTheirPromptAndRange) {
+  struct Case {
+    const char* port;
+    const char* seconds;
+    const char* prompt;  // the message line of the script, or none when OK closes
+    int focus;
+  };
+  const Case cases[] = {
+      {"1", " 4294967295 ", nullptr, 0},
+      {"65535", "0", nullptr, 0},
+      {"abc", "0", "message 61719 \"Please enter a positive integer.\" ok", 10},
+      {"-1", "0", "message 61719 \"Please enter a positive integer.\" ok", 10},
+      {"+5", "0", "message 61719 \"Please enter a positive integer.\" ok", 10},
+      {"", "0", "message 61719 \"Please enter a positive integer.\" ok", 10},
+      {"80", "4294967296", "message 61719 \"Please enter a positive integer.\" ok", 11},
+      {"80", "abc", "message 61719 \"Please enter a positive integer.\" ok", 11},
+      {"0", "0", "message 61714 \"Please enter an integer between 1 and 65535.\" ok", 10},
+      {"65536", "0", "message 61714 \"Please enter an integer between 1 and 65535.\" ok", 10},
+      {"70000", "0", "message 61714 \"Please enter an integer between 1 and 65535.\" ok", 10},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.port) + " / " + c.seconds);
+    UnsignedDlg dialog;
+    std::string steps = std::string(
+                            "dialog 100\n expect text 10 \"1883\"\n expect text 11 "
+                            "\"4000000000\"\n text 10 \"") +
+                        c.port + "\"\n text 11 \"" + c.seconds + "\"\n click 1\n";
+    if (c.prompt) {
+      steps +=
+          std::string(c.prompt) + "\n expect focus " + std::to_string(c.focus) + "\n click 2\n";
+    }
+    Play(steps + "end", [&] { EXPECT_EQ(dialog.DoModal(), c.prompt ? IDCANCEL : IDOK); });
+    if (!c.prompt) {
+      EXPECT_EQ(dialog.port, std::stoul(c.port));
+      EXPECT_EQ(dialog.seconds, std::stoul(c.seconds));
+    }
+  }
+}
+
 TEST(UiDataExchange, FormatPromptFillsBothPlaces) {
   EXPECT_EQ(FormatPrompt("from %1 to %2, %1 again, 100%", "a", "b"), "from a to b, a again, 100%");
   EXPECT_EQ(FormatPrompt(FrameworkPrompt(kPromptParseIntRange), "10", "240"),

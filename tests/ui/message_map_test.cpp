@@ -25,6 +25,7 @@ dialog 110 "Routes" 0 0 240 160
   listview 50 "" 10 70 120 50 report
   edit 60 "" 140 70 60 12
   edit 61 "" 140 90 60 40 multiline wantreturn
+  tree 70 "" 10 122 110 16
   button 1 "OK" 130 140 40 14 default
   button 2 "Cancel" 180 140 40 14
 end)";
@@ -70,6 +71,10 @@ class RoutesDlg : public BaseDlg {
     auto* list = static_cast<CListCtrl*>(GetDlgItem(50));
     list->InsertColumn(0, "Name");
     for (const char* row : {"r0", "r1", "r2"}) list->InsertItem(list->GetItemCount(), row);
+    auto* tree = static_cast<CTreeCtrl*>(GetDlgItem(70));
+    HTREEITEM top = tree->InsertItem("Top");
+    tree->InsertItem("Leaf", top);
+    tree->Expand(top, TVE_EXPAND);
     return true;
   }
   const MessageMap* GetMessageMap() const override {
@@ -82,6 +87,8 @@ class RoutesDlg : public BaseDlg {
                                       .OnNotify(NM_CLICK, 50, &D::OnListClick)
                                       .OnNotify(NM_DBLCLK, 50, &D::OnListDoubleClick)
                                       .OnNotify(LVN_KEYDOWN, 50, &D::OnListKey)
+                                      .OnNotify(TVN_SELCHANGED, 70, &D::OnTreeSelected)
+                                      .OnNotify(NM_DBLCLK, 70, &D::OnTreeDoubleClick)
                                       .OnHelpInfo(&D::OnHelpInfo)
                                       .OnMessage(WM_APP + 1, &D::OnPosted)
                                       .Build();
@@ -120,6 +127,16 @@ class RoutesDlg : public BaseDlg {
   void OnListKey(NMHDR* header, LRESULT*) {
     Log().push_back("list key " + std::to_string(static_cast<NMLVKEYDOWN*>(header)->wVKey));
   }
+  CString SelectedTreeText() const {
+    auto* tree = static_cast<CTreeCtrl*>(GetDlgItem(70));
+    HTREEITEM item = tree->GetSelectedItem();
+    return item ? tree->GetItemText(item) : CString("none");
+  }
+  void OnTreeSelected(NMHDR*, LRESULT*) { Log().push_back("tree " + SelectedTreeText().str()); }
+  void OnTreeDoubleClick(NMHDR* header, LRESULT*) {
+    Log().push_back("dblclick tree " + SelectedTreeText().str() +
+                    (header->hwndFrom == GetDlgItem(70)->m_hWnd ? " from 70" : ""));
+  }
   bool OnHelpInfo(HELPINFO* info) {
     Log().push_back("help " + std::to_string(info->iCtrlId));
     return true;
@@ -155,6 +172,23 @@ TEST(UiMessageMap, SelectionChangesAndListNotificationsReachTheirHandlers) {
             (Lines{"selchange 1", "click row 2", "click row 0", "dblclick row 0",
                    "key " + std::to_string(VK_DELETE), "list key " + std::to_string(VK_DELETE),
                    "cancel"}));
+}
+
+// A double click on a tree item chooses it first; the tree tells the click without an item.
+TEST(UiMessageMap, ADoubleClickOnATreeItemChoosesItAndTellsTheClick) {
+  EXPECT_EQ(Routes("dblclick 70 \"Top/Leaf\"\n dblclick 70 \"Top/Leaf\"\n dblclick 70 \"Top\"\n "
+                   "expect selected 70 \"Top\"\n click 2",
+                   IDCANCEL),
+            (Lines{"tree Leaf", "dblclick tree Leaf from 70", "dblclick tree Leaf from 70",
+                   "tree Top", "dblclick tree Top from 70", "cancel"}));
+  // A path the tree does not hold fails the script and clicks nothing.
+  Log().clear();
+  RoutesDlg dialog;
+  ScriptRun run =
+      RunDialogScript("dialog 110\n dblclick 70 \"Top/Other\"\nend", [&] { dialog.DoModal(); });
+  EXPECT_FALSE(run.passed);
+  EXPECT_NE(run.Report().find("no item \"Other\""), std::string::npos) << run.Report();
+  EXPECT_EQ(Log(), Lines{});
 }
 
 TEST(UiMessageMap, F1BecomesHelpForTheFocusedControlAndGoesUpToTheDialog) {

@@ -166,13 +166,26 @@ void InputMapper::RowDoubleClicked(const WindowObject* key, QTreeWidget& list,
   On(key, [row](WindowObject& w) { return ui::DoubleClickRow(*w.owner, row); });
 }
 
+namespace {
+
+// The action on the tree's item that the widget's item shows, while the tree still holds it.
+std::function<std::string(WindowObject&)> OnTreeItem(
+    QTreeWidgetItem* shown, std::string (*action)(CWnd& tree, HTREEITEM item)) {
+  TreeItem* item = TreeItemOf(shown);
+  return [item, action](WindowObject& w) {
+    if (!item || !TreeHolds(w.treeRoots, item)) return std::string("no such tree item");
+    return action(*w.owner, item);
+  };
+}
+
+}  // namespace
+
 void InputMapper::TreeItemChosen(const WindowObject* key, QTreeWidgetItem* current) {
-  TreeItem* item = TreeItemOf(current);
-  if (!item) return;
-  On(key, [item](WindowObject& w) {
-    if (!TreeHolds(w.treeRoots, item)) return std::string("no such tree item");
-    return ui::SelectTreeItem(*w.owner, item);
-  });
+  if (TreeItemOf(current)) On(key, OnTreeItem(current, ui::SelectTreeItem));
+}
+
+void InputMapper::TreeItemDoubleClicked(const WindowObject* key, QTreeWidgetItem* shown) {
+  if (TreeItemOf(shown)) On(key, OnTreeItem(shown, ui::DoubleClickTreeItem));
 }
 
 void InputMapper::TreeItemExpanded(const WindowObject* key, QTreeWidgetItem* shown, unsigned code) {

@@ -34,6 +34,7 @@ class InputMapper : public QObject {
   void RowClicked(const WindowObject* key, QTreeWidget& list);
   void RowDoubleClicked(const WindowObject* key, QTreeWidget& list, QTreeWidgetItem* item);
   void TreeItemChosen(const WindowObject* key, QTreeWidgetItem* item);
+  void TreeItemDoubleClicked(const WindowObject* key, QTreeWidgetItem* item);
   void TreeItemExpanded(const WindowObject* key, QTreeWidgetItem* item, unsigned code);
   void AddressEdited(const WindowObject* key, const QString& text);
   // The address typed reaches the control; leaving, a text that is no address gives way to the

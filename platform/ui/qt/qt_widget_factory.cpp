@@ -230,6 +230,9 @@ QWidget* WidgetFactory::CreateTree(WindowObject& w, QWidget* parent) const {
                    [input, key](QTreeWidgetItem* current, QTreeWidgetItem*) {
                      input->TreeItemChosen(key, current);
                    });
+  QObject::connect(
+      tree, &QTreeWidget::itemDoubleClicked, input,
+      [input, key](QTreeWidgetItem* item, int) { input->TreeItemDoubleClicked(key, item); });
   QObject::connect(tree, &QTreeWidget::itemExpanded, input, [input, key](QTreeWidgetItem* item) {
     input->TreeItemExpanded(key, item, TVE_EXPAND);
   });
