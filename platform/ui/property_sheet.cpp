@@ -101,8 +101,13 @@ bool CPropertySheet::OnInitDialog() {
   }
   m_nActive = -1;
   if (!m_pages.empty()) {
-    int start = std::min(static_cast<int>(m_nStartPage), GetPageCount() - 1);
-    EnterPage(start);
+    CPropertyPage* start =
+        m_pages[static_cast<size_t>(std::min(static_cast<int>(m_nStartPage), GetPageCount() - 1))];
+    if (m_bCreateAllPages) {
+      // A page made here may add others; they are made in their turn.
+      for (size_t i = 0; i < m_pages.size(); ++i) CreatePageWindow(m_pages[i], true);
+    }
+    EnterPage(GetPageIndex(start));
   }
   // The focus goes into the page, not onto the tabs.
   if (CPropertyPage* page = GetActivePage()) {
@@ -146,7 +151,11 @@ void CPropertySheet::InsertPage(int index, CPropertyPage* page) {
     ++m_nActive;
     m_tab.SetCurSel(m_nActive);
   }
-  if (m_nActive < 0) EnterPage(at);
+  if (m_nActive < 0 && m_nCreatingPages == 0) {
+    EnterPage(GetPageIndex(page));
+  } else if (m_bCreateAllPages) {
+    CreatePageWindow(page, true);
+  }
 }
 
 void CPropertySheet::RemovePage(CPropertyPage* page) {
@@ -195,13 +204,27 @@ bool CPropertySheet::LeavePage() {
   return !page || !IsLiveWindow(page->m_hWnd) || page->OnKillActive();
 }
 
+bool CPropertySheet::CreatePageWindow(CPropertyPage* page, bool hidden) {
+  if (IsLiveWindow(page->m_hWnd)) return true;
+  CWnd* focus = CWnd::GetFocus();
+  ++m_nCreatingPages;
+  const bool created = page->Create(this);
+  --m_nCreatingPages;
+  if (!created) return false;
+  page->MoveWindow(m_pageArea, false);
+  if (hidden) {
+    page->ShowWindow(SW_HIDE);
+    if (focus && IsLiveWindow(focus->m_hWnd)) focus->SetFocus();
+  }
+  return true;
+}
+
 bool CPropertySheet::EnterPage(int index) {
   CPropertyPage* page = GetPage(index);
-  if (!page) return false;
-  if (!IsLiveWindow(page->m_hWnd)) {
-    if (!page->Create(this)) return false;
-    page->MoveWindow(m_pageArea, false);
-  }
+  if (!page || !CreatePageWindow(page, false)) return false;
+  // Pages the new one added while it was made stand before it or after it.
+  index = GetPageIndex(page);
+  if (index < 0) return false;
   if (!page->OnSetActive()) {
     if (index != m_nActive) page->ShowWindow(SW_HIDE);
     m_tab.SetCurSel(m_nActive);

@@ -2,8 +2,9 @@
 
 // Property sheets and pages. A sheet is a modal dialog of its own with a tab control
 // (kSheetTabControlId), OK and Cancel; each page is a dialog template shown in the tab area. A
-// page's window is created the first time the page is activated and lives until the sheet closes
-// or the page is removed; leaving a page asks OnKillActive, which can refuse.
+// page's window is created the first time the page is activated (or, for a sheet that creates
+// its pages when it opens, at once and hidden) and lives until the sheet closes or the page is
+// removed; leaving a page asks OnKillActive, which can refuse.
 
 #include <vector>
 
@@ -60,6 +61,10 @@ class UI_API CPropertySheet : public CDialog {
   bool SetActivePage(int index);
   bool SetActivePage(CPropertyPage* page) { return SetActivePage(GetPageIndex(page)); }
   void SetTitle(const CString& caption);
+  // Every page's window and controls are made when the sheet opens, hidden until the page is
+  // shown, and a page added while it is open is made at once: so that one page may read
+  // another's controls. Off by default: a page is then made when it is first shown.
+  void SetCreatePagesWhenOpened(bool create = true) { m_bCreateAllPages = create; }
   CTabCtrl* GetTabControl() { return IsLiveWindow(m_tab.m_hWnd) ? &m_tab : nullptr; }
 
   // Shows the start page.
@@ -77,11 +82,16 @@ class UI_API CPropertySheet : public CDialog {
   void OnTabChange(NMHDR* header, LRESULT* result);
   bool LeavePage();
   bool EnterPage(int index);
+  // The page's window in the page area; a hidden one leaves the focus where it was.
+  bool CreatePageWindow(CPropertyPage* page, bool hidden);
   void ClosePageWindow(CPropertyPage* page);
 
   std::vector<CPropertyPage*> m_pages;
   int m_nActive = -1;
   unsigned m_nStartPage;
+  bool m_bCreateAllPages = false;
+  // Page windows being made: a page that a page adds meanwhile is not shown before it.
+  int m_nCreatingPages = 0;
   CString m_strCaption;
   CRect m_pageArea;  // pixels, in the sheet's client coordinates
   CTabCtrl m_tab;

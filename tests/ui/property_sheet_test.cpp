@@ -24,6 +24,7 @@ DialogTemplate PageTemplate(unsigned id, const char* caption) {
                   " button 20 \"Add\" 10 30 40 14\n"
                   " button 21 \"Insert\" 60 30 40 14\n"
                   " button 22 \"Remove\" 110 30 40 14\n"
+                  " button 23 \"Peek\" 10 50 40 14\n"
                   "end");
 }
 
@@ -36,10 +37,16 @@ class TestPage : public CPropertyPage {
   int number = 5;
   TestPage* toAdd = nullptr;
   TestPage* toRemove = nullptr;
+  TestPage* toInsertOnInit = nullptr;
+  // What the Peek button read of another page: whether its window is there and hidden, and the
+  // text of its edit.
+  bool peekedHidden = false;
+  CString peeked;
 
  protected:
   bool OnInitDialog() override {
     Log().push_back("init " + name());
+    if (toInsertOnInit) GetSheet()->InsertPage(0, toInsertOnInit);
     return CPropertyPage::OnInitDialog();
   }
   bool OnSetActive() override {
@@ -61,6 +68,7 @@ class TestPage : public CPropertyPage {
                                       .OnClicked(20, &TestPage::OnAdd)
                                       .OnClicked(21, &TestPage::OnInsert)
                                       .OnClicked(22, &TestPage::OnRemove)
+                                      .OnClicked(23, &TestPage::OnPeek)
                                       .Build();
     return &map;
   }
@@ -69,6 +77,11 @@ class TestPage : public CPropertyPage {
   void OnAdd() { GetSheet()->AddPage(toAdd); }
   void OnInsert() { GetSheet()->InsertPage(0, toAdd); }
   void OnRemove() { GetSheet()->RemovePage(toRemove); }
+  void OnPeek() {
+    TestPage* other = toRemove;
+    peekedHidden = IsLiveWindow(other->m_hWnd) && !other->IsWindowVisible();
+    if (CWnd* edit = other->GetDlgItem(10)) peeked = edit->GetWindowText();
+  }
 };
 
 struct Sheet {
@@ -220,6 +233,52 @@ TEST(UiPropertySheet, TheStartPageAndProgrammaticActivationFollowTheSameRules) {
        });
   EXPECT_TRUE(moved) << "before the sheet opens, the start page just changes";
   EXPECT_EQ(Log(), (Lines{"init Second", "set Second", "cancel Second"}));
+}
+
+TEST(UiPropertySheet, ASheetThatCreatesItsPagesWhenOpenedMakesThemHiddenAndAddedOnesAtOnce) {
+  Sheet s;
+  s.sheet.SetCreatePagesWhenOpened();
+  s.second.number = 4;
+  Log().clear();
+  intptr_t result = 0;
+  Play(R"(sheet "Pages"
+    expect page "First"
+    expect focus 10
+    click 23
+    click 20
+    expect page "First"
+    expect focus 20
+    page 2
+    expect text 10 "5"
+    click 1
+  end)",
+       [&] { result = s.sheet.DoModal(); });
+  EXPECT_EQ(result, IDOK);
+  // The second page's controls were there to read before it was ever shown.
+  EXPECT_TRUE(s.first.peekedHidden);
+  EXPECT_EQ(s.first.peeked, "4");
+  // The third page is made when it is added, not when it is first shown.
+  EXPECT_EQ(Log(), (Lines{"init First", "init Second", "set First", "init Third", "kill First",
+                          "set Third", "kill Third", "ok First", "ok Second", "ok Third"}));
+}
+
+TEST(UiPropertySheet, APageAddedWhileTheFirstPageIsMadeIsNotShownBeforeIt) {
+  for (bool createAll : {false, true}) {
+    SCOPED_TRACE(createAll ? "pages made when the sheet opens" : "pages made when shown");
+    Sheet s;
+    s.sheet.SetCreatePagesWhenOpened(createAll);
+    s.first.toInsertOnInit = &s.third;
+    EXPECT_EQ(s.Run(R"(expect items 12320 "Third" "First" "Second"
+      expect page 1
+      expect page "First"
+      expect focus 10
+      click 2)"),
+              IDCANCEL);
+    const Lines made = createAll ? Lines{"init First", "init Third", "init Second", "set First"}
+                                 : Lines{"init First", "set First"};
+    EXPECT_EQ(Lines(Log().begin(), Log().begin() + static_cast<long>(made.size())), made);
+    EXPECT_EQ(s.sheet.GetActivePage(), &s.first);
+  }
 }
 
 }  // namespace
