@@ -14,6 +14,7 @@
 #include "messages/cellular/gsm_config_dlg.h"
 #include "platform/framework/archive.h"
 #include "platform/framework/ui_hooks.h"
+#include "plugin/dataserver_edit.h"
 #include "plugin/download.h"
 #include "plugin/storage.h"
 #include "plugin/storage_archive.h"
@@ -243,14 +244,16 @@ TELVANE_EXPORT int TelvaneEditEmail(void* storage, void* model, void* /*tagDatab
   });
 }
 
-TELVANE_EXPORT int TelvaneEditDataServer(void* storage, void* model, void* /*tagDatabase*/,
-                                         void* /*ioConfiguration*/, CString /*text*/,
-                                         int64_t /*macAddress*/, const char16_t* /*unused*/,
-                                         int /*value*/) {
+TELVANE_EXPORT int TelvaneEditDataServer(void* storage, void* model, void* tagDatabase,
+                                         void* ioConfiguration, CString text, int64_t macAddress,
+                                         const char16_t* /*unused*/, int value) {
   if (!storage) return 0;
   return Guarded(0, [&] {
-    Refuse(ModelRef{model}, kCapMqtt, kNoMqtt);
-    return 0;
+    if (Refuse(ModelRef{model}, kCapMqtt, kNoMqtt)) return 0;
+    return RunDataServerEdit(*AsStorage(storage),
+                             DataServerEditInputs{ModelRef{model}, TagDatabaseRef{tagDatabase},
+                                                  IoConfigurationRef{ioConfiguration}, text,
+                                                  static_cast<uint64_t>(macAddress), value});
   });
 }
 

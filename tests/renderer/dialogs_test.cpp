@@ -15,18 +15,22 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStyle>
+#include <QTabBar>
+#include <QTest>
 #include <functional>
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "dataserver/config/dataserver_sheet.h"
 #include "messages/cellular/gsm_config_dlg.h"
 #include "messages/cellular/modem_init_dlg.h"
 #include "messages/cellular/sms_com_port_dlg.h"
 #include "platform/framework/profile.h"
 #include "platform/hwlayout/hwlayout.h"
 #include "platform/ui/qt/qt_text.h"
+#include "plugin/dataserver_edit.h"
 #include "plugin/storage.h"
 #include "resources/dialog_resources.h"
 #include "tests/dialogs/gsm_tags.h"
@@ -142,8 +146,9 @@ void CollectShown(const WindowObject& parent, QWidget& window, std::vector<Shown
   }
 }
 
-// The layout checks on the window as shown, then its screenshot.
-void CheckShown(CDialog& dialog, QWidget& window) {
+// The layout checks on the window as shown, then its screenshot, named by the dialog's id or
+// the given name.
+void CheckShown(CDialog& dialog, QWidget& window, const QString& name = QString()) {
   std::vector<ShownControl> shown;
   CollectShown(*dialog.m_hWnd, window, shown);
   const QRect area = window.rect();
@@ -162,16 +167,21 @@ void CheckShown(CDialog& dialog, QWidget& window) {
     for (size_t b = a + 1; b < shown.size(); ++b) {
       const ShownControl &x = shown[a], &y = shown[b];
       if (!x.rect.intersects(y.rect)) continue;
-      const bool framed = (x.window->kind == ControlKind::GroupBox && x.rect.contains(y.rect)) ||
-                          (y.window->kind == ControlKind::GroupBox && y.rect.contains(x.rect)) ||
-                          x.window->kind == ControlKind::Dialog ||
+      // A group box frames what it holds, a sheet's tab control the page shown in it.
+      auto frames = [](const ShownControl& outer, const ShownControl& inner) {
+        return (outer.window->kind == ControlKind::GroupBox ||
+                outer.window->kind == ControlKind::TabControl) &&
+               outer.rect.contains(inner.rect);
+      };
+      const bool framed = frames(x, y) || frames(y, x) || x.window->kind == ControlKind::Dialog ||
                           y.window->kind == ControlKind::Dialog;
       EXPECT_TRUE(framed) << "controls " << x.window->id << " and " << y.window->id << " overlap";
     }
   }
   QDir().mkpath(TELVANE_SCREENSHOT_DIR);
   const QString file =
-      QStringLiteral(TELVANE_SCREENSHOT_DIR "/dialog_%1.png").arg(dialog.GetTemplateId());
+      QStringLiteral(TELVANE_SCREENSHOT_DIR "/%1.png")
+          .arg(name.isEmpty() ? QStringLiteral("dialog_%1").arg(dialog.GetTemplateId()) : name);
   EXPECT_TRUE(window.grab().save(file)) << file.toStdString();
 }
 
@@ -217,11 +227,98 @@ std::map<unsigned, std::function<void()>> Openers() {
   };
 }
 
+// The pages of the data-server sheet, each shown in its sheet in the modes that show it.
+struct SheetPage {
+  unsigned id;
+  const char* title;
+  std::vector<int32_t> modes;
+};
+const std::vector<SheetPage>& DataServerSheetPages() {
+  static const std::vector<SheetPage> pages = {
+      {7100, "MQTT Profile", {DataServerModeMqtt, DataServerModePushData}},
+  };
+  return pages;
+}
+
+bool IsDataServerSheetPage(unsigned id) {
+  for (const SheetPage& page : DataServerSheetPages()) {
+    if (page.id == id) return true;
+  }
+  return false;
+}
+
+// A configuration with something on every page: Push Data and MQTT settings.
+void FillDataServerConfig(CDataServerConfig& c, int32_t mode) {
+  c.m_nMode = mode;
+  c.m_strNodeName = "$Line4$";
+  c.m_strMacText = "$00:E0:1A:2B:3C:4D$";
+  c.m_strPushStatusRegister = "#R3.1600#";
+  c.m_strPushTriggerRegister = "#R4.40#";
+  c.m_bPushAlarmStatus = 1;
+  c.m_bFileTransfer = 1;
+  c.m_nUpdateInterval = 2;
+  c.m_strFilePath = "/media/usb/history";
+  c.m_strServerIp = "$192.168.10.20$";
+  c.m_strServiceName = "$KDXDataService.asmx$";
+  c.m_nServerTimeout = 30;
+  c.m_nCommandTimeout = 60;
+  c.m_nGroupCount = 2;
+  c.m_strMqttStatusRegister = "#R3.1600#";
+  c.m_strMqttTriggerRegister = "#R4.48#";
+  c.m_strClientId = "$00:E0:1A:2B:3C:4D$";
+  c.m_strGroupId = "Plant";
+  c.m_strNodeId = "Line4";
+  c.m_strPrimaryHost = "Scada";
+  c.m_strNamespace = "spBv1.0";
+  c.m_strUuid = "uuid";
+}
+
+TEST(RenderedDialogs, TheDataServerSheetShowsEachOfItsPagesInBothModes) {
+  TempDir profiles;
+  SetAppProfilePath(profiles.File("Telvane.ini"));
+  for (const SheetPage& page : DataServerSheetPages()) {
+    for (int32_t mode : page.modes) {
+      SCOPED_TRACE("page " + std::to_string(page.id) + " in mode " + std::to_string(mode));
+      rendered::Queue queue;
+      queue.Then([&](CDialog& dialog, QWidget& window) {
+        auto& sheet = static_cast<CPropertySheet&>(dialog);
+        auto* tabs = qobject_cast<QTabBar*>(qtui::WidgetFor(sheet.GetTabControl()->m_hWnd));
+        ASSERT_NE(tabs, nullptr);
+        for (int i = 0; i < tabs->count(); ++i) {
+          if (tabs->tabText(i) == page.title)
+            QTest::mouseClick(tabs, Qt::LeftButton, Qt::NoModifier, tabs->tabRect(i).center());
+        }
+        ASSERT_NE(sheet.GetActivePage(), nullptr);
+        EXPECT_EQ(sheet.GetActivePage()->GetTemplateId(), page.id);
+        // The pages of both modes are named by their id; the first page once for each mode.
+        const bool both = page.modes.size() > 1;
+        CheckShown(dialog, window,
+                   QStringLiteral("dialog_%1%2")
+                       .arg(page.id)
+                       .arg(both && mode == DataServerModePushData ? "_pushdata" : ""));
+        rendered::Click(dialog, IDCANCEL);
+      });
+      CTelvaneStorage storage;
+      FillDataServerConfig(*storage.m_DataServer, mode);
+      TestTagDatabase tags{kGsmDialogTags};
+      DataServerEditInputs inputs;
+      inputs.model = ModelRef{reinterpret_cast<void*>(0x253)};
+      inputs.tagDatabase = tags.ref();
+      inputs.deviceMac = 0x1A2B3C4D;
+      EXPECT_EQ(RunDataServerEdit(storage, inputs), 0);
+      EXPECT_EQ(queue.shown(), 1);
+    }
+  }
+  SetAppProfilePath("");
+}
+
 TEST(RenderedDialogs, EveryDialogRendersAndFitsItsWindow) {
   TempDir profiles;
   SetAppProfilePath(profiles.File("Telvane.ini"));
   const auto openers = Openers();
   for (unsigned id : DialogResourceIds()) {
+    // Pages are shown in their sheet.
+    if (IsDataServerSheetPage(id)) continue;
     SCOPED_TRACE("dialog " + std::to_string(id));
     rendered::Queue queue;
     queue.Then([](CDialog& dialog, QWidget& window) {

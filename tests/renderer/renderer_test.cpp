@@ -321,6 +321,44 @@ TEST(Renderer, PropertySheetTabsShowTheirPages) {
   EXPECT_EQ(second.option, 1);
 }
 
+TEST(Renderer, PagesMadeWhenTheSheetOpensStayHiddenUntilTheirTabIsChosen) {
+  std::vector<DialogTemplate> pages;
+  std::string error;
+  ASSERT_TRUE(ParseDialogTemplates(kPages, pages, error)) << error;
+  class Page : public CPropertyPage {
+   public:
+    using CPropertyPage::CPropertyPage;
+    int option = 0;
+    void DoDataExchange(CDataExchange* dx) override {
+      if (GetDlgItem(200)) DDX_Check(dx, 200, option);
+    }
+  } first(pages[0]), second(pages[1]);
+  CPropertySheet sheet("Settings");
+  sheet.SetCreatePagesWhenOpened();
+  sheet.AddPage(&first);
+  sheet.AddPage(&second);
+  Queue queue;
+  queue.Then([&](CDialog& d, QWidget& window) {
+    // The second page's controls are there, hidden, before its tab was chosen.
+    ASSERT_TRUE(IsLiveWindow(second.m_hWnd));
+    QWidget* option = Widget(second, 200);
+    ASSERT_NE(option, nullptr);
+    EXPECT_FALSE(option->isVisible());
+    EXPECT_TRUE(Widget(first, 100)->isVisible());
+    auto* tabs = qobject_cast<QTabBar*>(qtui::WidgetFor(sheet.GetTabControl()->m_hWnd));
+    ASSERT_NE(tabs, nullptr);
+    ASSERT_EQ(tabs->count(), 2);
+    QTest::mouseClick(tabs, Qt::LeftButton, Qt::NoModifier, tabs->tabRect(1).center());
+    EXPECT_TRUE(option->isVisible());
+    EXPECT_FALSE(Widget(first, 100)->isVisible());
+    rendered::ClickOn(option);
+    EXPECT_TRUE(window.isVisible());
+    Click(d, IDOK);
+  });
+  EXPECT_EQ(sheet.DoModal(), IDOK);
+  EXPECT_EQ(second.option, 1);
+}
+
 TEST(Renderer, MessageBoxesHaveTheirButtonsAndIcons) {
   struct Case {
     unsigned type;

@@ -1,0 +1,22 @@
+#include "plugin/dataserver_edit.h"
+
+#include "plugin/storage.h"
+
+namespace {
+
+// The sheet's pages from the rooms that build them: Push Data (Device, Server, Data) and MQTT
+// (Broker Connection, Topic Configuration). A page not set here leaves its part of the
+// configuration as it was.
+DataServerPages MakeDataServerPages(ModelRef /*model*/, TagDatabaseRef /*tagDatabase*/) {
+  DataServerPages pages;
+  return pages;
+}
+
+}  // namespace
+
+int RunDataServerEdit(CTelvaneStorage& storage, const DataServerEditInputs& inputs) {
+  const int changed = EditDataServer(*storage.m_DataServer, inputs,
+                                     MakeDataServerPages(inputs.model, inputs.tagDatabase));
+  if (changed) storage.m_bModified = 1;
+  return changed;
+}
