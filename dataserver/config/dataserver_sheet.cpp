@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "dataserver/config/dataserver_transport_dlg.h"
+#include "dataserver/config/mqtt_device_dlg.h"
 #include "platform/framework/archive.h"
 #include "platform/framework/memfile.h"
 
@@ -105,6 +106,7 @@ CDataServerPropertySheet::CDataServerPropertySheet(ModelRef model, TagDatabaseRe
       m_ioConfiguration(ioConfiguration),
       m_pWorking(std::make_unique<CDataServerConfig>()),
       m_pProfilePage(std::make_unique<CDataServerTransportDlg>(this)),
+      m_pControllerPage(std::make_unique<CMQTTDeviceDlg>(model, tagDatabase)),
       m_pages(std::move(pages)) {
   SetCreatePagesWhenOpened();
   m_pWorking->m_nMode = mode;

@@ -117,7 +117,7 @@ TEST_F(DataServerSheet, CaptionAndPagesFollowTheModeAndTheSparkplugProfileSwitch
     expect enabled 7110 0
     click 7111
     expect caption "MQTT Configuration"
-    expect items 12320 "MQTT Profile" "Broker Connection" "Topic Configuration"
+    expect items 12320 "MQTT Profile" "Controller" "Broker Connection" "Topic Configuration"
     expect checked 7111 1
     expect page 0
     click 2)"),
@@ -126,7 +126,7 @@ TEST_F(DataServerSheet, CaptionAndPagesFollowTheModeAndTheSparkplugProfileSwitch
     SCOPED_TRACE("mode " + std::to_string(mode));
     config->m_nMode = mode;
     EXPECT_EQ(Edit(R"(expect caption "MQTT Configuration"
-      expect items 12320 "MQTT Profile" "Broker Connection" "Topic Configuration"
+      expect items 12320 "MQTT Profile" "Controller" "Broker Connection" "Topic Configuration"
       expect checked 7110 0
       expect checked 7111 )" +
                    std::string(mode == 2 ? "1" : "0") + "\nclick 2"),

@@ -236,6 +236,7 @@ struct SheetPage {
 const std::vector<SheetPage>& DataServerSheetPages() {
   static const std::vector<SheetPage> pages = {
       {7100, "MQTT Profile", {DataServerModeMqtt, DataServerModePushData}},
+      {7101, "Controller", {DataServerModeMqtt}},
   };
   return pages;
 }
