@@ -89,6 +89,10 @@ const char* ControlKindName(ControlKind kind) {
   return "?";
 }
 
+bool TakeTurns(const ControlTemplate& a, const ControlTemplate& b) {
+  return !a.turn.place.empty() && a.turn.place == b.turn.place && a.turn.side != b.turn.side;
+}
+
 const ControlTemplate* DialogTemplate::Find(int controlId) const {
   for (const ControlTemplate& c : controls) {
     if (c.id == controlId) return &c;
@@ -174,6 +178,17 @@ bool ParseDialogTemplates(std::string_view utf8Text, std::vector<DialogTemplate>
       if (t[i].quoted) return fail("a style is a word");
       if (t[i].text == "notab") {
         noTab = true;
+        continue;
+      }
+      if (t[i].text == "turn") {
+        const std::string turn = i + 1 < t.size() && !t[i + 1].quoted ? t[i + 1].text : "";
+        const size_t colon = turn.find(':');
+        if (colon == std::string::npos || colon == 0 || colon + 1 == turn.size() ||
+            turn.find(':', colon + 1) != std::string::npos || !c.turn.place.empty())
+          return fail("turn names one PLACE:SIDE");
+        c.turn.place = turn.substr(0, colon);
+        c.turn.side = turn.substr(colon + 1);
+        ++i;
         continue;
       }
       if (t[i].text == "class") {

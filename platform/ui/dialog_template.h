@@ -13,8 +13,10 @@
 // KIND: static groupbox picture button checkbox radio edit combo listview tree tab spin
 // ipaddress richedit custom. ID -1 is a control no code addresses. STYLE: hidden disabled group
 // tabstop notab password digits multiline readonly sorted dropdownlist dropdown uppercase
-// default wantreturn report singlesel autobuddy setbuddyint, and "class NAME" for a custom
-// control. Captions take the escapes \" \\ \n \t \r.
+// default wantreturn report singlesel autobuddy setbuddyint, "class NAME" for a custom
+// control, and "turn PLACE:SIDE" for controls that take turns in one place: a dialog shows the
+// controls of one side of PLACE or of the other, never both, so the two sides may overlap.
+// Captions take the escapes \" \\ \n \t \r.
 
 #include <cstdint>
 #include <string>
@@ -80,7 +82,15 @@ struct ControlTemplate {
   CRect rect;  // dialog units
   uint32_t style = 0;
   std::string className;  // custom controls
+  // The place this control takes turns in and its side there; empty when it takes no turns.
+  struct Turn {
+    std::string place;
+    std::string side;
+  } turn;
 };
+
+// Whether the two controls take turns in one place: the same place, other sides.
+UI_API bool TakeTurns(const ControlTemplate& a, const ControlTemplate& b);
 
 struct UI_API DialogTemplate {
   unsigned id = 0;  // 0: no template

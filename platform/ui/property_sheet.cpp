@@ -74,7 +74,7 @@ bool CPropertySheet::CreateDialogWindow(WindowObject* parentWindow) {
   layout.rect = CRect{0, 0, sheetWidth, sheetHeight};
   auto control = [](ControlKind kind, int id, const char* caption, int x, int y, int w, int h,
                     uint32_t style) {
-    return ControlTemplate{kind, id, caption, CRect{x, y, x + w, y + h}, style, {}};
+    return ControlTemplate{kind, id, caption, CRect{x, y, x + w, y + h}, style, {}, {}};
   };
   layout.controls = {
       control(ControlKind::TabControl, kSheetTabControlId, "", kMargin, kMargin, tabWidth,

@@ -82,6 +82,18 @@ TEST(UiTemplate, RefusesBadLinesWithTheirNumber) {
       {"dialog 1 \"A\" 0 0 10 10\nend\ndialog 1 \"B\" 0 0 10 10\nend",
        "line 3: dialog 1 is defined twice"},
       {"end", "line 1: end without a dialog"},
+      {"dialog 1 \"A\" 0 0 10 10\n edit 2 \"\" 0 0 1 1 turn\nend",
+       "line 2: turn names one PLACE:SIDE"},
+      {"dialog 1 \"A\" 0 0 10 10\n edit 2 \"\" 0 0 1 1 turn rows\nend",
+       "line 2: turn names one PLACE:SIDE"},
+      {"dialog 1 \"A\" 0 0 10 10\n edit 2 \"\" 0 0 1 1 turn :a\nend",
+       "line 2: turn names one PLACE:SIDE"},
+      {"dialog 1 \"A\" 0 0 10 10\n edit 2 \"\" 0 0 1 1 turn a:\nend",
+       "line 2: turn names one PLACE:SIDE"},
+      {"dialog 1 \"A\" 0 0 10 10\n edit 2 \"\" 0 0 1 1 turn a:b:c\nend",
+       "line 2: turn names one PLACE:SIDE"},
+      {"dialog 1 \"A\" 0 0 10 10\n edit 2 \"\" 0 0 1 1 turn a:b turn a:c\nend",
+       "line 2: turn names one PLACE:SIDE"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
@@ -91,6 +103,31 @@ TEST(UiTemplate, RefusesBadLinesWithTheirNumber) {
     EXPECT_EQ(error, c.error);
     EXPECT_EQ(dialogs.size(), 1u) << "a refused text leaves the output alone";
   }
+}
+
+TEST(UiTemplate, ControlsTakeTurnsInAPlaceWithTheOtherSideOnly) {
+  std::vector<DialogTemplate> dialogs;
+  std::string error;
+  ASSERT_TRUE(ParseDialogTemplates(R"(dialog 1 "A" 0 0 100 100
+  edit 2 "" 0 0 50 12 turn lower:pad hidden
+  static 3 "Size:" 0 14 50 8 turn lower:pad
+  groupbox 4 "" 0 0 100 40 hidden turn lower:rtk
+  groupbox 5 "" 0 0 100 40 turn upper:rtk
+  edit 6 "" 0 0 50 12
+end
+)",
+                                   dialogs, error))
+      << error;
+  const std::vector<ControlTemplate>& c = dialogs[0].controls;
+  EXPECT_EQ(c[0].turn.place, "lower");
+  EXPECT_EQ(c[0].turn.side, "pad");
+  EXPECT_EQ(c[0].style & kStyleHidden, kStyleHidden) << "a turn is one style among the others";
+  EXPECT_TRUE(TakeTurns(c[0], c[2]));
+  EXPECT_TRUE(TakeTurns(c[2], c[1]));
+  EXPECT_FALSE(TakeTurns(c[0], c[1])) << "one side shows together";
+  EXPECT_FALSE(TakeTurns(c[2], c[3])) << "another place";
+  EXPECT_FALSE(TakeTurns(c[4], c[0])) << "a control that takes no turns";
+  EXPECT_FALSE(TakeTurns(c[4], c[4]));
 }
 
 TEST(UiTemplate, DialogUnitsBecomePixelsWithTheDialogFontsBaseUnits) {
