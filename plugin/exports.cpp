@@ -11,9 +11,12 @@
 #include "core/app.h"
 #include "core/compile_messages.h"
 #include "core/usage.h"
+#include "messages/cellular/gprs_config_dlg.h"
 #include "messages/cellular/gsm_config_dlg.h"
+#include "messages/cellular/mobile_data_dlg.h"
 #include "platform/framework/archive.h"
 #include "platform/framework/ui_hooks.h"
+#include "platform/hwlayout/hwlayout.h"
 #include "plugin/dataserver_edit.h"
 #include "plugin/download.h"
 #include "plugin/storage.h"
@@ -220,12 +223,18 @@ TELVANE_EXPORT int TelvaneEditGSM(void* storage, void* model, void* tagDatabase,
   });
 }
 
-TELVANE_EXPORT int TelvaneEditGPRS(void* storage, void* model, void* /*tagDatabase*/,
+TELVANE_EXPORT int TelvaneEditGPRS(void* storage, void* model, void* tagDatabase,
                                    void* ioConfiguration, const char16_t* /*text*/) {
   if (!storage || !ioConfiguration) return 0;
   return Guarded(0, [&] {
-    Refuse(ModelRef{model}, kCapGsmGprsSms, kNoGprs);
-    return 0;
+    if (Refuse(ModelRef{model}, kCapGsmGprsSms, kNoGprs)) return 0;
+    CTelvaneStorage& s = *AsStorage(storage);
+    const IoConfigurationRef io{ioConfiguration};
+    if (IoConfigurationVKRModemModuleId(ioConfiguration, 1) == 0)
+      return RunGprsEdit(s.m_Modem, ModelRef{model}, TagDatabaseRef{tagDatabase}, io);
+    const MobileDataStorage sections{s.m_SerialPort, s.m_ModemInit, s.m_SmsHead.m_strStatusRegister,
+                                     s.m_bModified, s.m_pfnGetDeviceCapabilities};
+    return RunMobileDataEdit(s.m_Modem, sections, ModelRef{model}, TagDatabaseRef{tagDatabase}, io);
   });
 }
 

@@ -130,11 +130,8 @@ bool CGsmConfigurationDlg::OnInitDialog() {
   CheckDlgButton(kDisconnectOnTrigger,
                  m_Settings.m_bDisconnectOnTrigger ? BST_CHECKED : BST_UNCHECKED);
   m_btnEnableGsm.SetCheck(m_Settings.m_bGsmEnabled ? BST_CHECKED : BST_UNCHECKED);
-  m_btnManualNetwork.SetCheck(m_Settings.m_bManualNetwork ? BST_CHECKED : BST_UNCHECKED);
-  m_btnProviderFromRegister.SetCheck(m_Settings.m_bProviderFromRegister ? BST_CHECKED
-                                                                        : BST_UNCHECKED);
-
-  OnManualNetworkSelection();
+  SetProviderControls(*this, m_providerSelector, m_Settings.m_bManualNetwork,
+                      m_Settings.m_bProviderFromRegister);
   OnEnableTransmission();
   return true;
 }

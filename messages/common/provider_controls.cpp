@@ -32,6 +32,12 @@ void EnableProviderControls(CWnd& dialog, void* selector) {
   EnableSelector(selector, manual);
 }
 
+void SetProviderControls(CWnd& dialog, void* selector, int32_t manual, int32_t fromRegister) {
+  dialog.CheckDlgButton(provider::kManualNetwork, manual ? BST_CHECKED : BST_UNCHECKED);
+  dialog.CheckDlgButton(provider::kFromRegister, fromRegister ? BST_CHECKED : BST_UNCHECKED);
+  EnableProviderControls(dialog, selector);
+}
+
 bool ReadProvider(CWnd& dialog, void* selector, const CString& typedName, int32_t& manual,
                   int32_t& fromRegister, CString& reference) {
   manual = Checked(dialog, provider::kManualNetwork) ? 1 : 0;

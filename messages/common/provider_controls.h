@@ -24,6 +24,8 @@ CString ProviderTypedName(int32_t fromRegister, const CString& provider);
 // 6028 clicked: label "Address:" and the selector for a register, label "Name:" and the edit for
 // a typed name.
 void ShowProviderSource(CWnd& dialog, void* selector);
+// The check boxes as stored, and the controls shown and enabled as they say.
+void SetProviderControls(CWnd& dialog, void* selector, int32_t manual, int32_t fromRegister);
 // 2044 clicked: the source shown as 6028 says, and every provider control enabled with 2044.
 void EnableProviderControls(CWnd& dialog, void* selector);
 // The provider as OK reads it: manual selection and its source from the check boxes; the

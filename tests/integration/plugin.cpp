@@ -133,7 +133,8 @@ TargetModel::~TargetModel() {
   g_environment->destroyModelRef(m_model);
 }
 
-IoConfiguration::IoConfiguration() : m_io(HwLayoutCreateIoConfiguration(0, 0)) {}
+IoConfiguration::IoConfiguration(uint16_t moduleId, int mobileDataModem)
+    : m_io(HwLayoutCreateIoConfiguration(moduleId, mobileDataModem)) {}
 IoConfiguration::~IoConfiguration() {
   HwLayoutDestroyIoConfiguration(m_io);
 }

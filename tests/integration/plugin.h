@@ -79,10 +79,10 @@ class TargetModel {
   void* m_model = nullptr;
 };
 
-// An I/O configuration of the host.
+// An I/O configuration of the host: no module fitted, or the one given.
 class IoConfiguration {
  public:
-  IoConfiguration();
+  explicit IoConfiguration(uint16_t moduleId = 0, int mobileDataModem = 0);
   ~IoConfiguration();
   IoConfiguration(const IoConfiguration&) = delete;
   IoConfiguration& operator=(const IoConfiguration&) = delete;

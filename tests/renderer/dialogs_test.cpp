@@ -1,6 +1,7 @@
 // Every dialog template as the renderer shows it: the controls lie inside their dialog, do not
-// overlap (but for a group box around its contents and a placeholder under its selector), and
-// their captions fit in the dialog font; a screenshot of each is written to the build folder.
+// overlap (but for a group box around its contents, a placeholder under its selector and controls
+// the template declares to take turns in one place, which the shown windows never show together),
+// and their captions fit in the dialog font; a screenshot of each is written to the build folder.
 // A dialog with a class of its own opens through it, so that what its code sets up is shown.
 
 #include <gtest/gtest.h>
@@ -24,7 +25,9 @@
 #include <vector>
 
 #include "dataserver/config/dataserver_sheet.h"
+#include "messages/cellular/gprs_config_dlg.h"
 #include "messages/cellular/gsm_config_dlg.h"
+#include "messages/cellular/mobile_data_dlg.h"
 #include "messages/cellular/modem_init_dlg.h"
 #include "messages/cellular/sms_com_port_dlg.h"
 #include "platform/framework/profile.h"
@@ -119,7 +122,7 @@ TEST(RenderedDialogs, TemplatesLayOutTheirControls) {
         const ControlTemplate &x = t.controls[a], &y = t.controls[b];
         const bool framed = (x.kind == ControlKind::GroupBox && Contains(rects[a], rects[b])) ||
                             (y.kind == ControlKind::GroupBox && Contains(rects[b], rects[a]));
-        EXPECT_TRUE(framed || IsPlaceholder(x) || IsPlaceholder(y))
+        EXPECT_TRUE(framed || IsPlaceholder(x) || IsPlaceholder(y) || TakeTurns(x, y))
             << "controls " << x.id << " and " << y.id << " overlap";
       }
     }
@@ -204,6 +207,46 @@ std::map<unsigned, std::function<void()>> Openers() {
          void* io = HwLayoutCreateIoConfiguration(0, 0);
          RunGsmEdit(storage.m_Modem, ModelRef{reinterpret_cast<void*>(0x253)}, tags.ref(),
                     IoConfigurationRef{io});
+         HwLayoutDestroyIoConfiguration(io);
+       }},
+      {528u,
+       [] {
+         // The example project's GPRS settings on the module with the RTK and GPS groups.
+         CTelvaneStorage storage;
+         ModemSettings& m = storage.m_Modem;
+         m.m_bGprsEnabled = 1;
+         m.m_strApnAddress = "$internet.example$";
+         m.m_strApnUser = "$telvane$";
+         m.m_strApnPassword = "$example-only$";
+         m.m_strSourceIp = "#R12.167772161#";
+         m.m_bPadServerMode = 0;
+         m.m_bRtkServerByName = 1;
+         m.m_strRtkServer = "$rtk.example$";
+         m.m_nRtkPort = 2101;
+         m.m_strGpsStatusReg = "@SignalLevel@";
+         m.m_nGpsPort = 4000;
+         TestTagDatabase tags{kGsmDialogTags};
+         void* io = HwLayoutCreateIoConfiguration(61215, 1);
+         RunGprsEdit(m, ModelRef{reinterpret_cast<void*>(0x253)}, tags.ref(),
+                     IoConfigurationRef{io});
+         HwLayoutDestroyIoConfiguration(io);
+       }},
+      {6121u,
+       [] {
+         CTelvaneStorage storage;
+         ModemSettings& m = storage.m_Modem;
+         m.m_bGsmEnabled = 1;
+         m.m_bManualNetwork = 1;
+         m.m_strProvider = "$Acme Mobile$";
+         m.m_strSignalStrengthReg = "@SignalLevel@";
+         m.m_strNetworkStatusReg = "@NetworkState@";
+         TestTagDatabase tags{kGsmDialogTags};
+         void* io = HwLayoutCreateIoConfiguration(0, 1);
+         const MobileDataStorage sections{storage.m_SerialPort, storage.m_ModemInit,
+                                          storage.m_SmsHead.m_strStatusRegister,
+                                          storage.m_bModified, nullptr};
+         RunMobileDataEdit(m, sections, ModelRef{reinterpret_cast<void*>(0x253)}, tags.ref(),
+                           IoConfigurationRef{io});
          HwLayoutDestroyIoConfiguration(io);
        }},
       {511u,
