@@ -320,9 +320,17 @@ int RunGsmEdit(HostSession& host, void* storage) {
                                                 host.ioConfiguration(), u"");
 }
 
+// The Mobile Data dialog with a mobile-data modem module (--modem-module), the GPRS dialog
+// without; --io-module names the module the GPRS dialog adapts to.
+int RunGprsEdit(HostSession& host, void* storage) {
+  return host.Get<telvane_api::EditWithText>(10)(storage, host.model(), host.tagDatabase(),
+                                                 host.ioConfiguration(), u"");
+}
+
 const std::map<std::string, EditRunner>& EditKinds() {
   static const std::map<std::string, EditRunner> kinds = {
       {"gsm", RunGsmEdit},
+      {"gprs", RunGprsEdit},
   };
   return kinds;
 }
@@ -417,8 +425,10 @@ const std::map<std::string, Command>& Commands() {
         2, CmdSave}},
       {"edit",
        {"edit KIND PROJECT [--script FILE]",
-        "Runs the plug-in's edit of one kind of configuration (gsm) and saves the project when\n"
-        "the dialog was confirmed.\n"
+        "Runs the plug-in's edit of one kind of configuration (gsm, gprs) and saves the project\n"
+        "when the dialog was confirmed. gprs opens the Mobile Data dialog when --modem-module\n"
+        "says a mobile-data modem module is fitted, else the GPRS dialog, which adapts to the\n"
+        "module of --io-module.\n"
         "The dialog is shown as a window on the display (X or Wayland); with --script FILE it\n"
         "is played headless from a dialog script instead (see the README). Without a display\n"
         "and without a script, edit ends with exit status 2.",

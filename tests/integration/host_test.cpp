@@ -622,3 +622,49 @@ TEST_F(HostProgram, AWriteKeepsTheModeLinksAndKindOfWhatItReplaces) {
 }
 
 }  // namespace
+
+namespace {
+
+// edit gprs opens the GPRS dialog, or with --modem-module the Mobile Data dialog; --io-module
+// names the module the GPRS dialog adapts to.
+TEST_F(HostProgram, EditGprsTakesItsDialogFromTheModuleOptions) {
+  ASSERT_EQ(Host("new " + Path("project.tlv")).status, 0);
+  work.Write("gprs.script", R"(dialog 528 "GPRS Configuration"
+  expect visible 6380 0
+  check 6055
+  text 1344 "apn.example"
+  click 1
+end
+)");
+  HostRun run = Host("edit gprs " + Path("project.tlv") + " --script " + Path("gprs.script"));
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_TRUE(Contains(run.out, "dialog 528 \"GPRS Configuration\" closed: OK")) << run.out;
+  EXPECT_TRUE(Contains(run.out, "saved " + work.File("project.tlv"))) << run.out;
+  EXPECT_TRUE(Contains(Host("info " + Path("project.tlv")).out, "features:  GPRS"));
+  // Saved, loaded again and compiled: the download data carries what the dialog confirmed.
+  const HostRun compiled = Host("compile " + Path("project.tlv") + " " + Path("project.bin"));
+  EXPECT_TRUE(Contains(compiled.out, "access point: \"apn.example\"")) << compiled.out;
+
+  work.Write("rtk.script", R"(dialog 528 "GPRS Configuration"
+  expect visible 6380 1
+  expect checked 6055 1
+  click 2
+end
+)");
+  run = Host("--io-module 61215 edit gprs " + Path("project.tlv") + " --script " +
+             Path("rtk.script"));
+  EXPECT_EQ(run.status, 0) << run.out << run.err;
+
+  const std::vector<uint8_t> before = ReadBytes(work.File("project.tlv"));
+  work.Write("mobile.script", R"(dialog 6121 "Mobile Data Configuration"
+  click 2
+end
+)");
+  run = Host("--modem-module edit gprs " + Path("project.tlv") + " --script " +
+             Path("mobile.script"));
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_TRUE(Contains(run.out, "not confirmed")) << run.out;
+  EXPECT_TRUE(SameBytes(ReadBytes(work.File("project.tlv")), before));
+}
+
+}  // namespace
