@@ -207,6 +207,7 @@ class Reader {
     step.kind = Kind::Action;
     Keep(step, 1);
     const size_t n = Count();
+    if (verb == "click" && n == 4) return PointStep(why, "click ID X Y");
     if (verb == "click" || verb == "check" || verb == "uncheck" || verb == "focus") {
       return (n == 2 && ControlId(1)) || Bad(why, verb + " ID");
     }
@@ -220,6 +221,7 @@ class Reader {
       return ok || Bad(why, "select ID N... | select ID \"text\"");
     }
     if (verb == "dblclick" && n == 3 && ControlId(1) && IsText(2)) return true;
+    if (verb == "dblclick" && n == 4) return PointStep(why, "dblclick ID X Y");
     if (verb == "dblclick" || verb == "spin") {
       const int64_t min = verb == "spin" ? -(int64_t{1} << 31) : 0;
       return (n == 3 && ControlId(1) && Number(2, min, (int64_t{1} << 31) - 1)) ||
@@ -236,6 +238,12 @@ class Reader {
     }
     if (verb == "close") return n == 1 || Bad(why, "close");
     return Refuse(why, "unknown step \"" + verb + "\"");
+  }
+
+  // A point of a control (0: the dialog's own client area) in its client coordinates.
+  bool PointStep(std::string& why, const std::string& usage) const {
+    const bool ok = Number(1, 0, 65535) && Number(2, -32768, 32767) && Number(3, -32768, 32767);
+    return ok || Bad(why, usage + " (ID 0: the dialog itself)");
   }
 
   bool ReadExpectation(ScriptStep& step, std::string& why) {
@@ -602,6 +610,11 @@ class Player : public ModalDriver {
       if (!tabs) return Fail(s.line, "page works on a property sheet");
       error = s.quoted[0] ? ui::SelectItemByText(*tabs, Ansi(s.words[0]))
                           : ui::SelectItem(*tabs, Int(s.words[0]));
+    } else if ((v == "click" || v == "dblclick") && s.words.size() == 3) {
+      CWnd* c = Int(s.words[0]) == 0 ? &dialog : Need(s, dialog, s.words[0]);
+      if (!c) return;
+      const CPoint at{Int(s.words[1]), Int(s.words[2])};
+      error = v == "click" ? ui::ClickAt(*c, at) : ui::DoubleClickAt(*c, at);
     } else {
       CWnd* c = Need(s, dialog, s.words[0]);
       if (!c) return;

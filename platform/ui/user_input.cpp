@@ -348,6 +348,65 @@ std::string PressKey(CDialog& dialog, unsigned key, unsigned modifiers) {
   return {};
 }
 
+namespace {
+
+constexpr WPARAM kLeftButtonHeld = 0x0001;
+
+// The mouse message goes to the window when the user can point at it there.
+std::string SendMouse(CWnd& window, unsigned message, CPoint point) {
+  if (std::string why = Reach(window); !why.empty()) return why;
+  WindowObject& w = *window.m_hWnd;
+  if (!PaintsItself(w))
+    return "cannot click at a point of " + Describe(w) + "; a click presses it without one";
+  if (point.x < 0 || point.y < 0 || point.x >= w.rect.Width() || point.y >= w.rect.Height()) {
+    return "(" + std::to_string(point.x) + ", " + std::to_string(point.y) + ") lies outside " +
+           Describe(w);
+  }
+  if (message == WM_LBUTTONDOWN && w.kind == ControlKind::Custom) window.SetFocus();
+  if (!IsLiveWindow(&w) || !w.owner) return {};
+  const WPARAM held = message == WM_LBUTTONUP ? WPARAM{0} : kLeftButtonHeld;
+  const auto at = static_cast<LPARAM>(MakeWParam(static_cast<unsigned>(point.x) & 0xFFFFu,
+                                                 static_cast<unsigned>(point.y) & 0xFFFFu));
+  w.owner->SendMessage(message, held, at);
+  Done();
+  return {};
+}
+
+// Gone, or its dialog ended with the last message: the rest of the gesture goes nowhere.
+bool GestureOver(const CWnd& window) {
+  if (!IsLiveWindow(window.m_hWnd)) return true;
+  CDialog* modal = GetActiveModal();
+  return modal && modal->IsModalEnded();
+}
+
+}  // namespace
+
+std::string MouseDown(CWnd& window, CPoint point) {
+  return SendMouse(window, WM_LBUTTONDOWN, point);
+}
+
+std::string MouseUp(CWnd& window, CPoint point) {
+  return SendMouse(window, WM_LBUTTONUP, point);
+}
+
+std::string MouseDoubleClick(CWnd& window, CPoint point) {
+  return SendMouse(window, WM_LBUTTONDBLCLK, point);
+}
+
+std::string ClickAt(CWnd& window, CPoint point) {
+  if (std::string why = MouseDown(window, point); !why.empty()) return why;
+  if (GestureOver(window)) return {};
+  return MouseUp(window, point);
+}
+
+std::string DoubleClickAt(CWnd& window, CPoint point) {
+  if (std::string why = ClickAt(window, point); !why.empty()) return why;
+  if (GestureOver(window)) return {};
+  if (std::string why = MouseDoubleClick(window, point); !why.empty()) return why;
+  if (GestureOver(window)) return {};
+  return MouseUp(window, point);
+}
+
 std::string CloseDialog(CDialog& dialog) {
   if (!IsLiveWindow(dialog.m_hWnd)) return "the dialog is not open";
   dialog.SendMessage(WM_CLOSE);

@@ -46,6 +46,15 @@ UI_API std::string SpinTo(CWnd& spin, int position);
 UI_API std::string FocusControl(CWnd& control);
 // A key pressed while the focus is where it is (within the dialog).
 UI_API std::string PressKey(CDialog& dialog, unsigned key, unsigned modifiers = 0);
+// The left mouse button at a point of a window that paints itself (a dialog's client area, a
+// custom control), in its client coordinates: pressed, released, or pressed again as a double
+// click. A custom control pressed takes the focus.
+UI_API std::string MouseDown(CWnd& window, CPoint point);
+UI_API std::string MouseUp(CWnd& window, CPoint point);
+UI_API std::string MouseDoubleClick(CWnd& window, CPoint point);
+// A click at the point: down and up; a double click: down, up, the double click, up.
+UI_API std::string ClickAt(CWnd& window, CPoint point);
+UI_API std::string DoubleClickAt(CWnd& window, CPoint point);
 // The window's close box.
 UI_API std::string CloseDialog(CDialog& dialog);
 

@@ -110,6 +110,12 @@ CRect WindowObject::ScreenRect() const {
   return r;
 }
 
+std::vector<WindowObject*> TopLevelWindowList() {
+  std::vector<WindowObject*> list;
+  for (auto& w : TopLevelWindows()) list.push_back(w.get());
+  return list;
+}
+
 bool IsLiveWindow(const WindowObject* window) {
   return window && LiveWindows().count(window) != 0;
 }
@@ -134,6 +140,7 @@ WindowObject* CreateWindowObject(ControlKind kind, int id, const CString& text, 
   w->stock->m_hWnd = w;
   w->owner = w->stock.get();
   LiveWindows().insert(w);
+  InvalidateWindowRect(*w, nullptr);
   if (!parent) {
     TopLevelWindows().push_back(std::move(window));
     return w;
@@ -174,6 +181,7 @@ void ProcessPostedMessages() {
     if (IsLiveWindow(m.window) && m.window->owner)
       m.window->owner->WindowProc(m.message, m.wParam, m.lParam);
   }
+  PaintInvalidWindows();
 }
 
 void NotifyParentCommand(WindowObject& control, unsigned code) {
@@ -511,11 +519,15 @@ void CWnd::MapDialogRect(CRect* rect) const {
 }
 
 void CWnd::Invalidate(bool /*erase*/) {
-  if (IsLiveWindow(m_hWnd)) ++m_hWnd->repaints;
+  if (IsLiveWindow(m_hWnd)) InvalidateWindowRect(*m_hWnd, nullptr);
 }
 
-void CWnd::InvalidateRect(const CRect* /*rect*/, bool erase) {
-  Invalidate(erase);
+void CWnd::InvalidateRect(const CRect* rect, bool /*erase*/) {
+  if (IsLiveWindow(m_hWnd)) InvalidateWindowRect(*m_hWnd, rect);
+}
+
+void CWnd::UpdateWindow() {
+  if (IsLiveWindow(m_hWnd)) PaintInvalidWindows();
 }
 
 void CWnd::SetDlgItemText(int id, const CString& text) {

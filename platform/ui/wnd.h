@@ -15,6 +15,7 @@
 #include "platform/framework/cstring.h"
 #include "platform/ui/dialog_template.h"
 #include "platform/ui/message_map.h"
+#include "platform/ui/paint.h"
 #include "platform/ui/ui_types.h"
 
 class CWnd;
@@ -57,6 +58,7 @@ class UI_API WindowObject {
   CWnd* owner = nullptr;        // the CWnd that receives the messages
   std::unique_ptr<CWnd> stock;  // the window's own CWnd of its kind
   int repaints = 0;             // invalidations a renderer has not drawn yet
+  PaintRecord painting;         // windows that paint themselves: what they drew, what waits
 
   // Buttons.
   int check = BST_UNCHECKED;
@@ -90,6 +92,8 @@ class UI_API WindowObject {
   CRect ScreenRect() const;
 };
 
+// The windows that belong to no parent, oldest first.
+UI_API std::vector<WindowObject*> TopLevelWindowList();
 // True while the window exists.
 UI_API bool IsLiveWindow(const WindowObject* window);
 // A new window under the parent (NULL: a top-level window) at the given place in its children
@@ -158,9 +162,12 @@ class UI_API CWnd {
   void ScreenToClient(CRect* rect) const;
   void ClientToScreen(CRect* rect) const;
   void MapDialogRect(CRect* rect) const;
+  // The window is drawn again; one that paints itself receives WM_PAINT for the part given
+  // (NULL: all of it) once the messages waiting are delivered.
   void Invalidate(bool erase = true);
   void InvalidateRect(const CRect* rect, bool erase = true);
-  void UpdateWindow() {}
+  // WM_PAINT now for what waits to be painted.
+  void UpdateWindow();
   void RedrawWindow() { Invalidate(); }
 
   // Dialog items.
@@ -202,5 +209,6 @@ UI_API LRESULT DefaultWindowProc(WindowObject& window, unsigned message, WPARAM 
 // A control's notification to its parent: WM_COMMAND with the code, or WM_NOTIFY with the record.
 UI_API void NotifyParentCommand(WindowObject& control, unsigned code);
 UI_API LRESULT NotifyParent(WindowObject& control, NMHDR& header);
-// Delivers the posted messages whose windows still exist.
+// Delivers the posted messages whose windows still exist, then WM_PAINT to the windows that
+// wait for it.
 UI_API void ProcessPostedMessages();

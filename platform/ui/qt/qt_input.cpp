@@ -17,6 +17,7 @@
 #include "platform/ui/browse_list.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/dialog.h"
+#include "platform/ui/qt/qt_paint.h"
 #include "platform/ui/qt/qt_renderer_core.h"
 #include "platform/ui/qt/qt_screen.h"
 #include "platform/ui/qt/qt_text.h"
@@ -227,6 +228,20 @@ void InputMapper::Browse(const WindowObject* key) {
       ChooseBrowseEntry(widget ? widget->window() : nullptr, entries);
   if (!chosen) return;
   On(key, [chosen](WindowObject& w) { return ui::EnterText(*w.owner, *chosen); });
+}
+
+void InputMapper::Mouse(const WindowObject* key, MouseAction action, CPoint point) {
+  On(key, [action, point](WindowObject& w) {
+    switch (action) {
+      case MouseAction::Down:
+        return ui::MouseDown(*w.owner, point);
+      case MouseAction::Up:
+        return ui::MouseUp(*w.owner, point);
+      case MouseAction::DoubleClick:
+        return ui::MouseDoubleClick(*w.owner, point);
+    }
+    return std::string();
+  });
 }
 
 void InputMapper::CloseDialog(CDialog& dialog) {

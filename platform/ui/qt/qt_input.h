@@ -19,6 +19,7 @@ class QWidget;
 namespace qtui {
 
 class Renderer;
+enum class MouseAction;
 
 // Qt's events reach it as the application's event filter; the widgets' signals through the
 // calls below, each naming the window of the widget that raised it.
@@ -43,6 +44,8 @@ class InputMapper : public QObject {
   void Browse(const WindowObject* key);
   // The close box of the dialog's window.
   void CloseDialog(CDialog& dialog);
+  // The left button at a point of a window that paints itself (a dialog, a custom control).
+  void Mouse(const WindowObject* key, MouseAction action, CPoint point);
 
  protected:
   bool eventFilter(QObject* object, QEvent* event) override;

@@ -27,6 +27,7 @@ void WidgetSync::Refresh() {
     if (s.window->size() != QSize(w.rect.Width(), w.rect.Height()))
       s.window->setFixedSize(w.rect.Width(), w.rect.Height());
     SyncChildren(w, s.window);
+    if (w.repaints) s.window->update();
     w.repaints = 0;
   }
   m_screen.bindings.Purge();

@@ -301,6 +301,7 @@ void UpdateWidget(const WindowObject& w, QWidget& widget) {
       break;
     }
     case ControlKind::Custom:
+      if (w.repaints) widget.update();
       break;
   }
 }

@@ -3,7 +3,6 @@
 #include <QAbstractItemView>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QFrame>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
@@ -19,6 +18,7 @@
 #include "platform/ui/controls.h"
 #include "platform/ui/dialog_template.h"
 #include "platform/ui/qt/qt_input.h"
+#include "platform/ui/qt/qt_paint.h"
 #include "platform/ui/qt/qt_widgets.h"
 
 namespace qtui {
@@ -39,7 +39,6 @@ void SetFocusPolicy(const WindowObject& w, QWidget& widget) {
     case ControlKind::Static:
     case ControlKind::GroupBox:
     case ControlKind::Picture:
-    case ControlKind::Custom:
     case ControlKind::Spin:
       widget.setFocusPolicy(Qt::NoFocus);
       return;
@@ -158,11 +157,9 @@ QWidget* WidgetFactory::Create(WindowObject& w, QWidget* parent) const {
       break;
     }
     case ControlKind::Custom: {
-      auto* frame = new QFrame(parent);
-      frame->setFrameShape(QFrame::StyledPanel);
-      frame->setFrameShadow(QFrame::Sunken);
-      frame->setToolTip(QString::fromStdString(w.className));
-      widget = frame;
+      auto* painted = new PaintedWidget(w, *input, parent);
+      painted->setToolTip(QString::fromStdString(w.className));
+      widget = painted;
       break;
     }
   }

@@ -5,12 +5,16 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMouseEvent>
+#include <QPainter>
 #include <QToolButton>
 #include <QTreeWidgetItem>
 #include <QVBoxLayout>
 
 #include "platform/ui/controls.h"
+#include "platform/ui/dialog.h"
 #include "platform/ui/qt/qt_input.h"
+#include "platform/ui/qt/qt_paint.h"
 
 namespace qtui {
 
@@ -27,6 +31,28 @@ void DialogWindow::closeEvent(QCloseEvent* event) {
 
 void DialogWindow::keyPressEvent(QKeyEvent* event) {
   event->ignore();
+}
+
+void DialogWindow::paintEvent(QPaintEvent* event) {
+  QDialog::paintEvent(event);
+  if (!IsLiveWindow(m_dialog.m_hWnd)) return;
+  QPainter painter(this);
+  ReplayPainting(painter, m_dialog.m_hWnd->painting, font());
+}
+
+void DialogWindow::mousePressEvent(QMouseEvent* event) {
+  if (!m_input || !ForwardMouse(*m_input, m_dialog.m_hWnd, MouseAction::Down, *event))
+    QDialog::mousePressEvent(event);
+}
+
+void DialogWindow::mouseReleaseEvent(QMouseEvent* event) {
+  if (!m_input || !ForwardMouse(*m_input, m_dialog.m_hWnd, MouseAction::Up, *event))
+    QDialog::mouseReleaseEvent(event);
+}
+
+void DialogWindow::mouseDoubleClickEvent(QMouseEvent* event) {
+  if (!m_input || !ForwardMouse(*m_input, m_dialog.m_hWnd, MouseAction::DoubleClick, *event))
+    QDialog::mouseDoubleClickEvent(event);
 }
 
 BrowseEdit::BrowseEdit(QWidget* parent) : QWidget(parent) {
