@@ -2,11 +2,15 @@
 
 #include "core/app.h"
 #include "messages/cellular/modem_section.h"
+#include "messages/editor/insert_value_field_dlg.h"
 
 CTelvaneStorage::CTelvaneStorage()
     : m_DataServer(std::make_unique<CDataServerConfig>()),
       m_pfnGetDeviceCapabilities(TelvaneApp().m_pfnGetDeviceCapabilities),
-      m_pEmailConfig(std::make_unique<CEmailConfig>()) {}
+      m_pEmailConfig(std::make_unique<CEmailConfig>()) {
+  // Every edit of a project runs on a storage: from then on a value field's Edit has its dialog.
+  BindValueFieldEditor();
+}
 
 intptr_t CTelvaneStorage::QueryCapability(ModelRef model, int capability, unsigned firmware) const {
   return QueryDeviceCapability(m_pfnGetDeviceCapabilities, model, capability, firmware);

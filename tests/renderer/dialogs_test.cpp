@@ -18,12 +18,14 @@
 #include <QStyle>
 #include <QTabBar>
 #include <QTest>
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "core/value_fields.h"
 #include "dataserver/config/dataserver_sheet.h"
 #include "messages/cellular/gprs_config_dlg.h"
 #include "messages/cellular/gsm_config_dlg.h"
@@ -109,7 +111,10 @@ TEST(RenderedDialogs, TemplatesLayOutTheirControls) {
     const QRect area(0, 0, dialog.Width(), dialog.Height());
     std::vector<QRect> rects;
     for (const ControlTemplate& c : t.controls) {
-      const CRect r = DialogUnitsToPixels(c.rect);
+      CRect r = DialogUnitsToPixels(c.rect);
+      // A combo box's height holds its opened list; closed, it takes one line.
+      if (c.kind == ControlKind::ComboBox)
+        r.bottom = r.top + std::min(r.Height(), DialogUnitsToPixelsY(12));
       rects.emplace_back(r.left, r.top, r.Width(), r.Height());
       EXPECT_TRUE(Contains(area, rects.back())) << "control " << c.id << " leaves the dialog";
       const std::string why =
@@ -191,6 +196,20 @@ void CheckShown(CDialog& dialog, QWidget& window, const QString& name = QString(
 // The dialogs that open through a class of their own, set up as a user meets them.
 std::map<unsigned, std::function<void()>> Openers() {
   return {
+      {513u,
+       [] {
+         // A value field's Edit, as the plug-in binds it to the dialog.
+         CTelvaneStorage storage;
+         ValueFieldRecord field;
+         field.m_strReference = "@SignalLevel@";
+         field.m_strFormat = "UINT";
+         field.m_nDigits = 7;
+         field.m_nDecimalPosition = 2;
+         field.m_bFillZeroes = 1;
+         field.m_bRightJustified = 0;
+         TestTagDatabase tags{kGsmDialogTags};
+         field.Edit(ModelRef{reinterpret_cast<void*>(0x253)}, tags.ref());
+       }},
       {6007u,
        [] {
          CTelvaneStorage storage;
