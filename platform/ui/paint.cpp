@@ -65,12 +65,13 @@ bool PaintsItself(const WindowObject& window) {
   return window.kind == ControlKind::Dialog || window.kind == ControlKind::Custom;
 }
 
-void InvalidateWindowRect(WindowObject& w, const CRect* rect) {
+void InvalidateWindowRect(WindowObject& w, const CRect* rect, bool erase) {
   ++w.repaints;
   if (!PaintsItself(w)) return;
   const CRect client = ClientRect(w);
   CRect part = rect ? Intersection(*rect, client) : client;
   if (IsEmpty(part)) return;
+  if (erase) w.painting.eraseWaiting = true;
   std::vector<CRect>& invalid = w.painting.invalid;
   if (std::any_of(invalid.begin(), invalid.end(), [&](const CRect& r) { return Holds(r, part); }))
     return;
@@ -279,14 +280,17 @@ CPaintDC::CPaintDC(CWnd* window) {
   const CRect client = ClientRect(*w);
   std::vector<CRect> region = std::move(record.invalid);
   record.invalid.clear();
+  bool erased = std::exchange(record.eraseWaiting, false);
   const bool whole =
       std::any_of(region.begin(), region.end(), [&](const CRect& r) { return Holds(r, client); });
   if (whole || record.passes.size() >= kMaxPasses) {
+    // Nothing drawn before shows under a pass over everything: it starts on the background.
     region = {client};
+    erased = true;
     record.passes.clear();
   }
   m_rcPaint = Bounds(region);
-  record.passes.push_back(PaintPass{std::move(region), {}});
+  record.passes.push_back(PaintPass{std::move(region), erased, {}});
   m_window = w;
   m_passIndex = record.passes.size() - 1;
 }

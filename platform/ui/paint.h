@@ -60,15 +60,18 @@ struct DrawOp {
   COLORREF background = 0;
 };
 
-// One WM_PAINT: the region it repainted (rectangles in client coordinates) and what it drew.
+// One WM_PAINT: the region it repainted (rectangles in client coordinates), whether the region
+// was first erased to the window's background, and what it drew.
 struct PaintPass {
   std::vector<CRect> region;
+  bool erased = true;
   std::vector<DrawOp> ops;
 };
 
 struct PaintRecord {
-  // The parts of the client area waiting for WM_PAINT.
+  // The parts of the client area waiting for WM_PAINT, and whether they are to be erased first.
   std::vector<CRect> invalid;
+  bool eraseWaiting = false;
   // The passes since the last one that repainted the whole client area, oldest first.
   std::vector<PaintPass> passes;
 };
@@ -76,7 +79,7 @@ struct PaintRecord {
 // Windows that paint themselves: dialogs and custom controls.
 UI_API bool PaintsItself(const WindowObject& window);
 // Adds a rectangle (NULL: the whole client area) to the window's part waiting for WM_PAINT.
-UI_API void InvalidateWindowRect(WindowObject& window, const CRect* rect);
+UI_API void InvalidateWindowRect(WindowObject& window, const CRect* rect, bool erase = true);
 // Sends WM_PAINT to every window with a part waiting for it, parents before children.
 UI_API void PaintInvalidWindows();
 

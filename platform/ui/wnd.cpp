@@ -518,12 +518,12 @@ void CWnd::MapDialogRect(CRect* rect) const {
   if (rect) *rect = DialogUnitsToPixels(*rect);
 }
 
-void CWnd::Invalidate(bool /*erase*/) {
-  if (IsLiveWindow(m_hWnd)) InvalidateWindowRect(*m_hWnd, nullptr);
+void CWnd::Invalidate(bool erase) {
+  if (IsLiveWindow(m_hWnd)) InvalidateWindowRect(*m_hWnd, nullptr, erase);
 }
 
-void CWnd::InvalidateRect(const CRect* rect, bool /*erase*/) {
-  if (IsLiveWindow(m_hWnd)) InvalidateWindowRect(*m_hWnd, rect);
+void CWnd::InvalidateRect(const CRect* rect, bool erase) {
+  if (IsLiveWindow(m_hWnd)) InvalidateWindowRect(*m_hWnd, rect, erase);
 }
 
 void CWnd::UpdateWindow() {

@@ -32,6 +32,7 @@
 #include "messages/cellular/mobile_data_dlg.h"
 #include "messages/cellular/modem_init_dlg.h"
 #include "messages/cellular/sms_com_port_dlg.h"
+#include "messages/editor/gsm_char_map_dlg.h"
 #include "platform/framework/profile.h"
 #include "platform/hwlayout/hwlayout.h"
 #include "platform/ui/qt/qt_text.h"
@@ -196,6 +197,11 @@ void CheckShown(CDialog& dialog, QWidget& window, const QString& name = QString(
 // The dialogs that open through a class of their own, set up as a user meets them.
 std::map<unsigned, std::function<void()>> Openers() {
   return {
+      {197u,
+       [] {
+         CGsmCharMapCtrl picker(nullptr);
+         picker.DoModal();
+       }},
       {513u,
        [] {
          // A value field's Edit, as the plug-in binds it to the dialog.

@@ -169,10 +169,13 @@ TEST(UiPaint, InvalidatingAPartPaintsThatPartAndTheWholeWindowStartsAgain) {
   const CRect outside{60, 60, 70, 70};
   swatch.InvalidateRect(&outside);
   const CRect part{0, 0, 5, 5};
-  swatch.InvalidateRect(&part);
+  swatch.InvalidateRect(&part, false);
   swatch.UpdateWindow();
   EXPECT_EQ(w->painting.passes.size(), 2u);
   EXPECT_EQ(w->painting.passes[1].region, std::vector<CRect>{part});
+  // Drawn over what was there: the part is not erased first.
+  EXPECT_FALSE(w->painting.passes[1].erased);
+  EXPECT_TRUE(w->painting.passes[0].erased);
   swatch.Invalidate();
   swatch.UpdateWindow();
   EXPECT_EQ(w->painting.passes.size(), 1u);

@@ -78,12 +78,14 @@ void Replay(QPainter& painter, const DrawOp& op, const QFont& dialogFont) {
 
 }  // namespace
 
-void ReplayPainting(QPainter& painter, const PaintRecord& record, const QFont& dialogFont) {
+void ReplayPainting(QPainter& painter, const PaintRecord& record, const QFont& dialogFont,
+                    const QColor& background) {
   for (const PaintPass& pass : record.passes) {
     QRegion region;
     for (const CRect& part : pass.region) region += RectOf(part);
     painter.save();
     painter.setClipRegion(region, Qt::IntersectClip);
+    if (pass.erased) painter.fillRect(region.boundingRect(), background);
     for (const DrawOp& op : pass.ops) Replay(painter, op, dialogFont);
     painter.restore();
   }
@@ -104,9 +106,8 @@ PaintedWidget::PaintedWidget(const WindowObject& window, InputMapper& input, QWi
 
 void PaintedWidget::paintEvent(QPaintEvent* /*event*/) {
   QPainter painter(this);
-  painter.setPen(palette().color(QPalette::Mid));
-  painter.drawRect(rect().adjusted(0, 0, -1, -1));
-  if (IsLiveWindow(m_window)) ReplayPainting(painter, m_window->painting, font());
+  if (IsLiveWindow(m_window))
+    ReplayPainting(painter, m_window->painting, font(), palette().color(QPalette::Window));
 }
 
 void PaintedWidget::mousePressEvent(QMouseEvent* event) {

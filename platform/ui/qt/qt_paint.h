@@ -15,8 +15,10 @@ namespace qtui {
 
 class InputMapper;
 
-// dialogFont stands for the font of a text drawn without one selected.
-void ReplayPainting(QPainter& painter, const PaintRecord& record, const QFont& dialogFont);
+// dialogFont stands for the font of a text drawn without one selected; an erased pass begins
+// with its region filled with the background.
+void ReplayPainting(QPainter& painter, const PaintRecord& record, const QFont& dialogFont,
+                    const QColor& background);
 
 // The left button pressed, released and double-clicked on a widget, as the framework's mouse
 // actions at that point of the window.

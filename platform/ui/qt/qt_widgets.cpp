@@ -37,7 +37,7 @@ void DialogWindow::paintEvent(QPaintEvent* event) {
   QDialog::paintEvent(event);
   if (!IsLiveWindow(m_dialog.m_hWnd)) return;
   QPainter painter(this);
-  ReplayPainting(painter, m_dialog.m_hWnd->painting, font());
+  ReplayPainting(painter, m_dialog.m_hWnd->painting, font(), palette().color(QPalette::Window));
 }
 
 void DialogWindow::mousePressEvent(QMouseEvent* event) {
