@@ -406,13 +406,12 @@ void CGprsConfigDlg::AdaptToModule() {
 
   CRect dialog;
   GetWindowRect(&dialog);
-  CWnd* ok = GetDlgItem(IDOK);
-  CWnd* cancel = GetDlgItem(IDCANCEL);
   if (m_nModule != kRtkModule) {
     Show(*this, kRtkControls, false);
     Show(*this, kGpsControls, false);
     ShowSelector(m_gpsStatusSelector, false);
-    const int up = PlaceOf(*this, *ok).top - PlaceOf(*this, *GetDlgItem(kServerByName)).top;
+    const int up =
+        PlaceOf(*this, *GetDlgItem(IDOK)).top - PlaceOf(*this, *GetDlgItem(kServerByName)).top;
     MoveUp(*this, IDOK, up);
     MoveUp(*this, IDCANCEL, up);
     SetWindowPos(nullptr, 0, 0, dialog.Width(), DialogUnitsToPixelsY(kHeightWithoutRtk),
@@ -428,7 +427,6 @@ void CGprsConfigDlg::AdaptToModule() {
   for (int id : kRtkControls) MoveUp(*this, id, up);
   for (int id : kGpsControls) MoveUp(*this, id, up);
   MoveUp(*this, kGpsStatusPlace, up);
-  (void)cancel;
   MoveUp(*this, IDOK, up);
   MoveUp(*this, IDCANCEL, up);
   SetWindowPos(nullptr, 0, 0, dialog.Width(), DialogUnitsToPixelsY(kHeightWithRtk),
