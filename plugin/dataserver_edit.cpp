@@ -1,5 +1,6 @@
 #include "plugin/dataserver_edit.h"
 
+#include "dataserver/mqtt/broker_connection_dlg.h"
 #include "plugin/storage.h"
 
 namespace {
@@ -7,8 +8,9 @@ namespace {
 // The sheet's pages from the rooms that build them: Push Data (Device, Server, Data) and MQTT
 // (Broker Connection, Topic Configuration). A page not set here leaves its part of the
 // configuration as it was.
-DataServerPages MakeDataServerPages(ModelRef /*model*/, TagDatabaseRef /*tagDatabase*/) {
+DataServerPages MakeDataServerPages(ModelRef model, TagDatabaseRef tagDatabase) {
   DataServerPages pages;
+  pages.broker = std::make_unique<CAddBrokerDlg>(model, tagDatabase);
   return pages;
 }
 

@@ -79,6 +79,18 @@ void SyncBrokerTopics(CDataServerConfig& config) {
   RecountBrokerTopics(config);
 }
 
+uint8_t BrokerTypeByName(const CDataServerConfig& config, const CString& connectionName) {
+  const int broker = FindBrokerByName(config, connectionName);
+  return broker < 0 ? 0 : config.m_brokers[static_cast<size_t>(broker)].m_byBrokerType;
+}
+
+int BrokerTopicCount(const CDataServerConfig& config, const CString& connectionName, int which) {
+  const int broker = FindBrokerByName(config, connectionName);
+  if (broker < 0 || (which != 0 && which != 1)) return 0;
+  const BrokerRecord& record = config.m_brokers[static_cast<size_t>(broker)];
+  return which == 0 ? record.m_nPublishTopicCount : record.m_nSubscribeTopicCount;
+}
+
 std::vector<CString> PublishingBrokerNames(const CDataServerConfig& config) {
   std::vector<CString> names;
   for (int b = 0; b < BrokerCount(config); ++b) {

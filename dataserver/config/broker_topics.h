@@ -42,6 +42,12 @@ bool AppendBroker(CDataServerConfig& config, const BrokerRecord& broker);
 void ReplaceBroker(CDataServerConfig& config, int index, const BrokerRecord& edited);
 void DeleteBroker(CDataServerConfig& config, int index);
 
+// What the publish-topic dialog asks of a broker named exactly so: its broker type (0 for no
+// such broker) and its publish-topic (which 0) or subscribe-topic (which 1) count, 0 for no such
+// broker or another `which`.
+uint8_t BrokerTypeByName(const CDataServerConfig& config, const CString& connectionName);
+int BrokerTopicCount(const CDataServerConfig& config, const CString& connectionName, int which);
+
 // The connection names a publish topic may name: the brokers that publish (role not 3), in
 // table order.
 std::vector<CString> PublishingBrokerNames(const CDataServerConfig& config);

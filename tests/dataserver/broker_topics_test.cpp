@@ -184,3 +184,15 @@ TEST(BrokerTopics, PublishingBrokerNames) {
   EXPECT_EQ(FindBrokerByName(*config, "D"), 3);
   EXPECT_EQ(FindBrokerByName(*config, "d"), -1);
 }
+
+// The topic dialog's questions about a broker by its name.
+TEST(BrokerTopics, TypeAndCountsByName) {
+  auto config = Layout("AB", "BBA");
+  config->m_brokers[1].m_byBrokerType = 2;
+  EXPECT_EQ(BrokerTypeByName(*config, "B"), 2);
+  EXPECT_EQ(BrokerTypeByName(*config, "b"), 0);
+  EXPECT_EQ(BrokerTopicCount(*config, "B", 0), 2);
+  EXPECT_EQ(BrokerTopicCount(*config, "B", 1), 2);
+  EXPECT_EQ(BrokerTopicCount(*config, "B", 2), 0);
+  EXPECT_EQ(BrokerTopicCount(*config, "C", 0), 0);
+}

@@ -18,6 +18,7 @@
 #include <QStyle>
 #include <QTabBar>
 #include <QTest>
+#include <QTreeWidget>
 #include <algorithm>
 #include <functional>
 #include <map>
@@ -26,13 +27,17 @@
 #include <vector>
 
 #include "core/value_fields.h"
+#include "dataserver/config/broker_topics.h"
 #include "dataserver/config/dataserver_sheet.h"
+#include "dataserver/mqtt/broker_connection_dlg.h"
+#include "dataserver/mqtt/broker_sheet_dlg.h"
 #include "messages/cellular/gprs_config_dlg.h"
 #include "messages/cellular/gsm_config_dlg.h"
 #include "messages/cellular/mobile_data_dlg.h"
 #include "messages/cellular/modem_init_dlg.h"
 #include "messages/cellular/sms_com_port_dlg.h"
 #include "messages/editor/gsm_char_map_dlg.h"
+#include "platform/framework/module.h"
 #include "platform/framework/profile.h"
 #include "platform/hwlayout/hwlayout.h"
 #include "platform/ui/qt/qt_text.h"
@@ -305,6 +310,7 @@ const std::vector<SheetPage>& DataServerSheetPages() {
   static const std::vector<SheetPage> pages = {
       {7100, "MQTT Profile", {DataServerModeMqtt, DataServerModePushData}},
       {7101, "Controller", {DataServerModeMqtt}},
+      {kBrokerConnectionPage, "Broker Connection", {DataServerModeMqtt}},
   };
   return pages;
 }
@@ -314,6 +320,45 @@ bool IsDataServerSheetPage(unsigned id) {
     if (page.id == id) return true;
   }
   return false;
+}
+
+// A click on the sheet's tab with that title.
+void ClickTab(CPropertySheet& sheet, const QString& title) {
+  auto* tabs = qobject_cast<QTabBar*>(qtui::WidgetFor(sheet.GetTabControl()->m_hWnd));
+  ASSERT_NE(tabs, nullptr);
+  for (int i = 0; i < tabs->count(); ++i) {
+    if (tabs->tabText(i) == title)
+      QTest::mouseClick(tabs, Qt::LeftButton, Qt::NoModifier, tabs->tabRect(i).center());
+  }
+}
+
+BrokerRecord ShownBroker(const char* name, const char* address, uint8_t mode) {
+  BrokerRecord b;
+  b.m_strConnectionName = name;
+  b.m_strAddress = address;
+  b.m_byAddressMode = mode;
+  b.m_byBrokerType = 2;
+  b.m_strUserName = "plant";
+  b.m_strPassword = "s3cret";
+  b.m_nPort = 8883;
+  b.m_bTlsEnable = 1;
+  b.m_byCertificateMode = 2;
+  b.m_strCaFile = "/etc/telvane/ca.pem";
+  b.m_strClientCertificateFile = "/etc/telvane/client.pem";
+  b.m_strClientKeyFile = "/etc/telvane/client.key";
+  b.m_strClientKeyPassword = "key";
+  return b;
+}
+
+// The second broker chosen with a click: its details are shown.
+void ChooseSecondBroker(CPropertyPage& page) {
+  auto* tree = qobject_cast<QTreeWidget*>(qtui::WidgetFor(page.GetDlgItem(1301)->m_hWnd));
+  ASSERT_NE(tree, nullptr);
+  QTreeWidgetItem* second = tree->topLevelItem(0)->child(1);
+  ASSERT_NE(second, nullptr);
+  QTest::mouseClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier,
+                    tree->visualItemRect(second).center());
+  EXPECT_NE(page.GetDlgItemText(1302).Find("192.168.1.1"), -1);
 }
 
 // A configuration with something on every page: Push Data and MQTT settings.
@@ -340,6 +385,9 @@ void FillDataServerConfig(CDataServerConfig& c, int32_t mode) {
   c.m_strPrimaryHost = "Scada";
   c.m_strNamespace = "spBv1.0";
   c.m_strUuid = "uuid";
+  AppendBroker(c, ShownBroker("Plant", "$mqtt.plant.example$", 2));
+  AppendBroker(c, ShownBroker("Line 4", "#R12.-1062731519#", 1));
+  AppendBroker(c, ShownBroker("Historian", "@SignalLevel@", 4));
 }
 
 TEST(RenderedDialogs, TheDataServerSheetShowsEachOfItsPagesInBothModes) {
@@ -351,14 +399,10 @@ TEST(RenderedDialogs, TheDataServerSheetShowsEachOfItsPagesInBothModes) {
       rendered::Queue queue;
       queue.Then([&](CDialog& dialog, QWidget& window) {
         auto& sheet = static_cast<CPropertySheet&>(dialog);
-        auto* tabs = qobject_cast<QTabBar*>(qtui::WidgetFor(sheet.GetTabControl()->m_hWnd));
-        ASSERT_NE(tabs, nullptr);
-        for (int i = 0; i < tabs->count(); ++i) {
-          if (tabs->tabText(i) == page.title)
-            QTest::mouseClick(tabs, Qt::LeftButton, Qt::NoModifier, tabs->tabRect(i).center());
-        }
+        ClickTab(sheet, page.title);
         ASSERT_NE(sheet.GetActivePage(), nullptr);
         EXPECT_EQ(sheet.GetActivePage()->GetTemplateId(), page.id);
+        if (page.id == kBrokerConnectionPage) ChooseSecondBroker(*sheet.GetActivePage());
         // The pages of both modes are named by their id; the first page once for each mode.
         const bool both = page.modes.size() > 1;
         CheckShown(dialog, window,
@@ -381,13 +425,64 @@ TEST(RenderedDialogs, TheDataServerSheetShowsEachOfItsPagesInBothModes) {
   SetAppProfilePath("");
 }
 
+// The Add Broker sheet's pages, each shown in a sheet: Setting and Encryption with a broker set
+// up on them, and the Will page (which that sheet keeps out) in a sheet of its own.
+bool IsBrokerSheetPage(unsigned id) {
+  return id == kBrokerSettingPage || id == kBrokerEncryptionPage || id == kBrokerWillPage;
+}
+
+// Shows the sheet's page with that title, checks its layout and takes its screenshot.
+void ShowSheetPage(CDialog& dialog, QWidget& window, const QString& title, unsigned id) {
+  auto& sheet = static_cast<CPropertySheet&>(dialog);
+  ClickTab(sheet, title);
+  ASSERT_NE(sheet.GetActivePage(), nullptr);
+  EXPECT_EQ(sheet.GetActivePage()->GetTemplateId(), id);
+  CheckShown(dialog, window, QStringLiteral("dialog_%1").arg(id));
+}
+
+TEST(RenderedDialogs, TheAddBrokerSheetShowsItsPages) {
+  TempDir profiles, host;
+  SetAppProfilePath(profiles.File("Telvane.ini"));
+  SetHostFolder(host.path());
+  TestTagDatabase tags{"tag (Global) BrokerHost INT %R40\n"};
+  for (auto [id, title] :
+       {std::pair{kBrokerSettingPage, "Setting"}, std::pair{kBrokerEncryptionPage, "Encryption"}}) {
+    SCOPED_TRACE(id);
+    rendered::Queue queue;
+    queue.Then([id = id, title = title](CDialog& dialog, QWidget& window) {
+      ShowSheetPage(dialog, window, title, id);
+      rendered::Click(dialog, IDCANCEL);
+    });
+    BrokerRecord broker = ShownBroker("Plant", "$mqtt.plant.example$", 2);
+    EXPECT_EQ(RunBrokerSheet(broker, {}, ModelRef{nullptr}, tags.ref()), IDCANCEL);
+    EXPECT_EQ(queue.shown(), 1);
+  }
+  {
+    rendered::Queue queue;
+    queue.Then([](CDialog& dialog, QWidget& window) {
+      ShowSheetPage(dialog, window, "Will", kBrokerWillPage);
+      rendered::Click(dialog, IDCANCEL);
+    });
+    CBrokerWillDlg will;
+    will.m_will.m_bWillEnable = 1;
+    will.m_will.m_strWillTopic = "plant/line4/state";
+    will.m_will.m_strWillMessage = "offline";
+    will.m_will.m_byWillQos = 1;
+    CPropertySheet sheet("Will");
+    sheet.AddPage(&will);
+    EXPECT_EQ(sheet.DoModal(), IDCANCEL);
+  }
+  SetHostFolder("");
+  SetAppProfilePath("");
+}
+
 TEST(RenderedDialogs, EveryDialogRendersAndFitsItsWindow) {
   TempDir profiles;
   SetAppProfilePath(profiles.File("Telvane.ini"));
   const auto openers = Openers();
   for (unsigned id : DialogResourceIds()) {
-    // Pages are shown in their sheet.
-    if (IsDataServerSheetPage(id)) continue;
+    // Pages are shown in their sheets.
+    if (IsDataServerSheetPage(id) || IsBrokerSheetPage(id)) continue;
     SCOPED_TRACE("dialog " + std::to_string(id));
     rendered::Queue queue;
     queue.Then([](CDialog& dialog, QWidget& window) {
