@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "resources/bitmap_resources.h"
+
 extern const unsigned char kDialogTemplateData[];
 extern const size_t kDialogTemplateSize;
 
@@ -33,6 +35,8 @@ const Resources& TheResources() {
 }  // namespace
 
 DialogTemplate LoadDialogResource(unsigned id) {
+  // The template's pictures show the bitmaps their captions name.
+  InstallBitmapResources();
   auto it = TheResources().dialogs.find(id);
   return it == TheResources().dialogs.end() ? DialogTemplate() : it->second;
 }

@@ -1,6 +1,7 @@
 #include "platform/ui/controls.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -821,6 +822,21 @@ bool ParseIpAddressText(const CString& text, std::array<int, 4>& fields) {
   if (field != 3 && !text.IsEmpty()) return false;
   fields = read;
   return true;
+}
+
+// ---- Pictures --------------------------------------------------------------------------------
+
+HBITMAP CStatic::SetBitmap(HBITMAP bitmap) {
+  if (!IsLiveWindow(m_hWnd)) return nullptr;
+  WindowObject& w = *m_hWnd;
+  HBITMAP previous = std::exchange(w.bitmap, bitmap);
+  if (bitmap) w.text = bitmap->name;
+  ++w.repaints;
+  return previous;
+}
+
+HBITMAP CStatic::GetBitmap() const {
+  return IsLiveWindow(m_hWnd) ? m_hWnd->bitmap : nullptr;
 }
 
 // ---- Standard behaviour ---------------------------------------------------------------------

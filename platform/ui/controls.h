@@ -11,7 +11,12 @@
 #include "platform/ui/wnd.h"
 
 // Static texts, group boxes and pictures.
-class UI_API CStatic : public CWnd {};
+class UI_API CStatic : public CWnd {
+ public:
+  // A picture shows the bitmap (NULL: none), its text the bitmap's name; the previous one.
+  HBITMAP SetBitmap(HBITMAP bitmap);
+  HBITMAP GetBitmap() const;
+};
 
 // Push buttons, check boxes and radio buttons.
 class UI_API CButton : public CWnd {

@@ -170,6 +170,8 @@ void CreateTemplateControls(const DialogTemplate& dialogTemplate, WindowObject* 
     WindowObject* w = CreateWindowObject(c.kind, c.id, c.caption, c.style,
                                          DialogUnitsToPixels(c.rect), parent, -1, c.className);
     if (c.kind == ControlKind::Spin && (c.style & kStyleAutoBuddy)) w->buddy = previous;
+    // A picture's caption names its bitmap resource.
+    if (c.kind == ControlKind::Picture) w->bitmap = FindBitmap(0, c.caption);
     previous = w;
   }
 }

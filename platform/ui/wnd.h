@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/framework/cstring.h"
+#include "platform/ui/bitmap.h"
 #include "platform/ui/dialog_template.h"
 #include "platform/ui/message_map.h"
 #include "platform/ui/paint.h"
@@ -82,6 +83,8 @@ class UI_API WindowObject {
   WindowObject* buddy = nullptr;
   // IP address controls: -1 for a blank field.
   std::array<int, 4> ipFields{-1, -1, -1, -1};
+  // Pictures: the bitmap shown, NULL for none.
+  HBITMAP bitmap = nullptr;
 
   WindowObject* Root();
   WindowObject* Child(int childId) const;

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/ui/bitmap.h"
 #include "platform/ui/paint.h"
 #include "tests/renderer/renderer_fixture.h"
 #include "tests/ui/ui_fixture.h"
@@ -106,6 +107,52 @@ TEST(RendererPainting, PassesAreReplayedInTheirRegionsAndTheMouseReachesTheContr
   EXPECT_EQ(shown.marker.heard, headless.marker.heard);
   EXPECT_EQ(headless.marker.heard,
             (std::vector<std::string>{"down 40,20", "down 60,30", "dblclk 60,30"}));
+}
+
+constexpr const char* kRed[] = {"2 2 1 1", "r c #FF0000", "rr", "rr"};
+constexpr const char* kBlue[] = {"2 2 1 1", "b c #0000FF", "bb", "bb"};
+
+HBITMAP ColourLoader(unsigned id, const CString& name) {
+  static const BitmapImage red = [] {
+    BitmapImage b;
+    b.name = "BITMAP_RED";
+    ParseXpm(kRed, b);
+    return b;
+  }();
+  static const BitmapImage blue = [] {
+    BitmapImage b;
+    b.name = "BITMAP_BLUE";
+    ParseXpm(kBlue, b);
+    return b;
+  }();
+  if (name == "BITMAP_RED") return &red;
+  if (id == 7 || name == "BITMAP_BLUE") return &blue;
+  return nullptr;
+}
+
+constexpr const char* kPicture = R"(dialog 911 "Picture" 0 0 120 60
+  picture 10 "BITMAP_RED" 10 10 18 10
+  button  1 "OK" 60 40 50 14 default
+end
+)";
+
+TEST(RendererPainting, APictureShowsItsBitmapAndTheOneItIsSwitchedTo) {
+  const BitmapLoader before = SetBitmapLoader(&ColourLoader);
+  CDialog dialog(ParseOne(kPicture));
+  Queue queue;
+  queue.Then([](CDialog& d, QWidget&) {
+    QWidget* picture = Widget(d, 10);
+    ASSERT_NE(picture, nullptr);
+    EXPECT_EQ(Pixel(picture, 1, picture->height() / 2), 0xFF0000u);
+    CBitmap blue;
+    ASSERT_TRUE(blue.LoadBitmap(7));
+    static_cast<CStatic*>(d.GetDlgItem(10))->SetBitmap(blue);
+    // Shown after the next action, as every change by code.
+    rendered::Click(d, 1);
+    EXPECT_EQ(Pixel(picture, 1, picture->height() / 2), 0x0000FFu);
+  });
+  EXPECT_EQ(dialog.DoModal(), IDOK);
+  SetBitmapLoader(before);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
@@ -47,6 +48,24 @@ QPixmap PictureOf(const QString& name, QSize size, const QFont& font) {
   painter.setFont(small);
   painter.drawText(pixmap.rect(), Qt::AlignCenter, label);
   return pixmap;
+}
+
+// The bitmap a picture's label shows, so that it is set again only when it changes.
+constexpr const char* kShownBitmap = "telvaneBitmap";
+
+QImage ImageOf(const BitmapImage& bitmap) {
+  QImage image(bitmap.width, bitmap.height, QImage::Format_ARGB32);
+  for (int y = 0; y < bitmap.height; ++y) {
+    for (int x = 0; x < bitmap.width; ++x) {
+      const uint32_t c = bitmap.Pixel(x, y);
+      image.setPixel(x, y,
+                     c == BitmapImage::kTransparentPixel
+                         ? qRgba(0, 0, 0, 0)
+                         : qRgb(static_cast<int>(GetRValue(c)), static_cast<int>(GetGValue(c)),
+                                static_cast<int>(GetBValue(c))));
+    }
+  }
+  return image;
 }
 
 void SyncLine(const WindowObject& w, QLineEdit& edit) {
@@ -231,6 +250,21 @@ void UpdateWidget(const WindowObject& w, QWidget& widget) {
     }
     case ControlKind::Picture: {
       auto& label = static_cast<QLabel&>(widget);
+      if (w.bitmap) {
+        const QVariant shown = label.property(kShownBitmap);
+        if (!shown.isValid() || shown.value<quintptr>() != reinterpret_cast<quintptr>(w.bitmap)) {
+          label.setProperty(kShownBitmap,
+                            QVariant::fromValue(reinterpret_cast<quintptr>(w.bitmap)));
+          label.setToolTip(ToQt(w.text));
+          label.setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+          label.setPixmap(QPixmap::fromImage(ImageOf(*w.bitmap)));
+        }
+        break;
+      }
+      if (label.property(kShownBitmap).isValid()) {
+        label.setProperty(kShownBitmap, QVariant());
+        label.setPixmap(QPixmap());
+      }
       if (label.pixmap().size() != geometry.size() || label.toolTip() != ToQt(w.text)) {
         label.setToolTip(ToQt(w.text));
         label.setPixmap(PictureOf(ToQt(w.text), geometry.size(), widget.font()));
