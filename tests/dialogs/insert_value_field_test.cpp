@@ -127,6 +127,7 @@ TEST_F(InsertValueField, EachWidthOffersItsFormatsAndDigits) {
 
 TEST_F(InsertValueField, RefusesDigitsAndDecimalPositionsOutOfRangeOnTheirEdit) {
   struct Case {
+    const char* setup;
     const char* digits;
     const char* decimals;
     unsigned message;
@@ -134,19 +135,27 @@ TEST_F(InsertValueField, RefusesDigitsAndDecimalPositionsOutOfRangeOnTheirEdit) 
     int focus;
   };
   const Case cases[] = {
-      {"0", "0", 37689, "Number of Digits cannot be Zero.", 1820},
-      {"17", "0", 1745, "Please enter a value less than or equal to 16", 1820},
-      {"-1", "0", 1745, "Please enter a value less than or equal to 16", 1820},
-      {"5", "5", 1745, "Please enter a value less than or equal to 4", 1821},
-      {"5", "-1", 1745, "Please enter a value less than or equal to 4", 1821},
+      {"", "0", "0", 37689, "Number of Digits cannot be Zero.", 1820},
+      {"", "17", "0", 1745, "Please enter a value less than or equal to 16", 1820},
+      {"", "-1", "0", 1745, "Please enter a value less than or equal to 16", 1820},
+      {"", "5", "5", 1745, "Please enter a value less than or equal to 4", 1821},
+      {"", "5", "-1", 1745, "Please enter a value less than or equal to 4", 1821},
+      // ASCII takes no decimal position: its edit shows 0 and is disabled.
+      {"select 1779 \"ASCII\"\n", "32", nullptr, 1745,
+       "Please enter a value less than or equal to 31", 1820},
+      {"select 1816 4\ntext 6077 \"Energy\"\n", "33", "0", 1745,
+       "Please enter a value less than or equal to 32", 1820},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(std::string(c.digits) + " digits, decimal position " + c.decimals);
+    const std::string decimals = c.decimals ? c.decimals : "none";
+    SCOPED_TRACE(std::string(c.setup) + c.digits + " digits, decimal position " + decimals);
     field = ValueFieldRecord();
     field.m_strReference = "@Level@";
     const ValueFieldRecord before = field;
-    EXPECT_EQ(Edit(std::string("text 1820 \"") + c.digits + "\"\ntext 1821 \"" + c.decimals +
-                   "\"\nclick 1\nmessage " + std::to_string(c.message) + " \"" + c.text +
+    const std::string typeDecimals =
+        c.decimals ? std::string("text 1821 \"") + c.decimals + "\"\n" : std::string();
+    EXPECT_EQ(Edit(std::string(c.setup) + "text 1820 \"" + c.digits + "\"\n" + typeDecimals +
+                   "click 1\nmessage " + std::to_string(c.message) + " \"" + c.text +
                    "\" ok\nexpect focus " + std::to_string(c.focus) + "\nclick 2"),
               0);
     EXPECT_FALSE(field.IsDifferent(before));
