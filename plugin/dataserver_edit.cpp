@@ -1,6 +1,7 @@
 #include "plugin/dataserver_edit.h"
 
 #include "dataserver/mqtt/broker_connection_dlg.h"
+#include "dataserver/push/push_pages.h"
 #include "plugin/storage.h"
 
 namespace {
@@ -10,6 +11,7 @@ namespace {
 // configuration as it was.
 DataServerPages MakeDataServerPages(ModelRef model, TagDatabaseRef tagDatabase) {
   DataServerPages pages;
+  AddPushDataPages(pages, model, tagDatabase);
   pages.broker = std::make_unique<CAddBrokerDlg>(model, tagDatabase);
   return pages;
 }

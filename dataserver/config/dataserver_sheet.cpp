@@ -16,15 +16,6 @@ const char* CaptionOf(int32_t mode) {
   return mode == DataServerModePushData ? kPushDataCaption : kMqttCaption;
 }
 
-void CopyPushGroup(PushGroupRecord& destination, const PushGroupRecord& source) {
-  destination.m_bEnable = source.m_bEnable;
-  destination.m_strUpdateInterval = source.m_strUpdateInterval;
-  destination.m_strForceDataPush = source.m_strForceDataPush;
-  CopyRegisterList(destination.m_blocks, source.m_blocks);
-  destination.m_nStorageType = source.m_nStorageType;
-  destination.m_bBufferOnFail = source.m_bBufferOnFail;
-}
-
 // The section as the project archive holds it.
 std::vector<uint8_t> SectionBytes(CDataServerConfig& config) {
   CMemFile file(4096);
@@ -60,7 +51,7 @@ void CopyEditedSettings(CDataServerConfig& d, const CDataServerConfig& s) {
 
   d.m_nGroupCount = s.m_nGroupCount;
   for (int i = 0; i < s.m_nGroupCount && i < kMaxPushGroups; ++i)
-    CopyPushGroup(d.m_groups[static_cast<size_t>(i)], s.m_groups[static_cast<size_t>(i)]);
+    CopyPushGroupRecord(d.m_groups[static_cast<size_t>(i)], s.m_groups[static_cast<size_t>(i)]);
 
   d.m_strLegacyBrokerName = s.m_strLegacyBrokerName;
   d.m_strLegacyMacText = s.m_strLegacyMacText;

@@ -199,3 +199,12 @@ int GetPushDataTypeWidth(const CString& dataType) {
   // "sint", "int", "usint", "uint" and every other name.
   return 16;
 }
+
+void CopyPushGroupRecord(PushGroupRecord& destination, const PushGroupRecord& source) {
+  destination.m_bEnable = source.m_bEnable;
+  destination.m_strUpdateInterval = source.m_strUpdateInterval;
+  destination.m_strForceDataPush = source.m_strForceDataPush;
+  CopyRegisterList(destination.m_blocks, source.m_blocks);
+  destination.m_nStorageType = source.m_nStorageType;
+  destination.m_bBufferOnFail = source.m_bBufferOnFail;
+}

@@ -92,5 +92,8 @@ class PushGroupRecord {
   int32_t m_bBufferOnFail = 0;
 };
 
+// Every field of the source group into the destination, the register blocks as copies.
+void CopyPushGroupRecord(PushGroupRecord& destination, const PushGroupRecord& source);
+
 // Register width in bits of a Push Data type name.
 int GetPushDataTypeWidth(const CString& dataType);

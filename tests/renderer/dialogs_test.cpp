@@ -311,6 +311,9 @@ const std::vector<SheetPage>& DataServerSheetPages() {
       {7100, "MQTT Profile", {DataServerModeMqtt, DataServerModePushData}},
       {7101, "Controller", {DataServerModeMqtt}},
       {kBrokerConnectionPage, "Broker Connection", {DataServerModeMqtt}},
+      {7102, "Device", {DataServerModePushData}},
+      {7103, "Server", {DataServerModePushData}},
+      {7104, "Data", {DataServerModePushData}},
   };
   return pages;
 }
