@@ -16,10 +16,13 @@
 // Add never hands Append the null record it throws for; an allocation failure may end the tool.
 // NOLINTNEXTLINE(bugprone-exception-escape)
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: make-example PROJECT\n");
+  // --push-data: the same project with its data server in Push Data mode.
+  const bool pushData = argc == 3 && std::string(argv[1]) == "--push-data";
+  if (argc != 2 && !pushData) {
+    std::fprintf(stderr, "usage: make-example [--push-data] PROJECT\n");
     return 2;
   }
+  const char* path = argv[argc - 1];
   auto s = std::make_unique<CTelvaneStorage>();
   ModemSettings& m = s->m_Modem;
   m.m_bGprsEnabled = 1;
@@ -150,8 +153,10 @@ int main(int argc, char** argv) {
   ds.m_groups[1].AddBlock("@SignalLevel@", "INT", "1");
   ds.m_groups[1].AddBlock("@PumpRunning@", "BOOL", "1");
 
-  if (!WriteProjectFile(*s, argv[1])) {
-    std::fprintf(stderr, "make-example: cannot write %s\n", argv[1]);
+  if (pushData) ds.m_nMode = DataServerModePushData;
+
+  if (!WriteProjectFile(*s, path)) {
+    std::fprintf(stderr, "make-example: cannot write %s\n", path);
     return 1;
   }
   return 0;

@@ -26,6 +26,7 @@ struct HostOptions {
   bool dryRun = false;
   // edit
   std::string script;
+  uint64_t deviceMac = 0;  // edit dataserver: the controller's MAC address
 };
 
 class HostSession {

@@ -1,6 +1,7 @@
 // telvane-host: a command-line host that loads libtelvane.so as the programming environment
 // does and drives its exports on a project file (the plug-in's save data).
 
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -40,6 +41,7 @@ const char* kOptionsHelp =
     "  --modem-module     the fitted module is a mobile-data modem\n"
     "  --tags FILE        the project's tag database (a tag file)\n"
     "  --script FILE      edit: play the dialog headless from this dialog script\n"
+    "  --mac ADDRESS      edit dataserver: the controller's MAC address (00:E0:1A:2B:3C:4D)\n"
     "  --mqtt             compile, decompile: the MQTT download data instead\n"
     "  --scope S, --new-scope S, --dry-run   see rename --help\n";
 
@@ -327,10 +329,18 @@ int RunGprsEdit(HostSession& host, void* storage) {
                                                  host.ioConfiguration(), u"");
 }
 
+// The data-server sheet; --mac gives the controller's MAC address, which its pages offer.
+int RunDataServerEdit(HostSession& host, void* storage) {
+  return host.Get<telvane_api::EditDataServer>(15)(
+      storage, host.model(), host.tagDatabase(), host.ioConfiguration(), CString(),
+      static_cast<int64_t>(host.options().deviceMac), u"", 0);
+}
+
 const std::map<std::string, EditRunner>& EditKinds() {
   static const std::map<std::string, EditRunner> kinds = {
       {"gsm", RunGsmEdit},
       {"gprs", RunGprsEdit},
+      {"dataserver", RunDataServerEdit},
   };
   return kinds;
 }
@@ -424,11 +434,14 @@ const std::map<std::string, Command>& Commands() {
         "versions are written in the current one).",
         2, CmdSave}},
       {"edit",
-       {"edit KIND PROJECT [--script FILE]",
-        "Runs the plug-in's edit of one kind of configuration (gsm, gprs) and saves the project\n"
-        "when the dialog was confirmed. gprs opens the Mobile Data dialog when --modem-module\n"
-        "says a mobile-data modem module is fitted, else the GPRS dialog, which adapts to the\n"
-        "module of --io-module.\n"
+       {"edit KIND PROJECT [--mac ADDRESS] [--script FILE]",
+        "Runs the plug-in's edit of one kind of configuration (gsm, gprs, dataserver) and saves\n"
+        "the project when the dialog was confirmed. gprs opens the Mobile Data dialog when\n"
+        "--modem-module says a mobile-data modem module is fitted, else the GPRS dialog, which\n"
+        "adapts to the module of --io-module. dataserver opens the MQTT or Push Data\n"
+        "configuration sheet; --mac ADDRESS gives the controller's MAC address, which its\n"
+        "\"Get MacID\" and \"Get Device MacId\" buttons take (without it \"Get Device MacId\" is\n"
+        "disabled).\n"
         "The dialog is shown as a window on the display (X or Wayland); with --script FILE it\n"
         "is played headless from a dialog script instead (see the README). Without a display\n"
         "and without a script, edit ends with exit status 2.",
@@ -465,6 +478,23 @@ void PrintUsage(FILE* out) {
   std::fprintf(out, "Usage: telvane-host [OPTIONS] COMMAND ARGS...\n\nCommands:\n");
   for (const auto& [name, c] : Commands()) std::fprintf(out, "  %s\n", c.usage);
   std::fprintf(out, "\n%s\n'telvane-host COMMAND --help' describes a command.\n", kOptionsHelp);
+}
+
+// Six fields of two hexadecimal digits joined by ":" (00:E0:1A:2B:3C:4D), the first the highest
+// byte of the value.
+bool ParseMacAddress(const std::string& text, uint64_t& value) {
+  if (text.size() != 17) return false;
+  uint64_t mac = 0;
+  for (size_t field = 0; field < 6; ++field) {
+    const size_t at = field * 3;
+    if (field > 0 && text[at - 1] != ':') return false;
+    for (size_t i = at; i < at + 2; ++i) {
+      if (!std::isxdigit(static_cast<unsigned char>(text[i]))) return false;
+    }
+    mac = mac << 8 | std::stoul(text.substr(at, 2), nullptr, 16);
+  }
+  value = mac;
+  return true;
 }
 
 bool ParseNumber(const std::string& text, unsigned long max, unsigned long& value) {
@@ -507,6 +537,9 @@ int main(int argc, char** argv) {
       if (!value(v) || !ParseNumber(v, 0xFFFF, n))
         return Fail("--io-module needs a number up to 0xFFFF");
       options.ioModule = static_cast<uint16_t>(n);
+    } else if (a == "--mac") {
+      if (!value(v) || !ParseMacAddress(v, options.deviceMac))
+        return Fail("--mac needs a MAC address such as 00:E0:1A:2B:3C:4D");
     } else if (a == "--modem-module") {
       options.mobileDataModem = true;
     } else if (a == "--tags") {

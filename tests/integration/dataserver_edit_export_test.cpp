@@ -4,9 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
+#include "platform/symbolstore/symbolstore.h"
 #include "platform/ui/dialog_script.h"
 #include "tests/integration/plugin.h"
 #include "tests/support/test_support.h"
@@ -20,14 +25,18 @@ struct Edit {
   ScriptRun run;
 };
 
-Edit EditDataServer(void* storage, void* model, const std::string& script,
-                    int64_t mac = 0x1A2B3C4D) {
+Edit EditDataServer(void* storage, void* model, const std::string& script, int64_t mac = 0x1A2B3C4D,
+                    void* tags = nullptr) {
   Edit e;
   e.run = RunDialogScript(script, [&] {
-    e.result = Plugin().editDataServer(storage, model, nullptr, nullptr, CString("host text"), mac,
-                                       u"", 7);
+    e.result =
+        Plugin().editDataServer(storage, model, tags, nullptr, CString("host text"), mac, u"", 7);
   });
   return e;
+}
+
+bool Holds(const std::vector<uint8_t>& data, const std::string& text) {
+  return std::search(data.begin(), data.end(), text.begin(), text.end()) != data.end();
 }
 
 TEST(DataServerEditExport, WithoutTheMqttCapabilityItIsRefusedAndNothingChanges) {
@@ -57,6 +66,84 @@ TEST(DataServerEditExport, OkWithoutAChangeAndCancelLeaveTheProjectAndItsFlag) {
     EXPECT_EQ(Plugin().isModified(storage), 0);
     EXPECT_TRUE(SameBytes(SaveData(storage), before));
   }
+}
+
+// The example project edited as make demo does, saved, loaded into a new storage and compiled:
+// the Push Data server and the MQTT identity are in the download data.
+TEST(DataServerEditExport, EditedValuesComeBackThroughSaveLoadAndBothCompiles) {
+  TargetModel model({1046, 1050, 10100, 10273, 10229, 10265});
+  IoConfiguration io;
+  void* tags = CreateSymbolStoreRef();
+  std::u16string error;
+  ASSERT_TRUE(SymbolStoreLoadFile(tags, (BinDir() + "example-tags.txt").c_str(), &error));
+  auto compile = [&](telvane_api::Compile call, void* storage) {
+    uint8_t* out = nullptr;
+    char16_t* text = nullptr;
+    const int length =
+        call(storage, nullptr, model.get(), tags, 0xFFFF, 0, &out, io.get(), &text, 0);
+    std::vector<uint8_t> data;
+    if (out && length > 0) data.assign(out, out + length);
+    if (out) Plugin().releaseBuffer(out);
+    if (text) Plugin().releaseBuffer(text);
+    return data;
+  };
+  struct Case {
+    const char* option;
+    const char* script;
+    std::vector<std::string> texts;
+    bool mqtt;
+  };
+  const Case cases[] = {
+      {"--push-data",
+       R"(sheet "Push Data Client Configuration"
+        page "Server"
+        text 7150 "192.168.10.20"
+        text 7151 "PlantData.asmx"
+        page "Device"
+        text 7130 "Tank1"
+        click 7135
+        click 1
+      end)",
+       {"PlantData.asmx", "Tank1", "00:E0:1A:2B:3C:4D"},
+       false},
+      {"",
+       R"(sheet "MQTT Configuration"
+        page "Controller"
+        click 7123
+        text 7125 "Plant2"
+        text 7126 "Tank2"
+        click 1
+      end)",
+       {"Plant2", "Tank2", "00:E0:1A:2B:3C:4D"},
+       true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.script);
+    TempDir work;
+    ASSERT_EQ(std::system(("'" + BinDir() + "make-example' " + c.option + " '" +
+                           work.File("example.tlv") + "'")
+                              .c_str()),
+              0);
+    std::ifstream in(work.File("example.tlv"), std::ios::binary);
+    const std::vector<uint8_t> project{std::istreambuf_iterator<char>(in),
+                                       std::istreambuf_iterator<char>()};
+    Storage storage;
+    ASSERT_EQ(LoadData(storage, project), 1);
+    Edit e = EditDataServer(storage, model.get(), c.script, 0x1A2B3C4D, tags);
+    EXPECT_TRUE(e.run.passed) << e.run.Report();
+    EXPECT_EQ(e.result, 1);
+    EXPECT_EQ(Plugin().isModified(storage), 1);
+    Storage loaded;
+    ASSERT_EQ(LoadData(loaded, SaveData(storage)), 1);
+    const std::vector<uint8_t> data =
+        compile(c.mqtt ? Plugin().mqttCompileEx : Plugin().compileEx, loaded);
+    for (const std::string& text : c.texts) EXPECT_TRUE(Holds(data, text)) << text;
+    // The other compile carries the other half unchanged.
+    const std::vector<uint8_t> other =
+        compile(c.mqtt ? Plugin().compileEx : Plugin().mqttCompileEx, loaded);
+    EXPECT_FALSE(other.empty());
+  }
+  DestroySymbolStoreRef(tags);
 }
 
 }  // namespace

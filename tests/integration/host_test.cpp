@@ -370,7 +370,8 @@ TEST_F(HostProgram, HelpExitsZero) {
       {"usage --help", "Usage: telvane-host [OPTIONS] usage PROJECT"},
       {"rename --help", "Usage: telvane-host [OPTIONS] rename PROJECT OLD NEW"},
       {"change-to-tag --help", "Usage: telvane-host [OPTIONS] change-to-tag PROJECT"},
-      {"edit --help", "Usage: telvane-host [OPTIONS] edit KIND PROJECT [--script FILE]"},
+      {"edit --help",
+       "Usage: telvane-host [OPTIONS] edit KIND PROJECT [--mac ADDRESS] [--script FILE]"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.arguments);
