@@ -336,11 +336,19 @@ int RunDataServerEdit(HostSession& host, void* storage) {
       static_cast<int64_t>(host.options().deviceMac), u"", 0);
 }
 
+// The E-Mail Configuration dialog; its server dialog offers Ethernet and GPRS as the target's
+// capabilities 1013 and 1046 say.
+int RunEmailEdit(HostSession& host, void* storage) {
+  return host.Get<telvane_api::Edit>(12)(storage, host.model(), host.tagDatabase(),
+                                         host.ioConfiguration());
+}
+
 const std::map<std::string, EditRunner>& EditKinds() {
   static const std::map<std::string, EditRunner> kinds = {
       {"gsm", RunGsmEdit},
       {"gprs", RunGprsEdit},
       {"dataserver", RunDataServerEdit},
+      {"email", RunEmailEdit},
   };
   return kinds;
 }
@@ -435,13 +443,14 @@ const std::map<std::string, Command>& Commands() {
         2, CmdSave}},
       {"edit",
        {"edit KIND PROJECT [--mac ADDRESS] [--script FILE]",
-        "Runs the plug-in's edit of one kind of configuration (gsm, gprs, dataserver) and saves\n"
-        "the project when the dialog was confirmed. gprs opens the Mobile Data dialog when\n"
-        "--modem-module says a mobile-data modem module is fitted, else the GPRS dialog, which\n"
-        "adapts to the module of --io-module. dataserver opens the MQTT or Push Data\n"
+        "Runs the plug-in's edit of one kind of configuration (gsm, gprs, dataserver,\n"
+        "email) and saves the project when the dialog was confirmed. gprs opens the Mobile\n"
+        "Data dialog when --modem-module says a mobile-data modem module is fitted, else the\n"
+        "GPRS dialog, which adapts to the module of --io-module. dataserver opens the MQTT or Push "
+        "Data\n"
         "configuration sheet; --mac ADDRESS gives the controller's MAC address, which its\n"
         "\"Get MacID\" and \"Get Device MacId\" buttons take (without it \"Get Device MacId\" is\n"
-        "disabled).\n"
+        "disabled). email opens the E-Mail Configuration dialog.\n"
         "The dialog is shown as a window on the display (X or Wayland); with --script FILE it\n"
         "is played headless from a dialog script instead (see the README). Without a display\n"
         "and without a script, edit ends with exit status 2.",

@@ -14,6 +14,7 @@
 #include "messages/cellular/gprs_config_dlg.h"
 #include "messages/cellular/gsm_config_dlg.h"
 #include "messages/cellular/mobile_data_dlg.h"
+#include "messages/email/email_config_dlg.h"
 #include "platform/framework/archive.h"
 #include "platform/framework/ui_hooks.h"
 #include "platform/hwlayout/hwlayout.h"
@@ -244,12 +245,14 @@ TELVANE_EXPORT int TelvaneEditSMS(void* storage, void* /*model*/, void* /*tagDat
   return 0;
 }
 
-TELVANE_EXPORT int TelvaneEditEmail(void* storage, void* model, void* /*tagDatabase*/,
+TELVANE_EXPORT int TelvaneEditEmail(void* storage, void* model, void* tagDatabase,
                                     void* ioConfiguration) {
   if (!storage || !ioConfiguration) return 0;
   return Guarded(0, [&] {
-    Refuse(ModelRef{model}, kCapEmail, kNoEmail);
-    return 0;
+    if (Refuse(ModelRef{model}, kCapEmail, kNoEmail)) return 0;
+    CTelvaneStorage& s = *AsStorage(storage);
+    return RunEmailEdit(*s.m_pEmailConfig, ModelRef{model}, TagDatabaseRef{tagDatabase},
+                        IoConfigurationRef{ioConfiguration}, s.m_pfnGetDeviceCapabilities);
   });
 }
 

@@ -6,6 +6,7 @@
 #include "core/app.h"
 #include "core/register_ref.h"
 #include "messages/common/dialog_help.h"
+#include "messages/common/literal_fields.h"
 #include "messages/common/selector_helpers.h"
 #include "platform/hwlayout/hwlayout.h"
 #include "platform/widgetkit/widgetkit.h"
@@ -123,23 +124,6 @@ constexpr std::initializer_list<int> kRtkControls = {
     kServerIp, kRtkPortLabel, kRtkPort,         kRtkPortRange};
 constexpr std::initializer_list<int> kGpsControls = {kGpsGroup,     kGpsStatusLabel, kGpsStatusIcon,
                                                      kGpsPortLabel, kGpsPort,        kGpsPortRange};
-
-// The address a constant IP reference holds; a tag or no register reads as 0.
-uint32_t AddressOf(const CString& reference) {
-  return static_cast<uint32_t>(GetRegisterRefIndex(reference));
-}
-
-CString AddressReference(const CIPAddressCtrl& control) {
-  uint32_t address = 0;
-  control.GetAddress(address);
-  CString reference;
-  FormatRegisterRef(reference, kConstantType, static_cast<int32_t>(address));
-  return reference;
-}
-
-CString LiteralText(const CString& reference) {
-  return IsDollarToken(reference) ? InnerText(reference) : CString();
-}
 
 bool IsHexDigit(char c) {
   return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
@@ -271,16 +255,13 @@ bool CGprsConfigDlg::OnInitDialog() {
   }
   // A typed access point is no register: its selector starts empty, so that ticking "from
   // registers" never shows a typed password in clear.
-  auto registerOnly = [](const CString& field) {
-    return IsDollarToken(field) ? CString(kNoRegister) : field;
-  };
   InitialiseSelector(m_apnUserSelector, this, m_pModel, m_pTagDatabase,
-                     registerOnly(m.m_strApnUser), 8, kRequired, kUserPlace, kByteRegisters);
+                     RegisterOnly(m.m_strApnUser), 8, kRequired, kUserPlace, kByteRegisters);
   InitialiseSelector(m_apnPasswordSelector, this, m_pModel, m_pTagDatabase,
-                     registerOnly(m.m_strApnPassword), 8, kRequired, kPasswordPlace,
+                     RegisterOnly(m.m_strApnPassword), 8, kRequired, kPasswordPlace,
                      kByteRegisters);
   InitialiseSelector(m_apnAddressSelector, this, m_pModel, m_pTagDatabase,
-                     registerOnly(m.m_strApnAddress), 8, kRequired, kAddressPlace, kByteRegisters);
+                     RegisterOnly(m.m_strApnAddress), 8, kRequired, kAddressPlace, kByteRegisters);
   InitialiseSelector(m_sourceIpSelector, this, m_pModel, m_pTagDatabase, m.m_strSourceIp, 32,
                      kRequired, kSourceIpPlace, k32BitRegisters);
   // Set up with the others, so that hiding and enabling it below reach it.
@@ -299,7 +280,7 @@ bool CGprsConfigDlg::OnInitDialog() {
   if (m_bServerByName) {
     m_strServerName = LiteralText(m.m_strRtkServer);
   } else {
-    m_ipRtkServer.SetAddress(AddressOf(m.m_strRtkServer));
+    m_ipRtkServer.SetAddress(ConstantAddress(m.m_strRtkServer));
   }
 
   UpdateData(false);
@@ -314,7 +295,7 @@ bool CGprsConfigDlg::OnInitDialog() {
   CheckDlgButton(kServerByName, m_bServerByName ? BST_CHECKED : BST_UNCHECKED);
 
   OnSourceIpFromRegister();
-  if (!m_bSourceIpFromRegister) m_ipSourceIp.SetAddress(AddressOf(m.m_strSourceIp));
+  if (!m_bSourceIpFromRegister) m_ipSourceIp.SetAddress(ConstantAddress(m.m_strSourceIp));
 
   SetDlgItemText(kSourceIpLabel, WithNetworkName(kSourceIpTitle));
   SetDlgItemText(kSourcePortLabel, WithNetworkName(kSourcePortTitle));

@@ -44,6 +44,16 @@ bool ValidateSelector(void* selector) {
   return RegisterSelectorValidateEX(selector, v.a, v.b, v.c, v.d, v.e, v.f, v.g) != 0;
 }
 
+bool ValidateSelectorWidth(void* selector, int widthBits) {
+  const SelectorValidation& v = kSelectorValidation;
+  return RegisterSelectorValidateWithRegisterWidth(selector, v.a, v.b, v.c, v.d, v.e, v.f, v.g,
+                                                   widthBits) != 0;
+}
+
+void SuppressSelectorMessages(void* selector, bool suppress) {
+  SuppressAllValidateMsgRegisterSelector(selector, suppress ? 1 : 0);
+}
+
 CString SelectorReference(void* selector) {
   return CString(Utf16ToAnsi(RegisterSelectorGetReference(selector)));
 }

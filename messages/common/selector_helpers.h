@@ -26,6 +26,10 @@ void InitialiseSelector(void* selector, CWnd* dialog, ModelRef model, TagDatabas
 // The validation the dialogs ask of a selector on OK; false when the selector refused the entry
 // (it has told the user itself).
 bool ValidateSelector(void* selector);
+// The same validation with a register width of its own instead of the width set up.
+bool ValidateSelectorWidth(void* selector, int widthBits);
+// Keeps the selector from telling the user why it refuses an entry, or lets it again.
+void SuppressSelectorMessages(void* selector, bool suppress);
 // The selector's entry as a register reference.
 CString SelectorReference(void* selector);
 void EnableSelector(void* selector, bool enable);

@@ -37,6 +37,8 @@
 #include "messages/cellular/modem_init_dlg.h"
 #include "messages/cellular/sms_com_port_dlg.h"
 #include "messages/editor/gsm_char_map_dlg.h"
+#include "messages/email/email_config_dlg.h"
+#include "messages/email/email_server_config_dlg.h"
 #include "platform/framework/module.h"
 #include "platform/framework/profile.h"
 #include "platform/hwlayout/hwlayout.h"
@@ -44,6 +46,7 @@
 #include "plugin/dataserver_edit.h"
 #include "plugin/storage.h"
 #include "resources/dialog_resources.h"
+#include "tests/dialogs/email_example.h"
 #include "tests/dialogs/gsm_tags.h"
 #include "tests/renderer/renderer_fixture.h"
 #include "tests/support/tag_database.h"
@@ -288,6 +291,30 @@ std::map<unsigned, std::function<void()>> Openers() {
          InitTypeChange change;
          TestTagDatabase tags{"tag (Global) SmsStatus INT %R200 10\n"};
          RunModemInitEdit(record, change, ModelRef{reinterpret_cast<void*>(0x253)}, tags.ref());
+       }},
+      {6003u,
+       [] {
+         TestTagDatabase tags{kEmailExampleTags};
+         CEmailConfig email = EmailExample();
+         void* io = HwLayoutCreateIoConfiguration(0, 0);
+         RunEmailEdit(email, ModelRef{reinterpret_cast<void*>(0x253)}, tags.ref(),
+                      IoConfigurationRef{io}, &EmailModes);
+         HwLayoutDestroyIoConfiguration(io);
+       }},
+      {6006u,
+       [] {
+         // The example project's server under GPRS with a module that finds it by name.
+         TestTagDatabase tags{kEmailExampleTags};
+         EmailServerRegisters server = EmailExample().m_server;
+         server.m_nMode = 1;
+         server.m_bUseDns = 1;
+         server.m_strSmtpServerName = "$smtp.example.com$";
+         void* io = HwLayoutCreateIoConfiguration(0xEF0F, 0);
+         CEmailServerConfigDlg dialog(ModelRef{reinterpret_cast<void*>(0x253)}, tags.ref(),
+                                      IoConfigurationRef{io}, &EmailModes);
+         dialog.SetServerSettings(server);
+         dialog.DoModal();
+         HwLayoutDestroyIoConfiguration(io);
        }},
       {517u,
        [] {

@@ -26,6 +26,7 @@ namespace {
 
 using rendered::Click;
 using rendered::Queue;
+using rendered::TypeOver;
 using rendered::Widget;
 
 // The example project after the GSM edit of the demo: GSM on, GPRS off, the access point kept.
@@ -44,15 +45,6 @@ std::vector<uint8_t> Saved(CTelvaneStorage& storage) {
   std::vector<uint8_t> bytes(data, data + length);
   std::free(data);
   return bytes;
-}
-
-// Replaces the text of an edit as a user does: everything selected, then typed over.
-void TypeOver(CDialog& dialog, int id, const char* text) {
-  QWidget* widget = Widget(dialog, id);
-  if (!widget) return;
-  widget->setFocus();
-  QTest::keyClick(widget, Qt::Key_A, Qt::ControlModifier);
-  QTest::keyClicks(widget, text);
 }
 
 TEST(GprsWindow, ClicksAndTypingLeaveTheStorageOfTheHeadlessScript) {

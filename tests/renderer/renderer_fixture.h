@@ -95,6 +95,15 @@ inline void Click(CDialog& dialog, int id) {
   ClickOn(Widget(dialog, id));
 }
 
+// Replaces the text of an edit as a user does: everything selected, then typed over.
+inline void TypeOver(CDialog& dialog, int id, const char* text) {
+  QWidget* widget = Widget(dialog, id);
+  if (!widget) return;
+  widget->setFocus();
+  QTest::keyClick(widget, Qt::Key_A, Qt::ControlModifier);
+  QTest::keyClicks(widget, text);
+}
+
 // The button of a message box with this text (mnemonics aside).
 inline void PressBoxButton(QWidget& window, const QString& text) {
   auto* box = qobject_cast<QMessageBox*>(&window);

@@ -1,0 +1,125 @@
+// The e-mail edit through the plug-in's export, as a host calls it, with the dialogs played
+// headless: OK brings the edited configuration back and returns 1 with the modified flag left
+// alone; the project then saves, loads and compiles to an e-mail block with what was typed;
+// Cancel after a confirmed server dialog leaves the save data byte-identical.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "platform/framework/codepage.h"
+#include "platform/ui/dialog_script.h"
+#include "tests/integration/plugin.h"
+#include "tests/support/tag_database.h"
+#include "tests/support/test_support.h"
+
+namespace {
+
+constexpr int kCapEmail = 1050;
+constexpr int kCapEthernet = 1013;
+
+// The example project's tag database, as the host reads it.
+std::string ExampleTags() {
+  std::ifstream in(BinDir() + "example-tags.txt");
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+struct Edit {
+  int result = -1;
+  ScriptRun run;
+};
+
+Edit EditEmail(void* storage, void* model, void* tags, void* io, const std::string& script) {
+  Edit e;
+  e.run = RunDialogScript(script, [&] { e.result = Plugin().editEmail(storage, model, tags, io); });
+  return e;
+}
+
+// The e-mail block of the compiled download data: it follows the modem block.
+std::vector<uint8_t> EmailBlock(void* storage, void* model, void* tags, void* io) {
+  uint8_t* data = nullptr;
+  char16_t* messages = nullptr;
+  const int length =
+      Plugin().compile(storage, nullptr, model, tags, 0xFFFF, 0, &data, io, &messages, 0);
+  std::vector<uint8_t> bytes(data, data + std::max(length, 0));
+  EXPECT_GT(length, 0) << "compile reported: "
+                       << (messages ? Utf16ToUtf8(std::u16string(messages)) : std::string());
+  Plugin().releaseBuffer(data);
+  Plugin().releaseBuffer(messages);
+  const uint8_t tag[] = {'L', 'A', 'M', 'E'};
+  auto at = std::search(bytes.begin(), bytes.end(), std::begin(tag), std::end(tag));
+  if (at == bytes.end() || at - bytes.begin() < 4) return {};
+  return std::vector<uint8_t>(at - 4, bytes.end());
+}
+
+uint32_t Word(const std::vector<uint8_t>& block, size_t at) {
+  uint32_t v = 0;
+  if (at + 4 <= block.size()) std::memcpy(&v, block.data() + at, 4);
+  return v;
+}
+
+bool Holds(const std::vector<uint8_t>& block, const std::string& text) {
+  return std::search(block.begin(), block.end(), text.begin(), text.end()) != block.end();
+}
+
+TEST(EmailEditExport, OkStoresTheServerSavesAndCompilesItAndCancelChangesNoByte) {
+  TargetModel model({kCapEmail, kCapEthernet});
+  IoConfiguration io;
+  TestTagDatabase tags{ExampleTags()};
+  Storage storage;
+  ASSERT_EQ(LoadData(storage, ExampleProject()), 1);
+  for (int flag : {0, 1}) {
+    SCOPED_TRACE(flag);
+    Plugin().setModifiedFlag(storage, flag);
+    Edit e =
+        EditEmail(storage, model.get(), tags.handle, io.get(), R"(dialog 6003 "E-Mail Configuration"
+      expect checked 6056 1
+      click 6018
+      dialog 6006 "Email Server Configuration"
+        text 6018 "2525"
+        check 6015
+        text 2047 "relay-user"
+        text 6014 "xWq9secret"
+        click 1
+      end
+      click 1
+    end)");
+    EXPECT_TRUE(e.run.passed) << e.run.Report();
+    EXPECT_EQ(e.result, 1);
+    EXPECT_EQ(Plugin().isModified(storage), flag);
+    EXPECT_EQ(e.run.Report().find("xWq9secret"), std::string::npos) << "the password is shown";
+  }
+
+  Storage loaded;
+  ASSERT_EQ(LoadData(loaded, SaveData(storage)), 1);
+  EXPECT_TRUE(SameBytes(SaveData(loaded), SaveData(storage)));
+  const std::vector<uint8_t> block = EmailBlock(loaded, model.get(), tags.handle, io.get());
+  ASSERT_GT(block.size(), 100u);
+  EXPECT_EQ(Word(block, 84), 2525u) << "the port";
+  EXPECT_EQ(block[96], 1) << "authentication";
+  EXPECT_TRUE(Holds(block, "relay-user"));
+  EXPECT_TRUE(Holds(block, "xWq9secret")) << "the controller needs the password";
+  EXPECT_TRUE(Holds(block, "plant@example.com"));
+
+  // Cancel after a confirmed server dialog: the save data keeps its bytes.
+  const std::vector<uint8_t> before = SaveData(storage);
+  Edit e = EditEmail(storage, model.get(), tags.handle, io.get(), R"(dialog 6003
+      click 6018
+      dialog 6006
+        text 6018 "26"
+        click 1
+      end
+      uncheck 6056
+      click 2
+    end)");
+  EXPECT_TRUE(e.run.passed) << e.run.Report();
+  EXPECT_EQ(e.result, 0);
+  EXPECT_TRUE(SameBytes(SaveData(storage), before));
+}
+
+}  // namespace
