@@ -227,6 +227,7 @@ int CComboBox::AddString(const CString& text) {
     while (at < w.items.size() && w.items[at].texts[0].CompareNoCase(text) <= 0) ++at;
   }
   w.items.insert(w.items.begin() + static_cast<std::ptrdiff_t>(at), ListItem{{text}, 0, 0});
+  if (w.selectionMark >= static_cast<int>(at)) ++w.selectionMark;
   if (w.curSel >= static_cast<int>(at)) ++w.curSel;
   ++w.repaints;
   return static_cast<int>(at);
@@ -238,6 +239,7 @@ int CComboBox::InsertString(int index, const CString& text) {
   if (index > static_cast<int>(w.items.size())) return CB_ERR;
   size_t at = index < 0 ? w.items.size() : static_cast<size_t>(index);
   w.items.insert(w.items.begin() + static_cast<std::ptrdiff_t>(at), ListItem{{text}, 0, 0});
+  if (w.selectionMark >= static_cast<int>(at)) ++w.selectionMark;
   if (w.curSel >= static_cast<int>(at)) ++w.curSel;
   ++w.repaints;
   return static_cast<int>(at);
@@ -433,6 +435,7 @@ int CListCtrl::InsertItem(int index, const CString& text) {
   WindowObject& w = *m_hWnd;
   size_t at = std::min(static_cast<size_t>(index), w.items.size());
   w.items.insert(w.items.begin() + static_cast<std::ptrdiff_t>(at), ListItem{{text}, 0, 0});
+  if (w.selectionMark >= static_cast<int>(at)) ++w.selectionMark;
   ++w.repaints;
   return static_cast<int>(at);
 }
@@ -455,6 +458,12 @@ CString CListCtrl::GetItemText(int row, int column) const {
 bool CListCtrl::DeleteItem(int row) {
   if (!Live(*this) || !InRange(row, m_hWnd->items.size())) return false;
   m_hWnd->items.erase(m_hWnd->items.begin() + row);
+  int& mark = m_hWnd->selectionMark;
+  if (mark == row) {
+    mark = -1;
+  } else if (mark > row) {
+    --mark;
+  }
   ++m_hWnd->repaints;
   return true;
 }
@@ -462,6 +471,7 @@ bool CListCtrl::DeleteItem(int row) {
 bool CListCtrl::DeleteAllItems() {
   if (!Live(*this)) return false;
   m_hWnd->items.clear();
+  m_hWnd->selectionMark = -1;
   ++m_hWnd->repaints;
   return true;
 }
@@ -508,6 +518,17 @@ int CListCtrl::GetSelectedCount() const {
   if (!Live(*this)) return 0;
   return static_cast<int>(std::count_if(m_hWnd->items.begin(), m_hWnd->items.end(),
                                         [](const ListItem& i) { return i.state & LVIS_SELECTED; }));
+}
+
+int CListCtrl::GetSelectionMark() const {
+  return Live(*this) ? m_hWnd->selectionMark : -1;
+}
+
+int CListCtrl::SetSelectionMark(int row) {
+  if (!Live(*this)) return -1;
+  const int old = m_hWnd->selectionMark;
+  m_hWnd->selectionMark = InRange(row, m_hWnd->items.size()) ? row : -1;
+  return old;
 }
 
 bool CListCtrl::SetItemData(int row, uintptr_t data) {
@@ -670,6 +691,7 @@ int CTabCtrl::InsertItem(int index, const CString& text) {
   WindowObject& w = *m_hWnd;
   size_t at = std::min(static_cast<size_t>(index), w.items.size());
   w.items.insert(w.items.begin() + static_cast<std::ptrdiff_t>(at), ListItem{{text}, 0, 0});
+  if (w.selectionMark >= static_cast<int>(at)) ++w.selectionMark;
   if (w.curSel < 0) {
     w.curSel = 0;
   } else if (w.curSel >= static_cast<int>(at)) {

@@ -98,6 +98,10 @@ class UI_API CListCtrl : public CWnd {
   bool SetItemData(int row, uintptr_t data);
   uintptr_t GetItemData(int row) const;
   bool EnsureVisible(int row, bool partialOk);
+  // The row last chosen by a click or selection of the user, or set here; -1 for none. Deleting
+  // that row clears it, deleting a row above moves it up with its row. Returns the old mark.
+  int GetSelectionMark() const;
+  int SetSelectionMark(int row);
 };
 
 class UI_API CTreeCtrl : public CWnd {

@@ -138,6 +138,8 @@ CString FrameworkPrompt(unsigned id) {
       return "Please enter an integer.";
     case kPromptParseIntRange:
       return "Please enter an integer between %1 and %2.";
+    case kPromptParseByte:
+      return "Please enter an integer between 0 and 255.";
     case kPromptMaxChars:
       return "Please enter at most %1 characters.";
     case kPromptParseUInt:
@@ -208,6 +210,21 @@ void DDV_MinMaxInt(CDataExchange* dx, int value, int minimum, int maximum) {
 
 void DDX_Text(CDataExchange* dx, int id, unsigned& value) {
   ExchangeNumber(dx, id, value, kPromptParseUInt);
+}
+
+void DDX_Text(CDataExchange* dx, int id, uint8_t& value) {
+  int wide = value;
+  CWnd* control = dx->PrepareEditCtrl(id);
+  if (!control) return;
+  if (!dx->m_bSaveAndValidate) {
+    control->SetWindowText(Decimal(wide));
+    return;
+  }
+  if (!ParseNumber(control->GetWindowText(), wide) || wide < 0 || wide > 255) {
+    Prompt(kPromptParseByte, FrameworkPrompt(kPromptParseByte));
+    dx->Fail();
+  }
+  value = static_cast<uint8_t>(wide);
 }
 
 void DDV_MinMaxUInt(CDataExchange* dx, unsigned value, unsigned minimum, unsigned maximum) {

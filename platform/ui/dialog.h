@@ -15,6 +15,7 @@
 enum : unsigned {
   kPromptParseInt = 61712,       // "Please enter an integer."
   kPromptParseIntRange = 61714,  // "Please enter an integer between %1 and %2."
+  kPromptParseByte = 61715,      // "Please enter an integer between 0 and 255."
   kPromptMaxChars = 61716,       // "Please enter at most %1 characters."
   kPromptParseUInt = 61719,      // "Please enter a positive integer."
 };
@@ -55,6 +56,9 @@ UI_API void DDV_MinMaxInt(CDataExchange* dx, int value, int minimum, int maximum
 // is told with the integer prompt.
 UI_API void DDX_Text(CDataExchange* dx, int id, unsigned& value);
 UI_API void DDV_MinMaxUInt(CDataExchange* dx, unsigned value, unsigned minimum, unsigned maximum);
+// Byte values: an integer 0..255, blanks around it allowed; anything else is told with the byte
+// prompt.
+UI_API void DDX_Text(CDataExchange* dx, int id, uint8_t& value);
 // Saving: at most maximum characters; loading: the control takes no more.
 UI_API void DDV_MaxChars(CDataExchange* dx, const CString& value, int maximum);
 UI_API void DDX_Check(CDataExchange* dx, int id, int& value);

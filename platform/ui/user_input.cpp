@@ -227,8 +227,10 @@ std::string SelectRows(CWnd& list, const std::vector<int>& rows) {
     if (!IsLiveWindow(&w)) break;
     control->SetItemState(row, LVIS_SELECTED, LVIS_SELECTED);
   }
-  if (!rows.empty() && IsLiveWindow(&w))
+  if (!rows.empty() && IsLiveWindow(&w)) {
     control->SetItemState(rows.back(), LVIS_FOCUSED, LVIS_FOCUSED);
+    control->SetSelectionMark(rows.back());
+  }
   if (IsLiveWindow(&w)) {
     NMITEMACTIVATE click;
     click.code = NM_CLICK;

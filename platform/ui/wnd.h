@@ -70,7 +70,8 @@ class UI_API WindowObject {
   int selEnd = 0;
   // Combo boxes, list views, tab controls.
   std::vector<ListItem> items;
-  int curSel = -1;  // combo box and tab control
+  int curSel = -1;         // combo box and tab control
+  int selectionMark = -1;  // list views: the row the user or the code chose last; -1 none
   std::vector<ListColumn> columns;
   uint32_t extendedStyle = 0;
   // Tree views.

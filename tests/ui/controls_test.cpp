@@ -118,6 +118,34 @@ TEST_F(UiControls, ListViewsAnswerSelectionQueries) {
   EXPECT_EQ(ui::SelectRows(single, {0, 1}), "listview 13 selects one row");
 }
 
+TEST_F(UiControls, ListViewsKeepTheSelectionMarkWithItsRow) {
+  auto& list = Get<CListCtrl>(12);
+  list.InsertColumn(0, "A");
+  for (int i = 0; i < 5; ++i) list.InsertItem(99, CString(FormatC("row %d", i)));
+  EXPECT_EQ(list.GetSelectionMark(), -1);
+  // Selecting from code leaves the mark; the user's selection sets it to the last row chosen.
+  list.SetItemState(1, LVIS_SELECTED, LVIS_SELECTED);
+  EXPECT_EQ(list.GetSelectionMark(), -1);
+  EXPECT_EQ(ui::SelectRows(list, {1, 3}), "");
+  EXPECT_EQ(list.GetSelectionMark(), 3);
+  EXPECT_EQ(ui::SelectRows(list, {}), "");
+  EXPECT_EQ(list.GetSelectionMark(), 3) << "clearing the selection keeps the mark";
+  EXPECT_EQ(list.SetSelectionMark(4), 3);
+  EXPECT_EQ(list.GetSelectionMark(), 4);
+  EXPECT_EQ(list.SetSelectionMark(5), 4);
+  EXPECT_EQ(list.GetSelectionMark(), -1) << "no row 5";
+  list.SetSelectionMark(2);
+  list.DeleteItem(0);
+  EXPECT_EQ(list.GetSelectionMark(), 1) << "the mark moves up with its row";
+  list.InsertItem(0, "again");
+  EXPECT_EQ(list.GetSelectionMark(), 2) << "and down";
+  list.DeleteItem(2);
+  EXPECT_EQ(list.GetSelectionMark(), -1) << "its row is gone";
+  list.SetSelectionMark(1);
+  list.DeleteAllItems();
+  EXPECT_EQ(list.GetSelectionMark(), -1);
+}
+
 TEST_F(UiControls, TreesKeepOrderSelectionAndDeletion) {
   auto& tree = Get<CTreeCtrl>(14);
   HTREEITEM root = tree.InsertItem("Brokers");

@@ -200,6 +200,35 @@ TEST(UiDataExchange, UnsignedValuesTheirPromptAndRange) {
   }
 }
 
+// An edit read as a byte.
+class ByteDlg : public CDialog {
+ public:
+  ByteDlg() : CDialog(ParseOne(kForm)) {}
+  uint8_t qos = 7;
+
+ protected:
+  void DoDataExchange(CDataExchange* dx) override { DDX_Text(dx, 10, qos); }
+};
+
+TEST(UiDataExchange, ByteValuesTakeZeroTo255AndTellTheRestWithTheBytePrompt) {
+  const char* kPrompt = "message 61715 \"Please enter an integer between 0 and 255.\" ok";
+  struct Case {
+    const char* text;
+    int stored;  // -1: refused
+  };
+  const Case cases[] = {{"0", 0},   {" 255 ", 255}, {"+3", 3}, {"256", -1},
+                        {"-1", -1}, {"abc", -1},    {"", -1},  {"99999999999", -1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    ByteDlg dialog;
+    std::string steps =
+        std::string("dialog 100\n expect text 10 \"7\"\n text 10 \"") + c.text + "\"\n click 1\n";
+    if (c.stored < 0) steps += std::string(kPrompt) + "\n expect focus 10\n click 2\n";
+    Play(steps + "end", [&] { EXPECT_EQ(dialog.DoModal(), c.stored < 0 ? IDCANCEL : IDOK); });
+    EXPECT_EQ(dialog.qos, c.stored < 0 ? 7 : c.stored);
+  }
+}
+
 TEST(UiDataExchange, FormatPromptFillsBothPlaces) {
   EXPECT_EQ(FormatPrompt("from %1 to %2, %1 again, 100%", "a", "b"), "from a to b, a again, 100%");
   EXPECT_EQ(FormatPrompt(FrameworkPrompt(kPromptParseIntRange), "10", "240"),
