@@ -2,6 +2,7 @@
 
 #include "dataserver/mqtt/broker_connection_dlg.h"
 #include "dataserver/push/push_pages.h"
+#include "dataserver/mqtt/topic_configuration_dlg.h"
 #include "plugin/storage.h"
 
 namespace {
@@ -13,6 +14,7 @@ DataServerPages MakeDataServerPages(ModelRef model, TagDatabaseRef tagDatabase) 
   DataServerPages pages;
   AddPushDataPages(pages, model, tagDatabase);
   pages.broker = std::make_unique<CAddBrokerDlg>(model, tagDatabase);
+  pages.topic = std::make_unique<CAddPublisherDlg>(model, tagDatabase);
   return pages;
 }
 

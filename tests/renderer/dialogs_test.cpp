@@ -31,6 +31,9 @@
 #include "dataserver/config/dataserver_sheet.h"
 #include "dataserver/mqtt/broker_connection_dlg.h"
 #include "dataserver/mqtt/broker_sheet_dlg.h"
+#include "dataserver/mqtt/iot_config_dlg.h"
+#include "dataserver/mqtt/metric_definition_dlg.h"
+#include "dataserver/mqtt/publish_topic_dlg.h"
 #include "messages/cellular/gprs_config_dlg.h"
 #include "messages/cellular/gsm_config_dlg.h"
 #include "messages/cellular/mobile_data_dlg.h"
@@ -203,6 +206,9 @@ void CheckShown(CDialog& dialog, QWidget& window, const QString& name = QString(
 }
 
 // The dialogs that open through a class of their own, set up as a user meets them.
+// A configuration with something on every page; defined with the sheet's pages below.
+void FillDataServerConfig(CDataServerConfig& c, int32_t mode);
+
 std::map<unsigned, std::function<void()>> Openers() {
   return {
       {197u,
@@ -324,6 +330,34 @@ std::map<unsigned, std::function<void()>> Openers() {
          const ComPortChoices choices{{"MJ1", "MJ2"}, 5};
          RunSmsComPortEdit(record, choices, OpenerInitType{}, nullptr);
        }},
+      {kPublishTopicDialog,
+       [] {
+         auto config = std::make_unique<CDataServerConfig>();
+         FillDataServerConfig(*config, DataServerModeMqtt);
+         CAddPublishTopicDlg dialog(ModelRef{nullptr}, TagDatabaseRef{nullptr}, nullptr);
+         dialog.m_strCaption = "Modify Topic";
+         dialog.m_brokerNames = PublishingBrokerNames(*config);
+         dialog.m_pTables = config.get();
+         dialog.m_record = config->m_publishTopics[0];
+         dialog.DoModal();
+       }},
+      {kMetricDefinitionDialog,
+       [] {
+         CMetricDefinitionDlg dialog(ModelRef{nullptr}, TagDatabaseRef{nullptr}, nullptr);
+         dialog.m_byBrokerType = 1;
+         dialog.m_strRegister = "#R3.160#";
+         dialog.m_strDataType = "DINT";
+         dialog.m_strArraySize = "4";
+         dialog.m_bEditMode = true;
+         dialog.DoModal();
+       }},
+      {kIotConfigurationDialog,
+       [] {
+         CIotConfigurationDlg dialog(nullptr);
+         dialog.m_nHierarchy = CIotConfigurationDlg::kDevice;
+         dialog.m_strDeviceId = "Line4-Filler";
+         dialog.DoModal();
+       }},
   };
 }
 
@@ -341,6 +375,7 @@ const std::vector<SheetPage>& DataServerSheetPages() {
       {7102, "Device", {DataServerModePushData}},
       {7103, "Server", {DataServerModePushData}},
       {7104, "Data", {DataServerModePushData}},
+      {kTopicConfigurationPage, "Topic Configuration", {DataServerModeMqtt}},
   };
   return pages;
 }
@@ -418,6 +453,28 @@ void FillDataServerConfig(CDataServerConfig& c, int32_t mode) {
   AppendBroker(c, ShownBroker("Plant", "$mqtt.plant.example$", 2));
   AppendBroker(c, ShownBroker("Line 4", "#R12.-1062731519#", 1));
   AppendBroker(c, ShownBroker("Historian", "@SignalLevel@", 4));
+  const char* topics[][3] = {{"Plant", "/plant/line4/", "#R3.1616#"},
+                             {"Line 4", "/line4/filler/", "#R3.1632#"},
+                             {"Plant", "/plant/alarms/", "#R4.64#"}};
+  for (const auto& [broker, topic, reg] : topics) {
+    PublishTopicRecord& t = c.m_publishTopics[static_cast<size_t>(c.m_nPublishCount++)];
+    t.m_strBrokerName = broker;
+    t.m_strTopic = topic;
+    t.m_byQos = 1;
+    t.m_bRetained = 1;
+    t.m_nPeriod = 10;
+    t.m_nDataFormat = 2;
+    t.m_strDataFormat = "GPB";
+    t.m_nEntryCount = 2;
+    for (int i = 0; i < 2; ++i) {
+      TopicRegisterEntry& e = t.m_entries[static_cast<size_t>(i)];
+      e.m_strRegister = reg;
+      e.m_strDataType = i ? "DINT" : "INT";
+      e.m_strName = CString(topic) + (i ? "Count" : "Level");
+      e.m_strMetricText = "Regular";
+    }
+  }
+  SyncBrokerTopics(c);
 }
 
 TEST(RenderedDialogs, TheDataServerSheetShowsEachOfItsPagesInBothModes) {

@@ -1,0 +1,9 @@
+#pragma once
+
+// The dialog resources of the MQTT publish topics.
+enum : unsigned {
+  kTopicConfigurationPage = 7180,  // "Topic Configuration" of the MQTT configuration sheet
+  kPublishTopicDialog = 7181,      // "Add Topic" / "Modify Topic"
+  kMetricDefinitionDialog = 7182,  // "Metric Defination"
+  kIotConfigurationDialog = 7183,  // "IOT Configuration"
+};
