@@ -9,8 +9,8 @@
 #include "platform/framework/codepage.h"
 #include "platform/symbolstore/symbolstore.h"
 #include "platform/ui/message_map.h"
-#include "platform/ui/width_badge.h"
 #include "platform/widgetkit/widgetkit.h"
+#include "resources/bitmap_resources.h"
 #include "resources/dialog_resources.h"
 #include "resources/string_table.h"
 
@@ -141,7 +141,8 @@ void CMetricDefinitionDlg::EnableArraySize(bool enable) {
 }
 
 void CMetricDefinitionDlg::ShowWidth(int widthBits, const CString& typeName) {
-  SetDlgItemText(kWidthBadge, WidthBadge(widthBits));
+  static_cast<CStatic*>(GetDlgItem(kWidthBadge))
+      ->SetBitmap(LoadBitmapResource(WidthBadgeId(widthBits)));
   if (widthBits != 8) return;
   const bool byteArray =
       GetLogicEditorType(m_tagDatabase.get()) != kEditorWithoutByteArrays && typeName == "USINT";

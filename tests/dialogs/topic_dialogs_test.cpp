@@ -15,6 +15,8 @@
 #include "platform/framework/module.h"
 #include "platform/framework/profile.h"
 #include "platform/ui/dialog_script.h"
+#include "platform/ui/user_input.h"
+#include "resources/bitmap_resources.h"
 #include "tests/support/tag_database.h"
 #include "tests/support/test_support.h"
 
@@ -119,7 +121,6 @@ TEST_F(TopicPage, AddsASparkplugTopicWithAMetricAndAGenericTopicWithRegisters) {
       dialog 7182
         expect selected 1557
         select 1556 "DINT"
-        expect text 1552 "BITMAP_32BIT"
         text 1553 "4"
         text 1551 "@Totals@"
         click 1
@@ -496,6 +497,34 @@ message 61251 ok)",
   EXPECT_FALSE(registers.DeleteAt(2));
   EXPECT_TRUE(registers.DeleteAt(0));
   EXPECT_EQ(registers.At(0).m_strName, "b");
+}
+
+// The badge beside the register field follows the data type, and an 8-bit type other than USINT
+// fixes the array size at 1 and shows "xn".
+TEST_F(TopicPage, TheMetricDialogsBadgeAndArraySizeFollowTheDataType) {
+  CMetricDefinitionDlg dialog(ModelRef{nullptr}, tags.ref(), nullptr);
+  dialog.m_strDataType = "INT";
+  ASSERT_TRUE(dialog.Create());
+  auto& badge = *static_cast<CStatic*>(dialog.GetDlgItem(1552));
+  auto& types = *dialog.GetDlgItem(1556);
+  EXPECT_EQ(badge.GetBitmap(), LoadBitmapResource(kBitmap16Bit));
+  struct Case {
+    int type;
+    unsigned badge;
+    bool fixed;
+  };
+  for (const Case& c :
+       {Case{0, kBitmap1Bit, false}, Case{3, kBitmap32Bit, false}, Case{1, kBitmap8Bit, true},
+        Case{4, kBitmap8Bit, false}, Case{8, kBitmap8Bit, true}, Case{2, kBitmap16Bit, false}}) {
+    SCOPED_TRACE(c.type);
+    dialog.SetDlgItemText(1553, "7");
+    EXPECT_EQ(ui::SelectItem(types, c.type), "");
+    EXPECT_EQ(badge.GetBitmap(), LoadBitmapResource(c.badge));
+    EXPECT_EQ(dialog.GetDlgItem(1555)->IsWindowVisible(), c.fixed);
+    EXPECT_EQ(dialog.GetDlgItem(1553)->IsWindowEnabled(), !c.fixed);
+    EXPECT_EQ(dialog.GetDlgItemText(1553), c.fixed ? "1" : "7");
+  }
+  dialog.DestroyWindow();
 }
 
 TEST(TopicRegisterWidths, ByNameAndByIndex) {
