@@ -1,8 +1,8 @@
 #include "plugin/dataserver_edit.h"
 
 #include "dataserver/mqtt/broker_connection_dlg.h"
-#include "dataserver/push/push_pages.h"
 #include "dataserver/mqtt/topic_configuration_dlg.h"
+#include "dataserver/push/push_pages.h"
 #include "plugin/storage.h"
 
 namespace {
