@@ -91,6 +91,8 @@ ClipboardBackend& Backend() {
 
 // The registered name of a format; none for a format never registered.
 const std::string* FormatName(unsigned format) {
+  static const std::string plainText = kPlainTextFormatName;
+  if (format == CF_TEXT) return &plainText;
   for (const auto& [name, id] : TheClipboard().formats) {
     if (id == format) return &name;
   }

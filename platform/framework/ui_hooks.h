@@ -63,6 +63,10 @@ using HelpHandler = std::function<bool(const HelpRequest&)>;
 FW_API HelpHandler SetHelpHandler(HelpHandler handler);
 FW_API bool HtmlHelp(void* owner, const std::string& file, unsigned command, uintptr_t data);
 
+// The plain-text format: ANSI text ending in a NUL. A windowing layer offers it to the desktop as
+// text (its name is "text/plain").
+enum : unsigned { CF_TEXT = 1 };
+inline constexpr const char* kPlainTextFormatName = "text/plain";
 // Clipboard formats registered by name: the same name gives the same id, from 0xC000 on.
 FW_API unsigned RegisterClipboardFormat(const char* name);
 FW_API bool SetClipboardData(unsigned format, const std::vector<uint8_t>& data);

@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <utility>
 
+#include "platform/ui/rich_edit.h"
+#include "platform/ui/user_input.h"
+
 namespace {
 
 bool Live(const CWnd& w) {
@@ -23,6 +26,7 @@ void OrderedSelection(const WindowObject& w, int& start, int& end) {
 void ReplaceSelection(WindowObject& w, const CString& text) {
   int start, end;
   OrderedSelection(w, start, end);
+  SpliceCharFormats(w, start, end, text.GetLength());
   w.text = w.text.Left(start) + text + w.text.Mid(end);
   w.selStart = w.selEnd = start + text.GetLength();
 }
@@ -34,10 +38,10 @@ bool TypeCharacter(WindowObject& w, unsigned ch) {
   OrderedSelection(w, start, end);
   if (ch == '\b') {
     if (start == end && start == 0) return false;
-    if (start == end) {
-      w.selStart = start - 1;
-      w.selEnd = end;
-    }
+    const int from = start == end ? start - 1 : start;
+    if (!MayChangeText(w, WM_CHAR, ch, from, end)) return false;
+    w.selStart = from;
+    w.selEnd = end;
     ReplaceSelection(w, CString());
     return true;
   }
@@ -57,6 +61,7 @@ bool TypeCharacter(WindowObject& w, unsigned ch) {
   }
   if (w.limit > 0 && w.text.GetLength() - (end - start) + insert.GetLength() > w.limit)
     return false;
+  if (!MayChangeText(w, WM_CHAR, ch, start, end)) return false;
   ReplaceSelection(w, insert);
   return true;
 }
@@ -65,13 +70,93 @@ bool DeleteForward(WindowObject& w) {
   if (w.style & kStyleReadOnly) return false;
   int start, end;
   OrderedSelection(w, start, end);
-  if (start == end) {
-    if (end >= w.text.GetLength()) return false;
-    w.selStart = start;
-    w.selEnd = end + 1;
-  }
+  if (start == end && end >= w.text.GetLength()) return false;
+  const int to = start == end ? end + 1 : end;
+  if (!MayChangeText(w, WM_KEYDOWN, VK_DELETE, start, to)) return false;
+  w.selStart = start;
+  w.selEnd = to;
   ReplaceSelection(w, CString());
   return true;
+}
+
+bool Masked(const WindowObject& w) {
+  return w.passwordChar != 0 || (w.style & kStylePassword);
+}
+
+// The selection as plain text on the clipboard: the text and its terminating NUL.
+bool CopySelectedText(WindowObject& w) {
+  int start, end;
+  OrderedSelection(w, start, end);
+  if (start == end || Masked(w)) return false;
+  const std::string_view text =
+      w.text.view().substr(static_cast<size_t>(start), static_cast<size_t>(end - start));
+  std::vector<uint8_t> data(text.begin(), text.end());
+  data.push_back(0);
+  EmptyClipboard();
+  return SetClipboardData(CF_TEXT, data);
+}
+
+bool ClearSelectedText(WindowObject& w, unsigned message) {
+  int start, end;
+  OrderedSelection(w, start, end);
+  if (start == end || (w.style & kStyleReadOnly) || !MayChangeText(w, message, 0, start, end))
+    return false;
+  ReplaceSelection(w, CString());
+  return true;
+}
+
+// The clipboard's plain text up to its NUL, with its line breaks as the control holds them:
+// "\r\n" in a multi-line control; a one-line control takes the first line only.
+CString ClipboardText(const WindowObject& w) {
+  std::vector<uint8_t> data;
+  if (!GetClipboardData(CF_TEXT, data)) return CString();
+  std::string text;
+  for (size_t i = 0; i < data.size() && data[i] != 0; ++i) {
+    const char c = static_cast<char>(data[i]);
+    const bool lineBreak = c == '\r' || c == '\n';
+    if (lineBreak && !(w.style & kStyleMultiLine) && w.kind != ControlKind::RichEdit) break;
+    if (c == '\n' && !text.empty() && text.back() == '\r') continue;
+    if (lineBreak) {
+      text += "\r\n";
+    } else {
+      text += c;
+    }
+  }
+  return CString(text);
+}
+
+bool PasteClipboardText(WindowObject& w) {
+  if (w.style & kStyleReadOnly) return false;
+  CString text = ClipboardText(w);
+  if (text.IsEmpty()) return false;
+  int start, end;
+  OrderedSelection(w, start, end);
+  if (w.limit > 0) {
+    const int room = std::max(0, w.limit - (w.text.GetLength() - (end - start)));
+    text = text.Left(room);
+    // A line break is never cut in half.
+    if (text.GetLength() > 0 && text.view().back() == '\r') text = text.Left(text.GetLength() - 1);
+  }
+  if (text.IsEmpty() || !MayChangeText(w, WM_PASTE, 0, start, end)) return false;
+  ReplaceSelection(w, text);
+  return true;
+}
+
+// A double click selects the word at the caret: the run of characters other than blanks and line
+// breaks around it.
+void SelectWordAtCaret(WindowObject& w) {
+  const std::string_view s = w.text.view();
+  auto inWord = [&](size_t i) {
+    return s[i] != ' ' && s[i] != '\t' && s[i] != '\r' && s[i] != '\n';
+  };
+  int caret = std::clamp(w.selEnd, 0, static_cast<int>(s.size()));
+  size_t from = static_cast<size_t>(caret);
+  size_t to = from;
+  while (from > 0 && inWord(from - 1)) --from;
+  while (to < s.size() && inWord(to)) ++to;
+  w.selStart = static_cast<int>(from);
+  w.selEnd = static_cast<int>(to);
+  ++w.repaints;
 }
 
 void MoveCaret(WindowObject& w, unsigned key) {
@@ -201,8 +286,17 @@ void CEdit::GetSel(int& start, int& end) const {
 
 void CEdit::ReplaceSel(const CString& text, bool /*canUndo*/) {
   if (!Live(*this)) return;
-  ReplaceSelection(*m_hWnd, text);
-  NotifyTextChanged(*m_hWnd);
+  WindowObject& w = *m_hWnd;
+  CString replacement = text;
+  if (w.kind == ControlKind::RichEdit) {
+    int start, end;
+    OrderedSelection(w, start, end);
+    if (w.limit > 0)
+      replacement = replacement.Left(std::max(0, w.limit - (w.text.GetLength() - (end - start))));
+    if (!MayChangeText(w, EM_REPLACESEL, 0, start, end)) return;
+  }
+  ReplaceSelection(w, replacement);
+  NotifyTextChanged(w);
 }
 
 void CEdit::LineScroll(int /*lines*/, int /*chars*/) {
@@ -874,8 +968,9 @@ std::unique_ptr<CWnd> MakeStockWindow(ControlKind kind) {
     case ControlKind::RadioButton:
       return std::make_unique<CButton>();
     case ControlKind::Edit:
-    case ControlKind::RichEdit:
       return std::make_unique<CEdit>();
+    case ControlKind::RichEdit:
+      return std::make_unique<CRichEditCtrl>();
     case ControlKind::ComboBox:
       return std::make_unique<CComboBox>();
     case ControlKind::ListView:
@@ -914,7 +1009,19 @@ LRESULT DefaultWindowProc(WindowObject& w, unsigned message, WPARAM wParam, LPAR
         return 0;
       }
       if (IsTextEntry(w)) {
-        if (wParam == VK_DELETE) {
+        const bool control = (ui::GetKeyState(VK_CONTROL) & 0x8000) &&
+                             !(ui::GetKeyState(VK_SHIFT) & 0x8000) &&
+                             !(ui::GetKeyState(VK_MENU) & 0x8000);
+        if (control && wParam == 'A') {
+          w.selStart = 0;
+          w.selEnd = w.text.GetLength();
+          ++w.repaints;
+        } else if (control && (wParam == 'C' || wParam == 'X' || wParam == 'V')) {
+          const unsigned clipboard = wParam == 'C'   ? unsigned{WM_COPY}
+                                     : wParam == 'X' ? unsigned{WM_CUT}
+                                                     : unsigned{WM_PASTE};
+          if (w.owner) w.owner->SendMessage(clipboard);
+        } else if (wParam == VK_DELETE) {
           if (DeleteForward(w)) NotifyTextChanged(w);
         } else if (wParam == VK_LEFT || wParam == VK_RIGHT || wParam == VK_HOME ||
                    wParam == VK_END) {
@@ -937,6 +1044,22 @@ LRESULT DefaultWindowProc(WindowObject& w, unsigned message, WPARAM wParam, LPAR
     }
     case WM_CHAR:
       if (IsTextEntry(w) && TypeCharacter(w, static_cast<unsigned>(wParam))) NotifyTextChanged(w);
+      return 0;
+    case WM_COPY:
+      if (IsTextEntry(w)) CopySelectedText(w);
+      return 0;
+    case WM_CUT:
+      if (IsTextEntry(w) && CopySelectedText(w) && ClearSelectedText(w, WM_CUT))
+        NotifyTextChanged(w);
+      return 0;
+    case WM_CLEAR:
+      if (IsTextEntry(w) && ClearSelectedText(w, WM_CLEAR)) NotifyTextChanged(w);
+      return 0;
+    case WM_PASTE:
+      if (IsTextEntry(w) && PasteClipboardText(w)) NotifyTextChanged(w);
+      return 0;
+    case WM_LBUTTONDBLCLK:
+      if (IsTextEntry(w)) SelectWordAtCaret(w);
       return 0;
     case IPM_SETADDRESS:
       if (w.kind == ControlKind::IpAddress)

@@ -7,6 +7,7 @@
 #include "platform/ui/controls.h"
 #include "platform/ui/dialog.h"
 #include "platform/ui/property_sheet.h"
+#include "platform/ui/rich_edit.h"
 #include "platform/ui/text_tokens.h"
 #include "platform/ui/user_input.h"
 
@@ -277,6 +278,11 @@ class Reader {
       if (ok && n == 4 && IsText(3)) return true;
       for (size_t i = 3; ok && i < n; ++i) ok = Number(i, 0, 1 << 24).has_value();
       return ok || Bad(why, "expect selected ID [N...] | expect selected ID \"path\"");
+    }
+    if (p == "runs") {
+      bool ok = n >= 3 && ControlId(2) && (n - 3) % 2 == 0;
+      for (size_t i = 3; ok && i < n; ++i) ok = Number(i, 0, 1 << 24).has_value();
+      return ok || Bad(why, "expect runs ID [START LENGTH]...");
     }
     if (p == "count")
       return (n == 4 && ControlId(2) && Number(3, 0, 1 << 24)) || Bad(why, "expect count ID N");
@@ -636,6 +642,8 @@ class Player : public ModalDriver {
           error = IsLiveWindow(c->m_hWnd) && c->m_hWnd->kind == ControlKind::TreeView
                       ? ui::SelectTreePath(*c, SplitPath(s.words[1]))
                       : ui::SelectItemByText(*c, Ansi(s.words[1]));
+        } else if (s.words.size() == 3 && IsLiveWindow(c->m_hWnd) && IsTextEntry(*c->m_hWnd)) {
+          error = ui::SelectText(*c, Int(s.words[1]), Int(s.words[2]));
         } else if (s.words.size() > 2) {
           std::vector<int> rows;
           for (size_t i = 1; i < s.words.size(); ++i) rows.push_back(Int(s.words[i]));
@@ -644,8 +652,13 @@ class Player : public ModalDriver {
           error = ui::SelectItem(*c, Int(s.words[1]));
         }
       } else if (v == "dblclick") {
-        error = s.quoted[1] ? ui::DoubleClickTreePath(*c, SplitPath(s.words[1]))
-                            : ui::DoubleClickRow(*c, Int(s.words[1]));
+        if (s.quoted[1]) {
+          error = ui::DoubleClickTreePath(*c, SplitPath(s.words[1]));
+        } else if (IsLiveWindow(c->m_hWnd) && IsTextEntry(*c->m_hWnd)) {
+          error = ui::DoubleClickText(*c, Int(s.words[1]));
+        } else {
+          error = ui::DoubleClickRow(*c, Int(s.words[1]));
+        }
       } else if (v == "spin") {
         error = ui::SpinTo(*c, Int(s.words[1]));
       }
@@ -759,7 +772,22 @@ class Player : public ModalDriver {
                             : static_cast<int>(w.items.size());
       return Expect(s, count == Int(s.words[1]), what, s.words[1], std::to_string(count));
     }
+    if (p == "runs") {
+      std::vector<int> want, is;
+      for (size_t i = 1; i < s.words.size(); ++i) want.push_back(Int(s.words[i]));
+      for (const ProtectedRun& run : ProtectedRunsOf(w)) {
+        is.push_back(run.start);
+        is.push_back(run.length);
+      }
+      return Expect(s, want == is, "the protected runs of control " + s.words[0], JoinNumbers(want),
+                    JoinNumbers(is));
+    }
     if (p == "selected") {
+      if (IsTextEntry(w)) {
+        std::vector<int> want, is{std::min(w.selStart, w.selEnd), std::max(w.selStart, w.selEnd)};
+        for (size_t i = 1; i < s.words.size(); ++i) want.push_back(Int(s.words[i]));
+        return Expect(s, want == is, what, JoinNumbers(want), JoinNumbers(is));
+      }
       if (w.kind == ControlKind::TreeView) {
         std::string path;
         for (const TreeItem* i = w.treeSelected; i; i = i->parent)

@@ -6,6 +6,7 @@
 #include "platform/ui/controls.h"
 #include "platform/ui/dialog.h"
 #include "platform/ui/modal.h"
+#include "platform/ui/rich_edit.h"
 
 namespace ui {
 namespace {
@@ -143,6 +144,11 @@ std::string EnterText(CWnd& control, const CString& text) {
   }
   if (w.style & kStyleUpperCase) typed.MakeUpper();
   control.SetFocus();
+  if (!MayChangeText(w, WM_CHAR, 0, 0, w.text.GetLength())) {
+    Done();
+    return Describe(w) + " refuses to change its protected text";
+  }
+  w.charFormats.clear();
   w.text = typed;
   w.selStart = w.selEnd = typed.GetLength();
   NotifyTextChanged(w);
@@ -248,6 +254,29 @@ std::string DoubleClickRow(CWnd& list, int row) {
   click.code = NM_DBLCLK;
   click.iItem = row;
   NotifyParent(*list.m_hWnd, click);
+  Done();
+  return {};
+}
+
+std::string SelectText(CWnd& control, int start, int end) {
+  if (std::string why = Reach(control); !why.empty()) return why;
+  WindowObject& w = *control.m_hWnd;
+  if (!IsTextEntry(w)) return WrongKind(w, "select the text of");
+  const int length = w.text.GetLength();
+  if (start < 0 || end < 0 || start > length || end > length)
+    return Describe(w) + " holds " + std::to_string(length) + " characters";
+  control.SetFocus();
+  w.selStart = start;
+  w.selEnd = end;
+  ++w.repaints;
+  Done();
+  return {};
+}
+
+std::string DoubleClickText(CWnd& control, int position) {
+  if (std::string why = SelectText(control, position, position); !why.empty()) return why;
+  WindowObject* w = control.m_hWnd;
+  if (IsLiveWindow(w)) Deliver(MSG{w, WM_LBUTTONDBLCLK, 0, 0}, DialogOf(w));
   Done();
   return {};
 }

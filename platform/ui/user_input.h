@@ -34,6 +34,11 @@ UI_API std::string SelectItemByText(CWnd& control, const CString& text);
 // Exactly these rows of a list view selected (the last one focused), then a click.
 UI_API std::string SelectRows(CWnd& list, const std::vector<int>& rows);
 UI_API std::string DoubleClickRow(CWnd& list, int row);
+// The characters from start to end of an edit selected (in either order), as a drag of the mouse
+// selects them.
+UI_API std::string SelectText(CWnd& control, int start, int end);
+// A double click in an edit with the caret at the position.
+UI_API std::string DoubleClickText(CWnd& control, int position);
 // The tree item reached through the item texts from the top.
 UI_API std::string SelectTreePath(CWnd& tree, const std::vector<CString>& path);
 // One item of the tree, as a click on it chooses it.

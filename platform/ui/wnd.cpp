@@ -387,6 +387,7 @@ void CWnd::SetWindowText(const CString& text) {
     default:
       w.text = text;
       w.selStart = w.selEnd = 0;
+      w.charFormats.clear();  // a new text takes the default format
   }
   Invalidate();
   if (w.kind == ControlKind::Edit || w.kind == ControlKind::RichEdit)

@@ -14,6 +14,7 @@
 
 #include "platform/framework/cstring.h"
 #include "platform/ui/bitmap.h"
+#include "platform/ui/char_format.h"
 #include "platform/ui/dialog_template.h"
 #include "platform/ui/message_map.h"
 #include "platform/ui/paint.h"
@@ -68,6 +69,11 @@ class UI_API WindowObject {
   char passwordChar = 0;
   int selStart = 0;
   int selEnd = 0;
+  // Rich edits: the format of each character of the text, the one typed and pasted text takes,
+  // and the notifications the control sends (ENM_PROTECTED).
+  std::vector<CharFormat> charFormats;
+  CharFormat defaultFormat;
+  uint32_t eventMask = 0;
   // Combo boxes, list views, tab controls.
   std::vector<ListItem> items;
   int curSel = -1;         // combo box and tab control

@@ -8,6 +8,7 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QTextBlock>
+#include <QTextEdit>
 #include <QTreeWidget>
 #include <algorithm>
 #include <array>
@@ -84,8 +85,13 @@ bool TreeHolds(const std::vector<std::unique_ptr<TreeItem>>& items, const TreeIt
 
 // The caret and selection of the widget, taken into the control before a key reaches it.
 void TakeCaret(WindowObject& w, QWidget& widget) {
-  if (auto* text = qobject_cast<QPlainTextEdit*>(&widget)) {
-    const QTextCursor cursor = text->textCursor();
+  QTextCursor cursor;
+  if (auto* rich = qobject_cast<QTextEdit*>(&widget)) {
+    cursor = rich->textCursor();
+  } else if (auto* text = qobject_cast<QPlainTextEdit*>(&widget)) {
+    cursor = text->textCursor();
+  }
+  if (!cursor.isNull()) {
     w.selStart = FromShownPosition(w.text, cursor.selectionStart());
     w.selEnd = FromShownPosition(w.text, cursor.selectionEnd());
     return;
@@ -244,6 +250,23 @@ void InputMapper::Mouse(const WindowObject* key, MouseAction action, CPoint poin
   });
 }
 
+// The double click lands at the character under the point; the control decides what it does.
+void InputMapper::DoubleClickAt(WindowObject* w, QWidget& clicked, QPoint point) {
+  QWidget* widget = WidgetOf(w);
+  if (!widget) return;
+  int shown = -1;
+  if (auto* rich = qobject_cast<QTextEdit*>(widget)) {
+    shown = rich->cursorForPosition(clicked.mapTo(rich->viewport(), point)).position();
+  } else if (auto* text = qobject_cast<QPlainTextEdit*>(widget)) {
+    shown = text->cursorForPosition(clicked.mapTo(text->viewport(), point)).position();
+  } else if (QLineEdit* line = LineEditOf(*w, *widget)) {
+    shown = line->cursorPositionAt(clicked.mapTo(line, point));
+  }
+  if (shown < 0) return;
+  const int position = FromShownPosition(w->text, shown);
+  On(w, [position](WindowObject& target) { return ui::DoubleClickText(*target.owner, position); });
+}
+
 void InputMapper::CloseDialog(CDialog& dialog) {
   CDialog* target = &dialog;
   m_renderer.Act([target] { return ui::CloseDialog(*target); });
@@ -252,7 +275,7 @@ void InputMapper::CloseDialog(CDialog& dialog) {
 bool InputMapper::eventFilter(QObject* object, QEvent* event) {
   const QEvent::Type type = event->type();
   if (type != QEvent::KeyPress && type != QEvent::FocusIn && type != QEvent::Wheel &&
-      type != QEvent::MouseButtonPress)
+      type != QEvent::MouseButtonPress && type != QEvent::MouseButtonDblClick)
     return false;
   auto* widget = qobject_cast<QWidget*>(object);
   if (!widget || Syncing()) return false;
@@ -264,6 +287,12 @@ bool InputMapper::eventFilter(QObject* object, QEvent* event) {
   // edit, the wheel over a combo box.
   if (type == QEvent::MouseButtonPress) {
     return w && IsTextEntry(*w) && static_cast<QMouseEvent*>(event)->button() == Qt::MiddleButton;
+  }
+  if (type == QEvent::MouseButtonDblClick) {
+    auto* mouse = static_cast<QMouseEvent*>(event);
+    if (!w || !IsTextEntry(*w) || mouse->button() != Qt::LeftButton) return false;
+    DoubleClickAt(w, *widget, mouse->position().toPoint());
+    return true;
   }
   if (type == QEvent::Wheel) return w && w->kind == ControlKind::ComboBox;
   if (type == QEvent::FocusIn) {
@@ -297,26 +326,8 @@ bool InputMapper::OnKey(CDialog& dialog, WindowObject* w, QKeyEvent& e) {
   if (w && IsTextEntry(*w) && w->owner) {
     QWidget* widget = WidgetOf(w);
     if (widget) TakeCaret(*w, *widget);
-    const int start = std::min(w->selStart, w->selEnd);
-    const int end = std::max(w->selStart, w->selEnd);
-    const bool control = held == ui::kControl;
-    if (control && (vk == 'A')) {
-      w->selStart = 0;
-      w->selEnd = w->text.GetLength();
-      m_renderer.Refresh();
-      return true;
-    }
-    if (control && (vk == 'C' || vk == 'X')) {
-      if (end > start && !(w->style & kStylePassword) && w->passwordChar == 0)
-        QGuiApplication::clipboard()->setText(ToQt(w->text.Mid(start, end - start)));
-      if (vk == 'X' && end > start) KeyTo(*target, w, VK_DELETE, 0);
-      return true;
-    }
-    if (control && vk == 'V') {
-      const CString pasted = FromQt(QGuiApplication::clipboard()->text());
-      m_renderer.Act([w, pasted] { return ui::TypeText(*w->owner, pasted); });
-      return true;
-    }
+    // Ctrl+A, C, X and V reach the control as keys: its own handling, or the framework's
+    // selection and clipboard, takes them.
     const QString text = e.text();
     const bool printable =
         !text.isEmpty() && text[0].isPrint() && !(held & (ui::kControl | ui::kAlt));

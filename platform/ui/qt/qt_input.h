@@ -4,6 +4,7 @@
 // controls (platform/ui/user_input.h): they run the same handlers as a script's steps do.
 
 #include <QObject>
+#include <QPoint>
 #include <functional>
 #include <string>
 
@@ -42,6 +43,8 @@ class InputMapper : public QObject {
   // address the control holds.
   void CommitAddress(const WindowObject* key, bool leaving);
   void Browse(const WindowObject* key);
+  // A double click at a point of a text control's widget (or of a widget inside it).
+  void DoubleClickAt(WindowObject* window, QWidget& clicked, QPoint point);
   // The close box of the dialog's window.
   void CloseDialog(CDialog& dialog);
   // The left button at a point of a window that paints itself (a dialog, a custom control).

@@ -12,6 +12,7 @@
 #include <QRadioButton>
 #include <QTabBar>
 #include <QTextBlock>
+#include <QTextEdit>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <algorithm>
@@ -23,6 +24,7 @@
 #include "platform/ui/dialog_template.h"
 #include "platform/ui/qt/qt_text.h"
 #include "platform/ui/qt/qt_widgets.h"
+#include "platform/ui/rich_edit.h"
 
 namespace qtui {
 namespace {
@@ -85,21 +87,68 @@ void SyncLine(const WindowObject& w, QLineEdit& edit) {
   }
 }
 
+// The control's selection in a multi-line widget (QPlainTextEdit, QTextEdit).
+template <class TextWidget>
+void SyncSelection(const WindowObject& w, TextWidget& text, int length) {
+  QTextCursor cursor = text.textCursor();
+  const int start = std::clamp(ToShownPosition(w.text, std::min(w.selStart, w.selEnd)), 0, length);
+  const int end = std::clamp(ToShownPosition(w.text, std::max(w.selStart, w.selEnd)), 0, length);
+  if (cursor.selectionStart() != start || cursor.selectionEnd() != end) {
+    cursor.setPosition(start);
+    cursor.setPosition(end, QTextCursor::KeepAnchor);
+    text.setTextCursor(cursor);
+  }
+}
+
+QTextCharFormat QtFormatOf(const CharFormat& format) {
+  QTextCharFormat shown;
+  const COLORREF color = DrawnColor(format);
+  shown.setForeground(QColor(static_cast<int>(GetRValue(color)), static_cast<int>(GetGValue(color)),
+                             static_cast<int>(GetBValue(color))));
+  shown.setFontWeight((format.effects & CFE_BOLD) ? QFont::Bold : QFont::Normal);
+  shown.setFontItalic(format.effects & CFE_ITALIC);
+  shown.setFontUnderline(format.effects & CFE_UNDERLINE);
+  shown.setFontStrikeOut(format.effects & CFE_STRIKEOUT);
+  return shown;
+}
+
+// A rich edit's text drawn run by run in its characters' formats; drawn again only when the text
+// or a format changed.
+void SyncRichEdit(const WindowObject& w, QTextEdit& edit) {
+  const std::string_view text = w.text.view();
+  QByteArray drawn(text.data(), static_cast<qsizetype>(text.size()));
+  for (size_t i = 0; i < text.size(); ++i) {
+    const CharFormat& f = CharFormatAt(w, i);
+    drawn += QByteArray::number(f.effects, 16) + ':' + QByteArray::number(DrawnColor(f), 16) + ';';
+  }
+  if (edit.property("telvaneDrawn").toByteArray() != drawn) {
+    edit.setProperty("telvaneDrawn", drawn);
+    edit.clear();
+    QTextCursor cursor(edit.document());
+    size_t i = 0;
+    while (i < text.size()) {
+      const CharFormat& f = CharFormatAt(w, i);
+      size_t j = i + 1;
+      while (j < text.size() && CharFormatAt(w, j) == f) ++j;
+      if (j < text.size() && text[j - 1] == '\r' && text[j] == '\n') ++j;  // one line break
+      cursor.insertText(ShownText(CString(std::string(text.substr(i, j - i)))), QtFormatOf(f));
+      i = j;
+    }
+  }
+  edit.setReadOnly(w.style & kStyleReadOnly);
+  SyncSelection(w, edit, static_cast<int>(edit.toPlainText().size()));
+}
+
 void SyncEdit(const WindowObject& w, QWidget& widget) {
+  if (auto* rich = qobject_cast<QTextEdit*>(&widget)) {
+    SyncRichEdit(w, *rich);
+    return;
+  }
   if (auto* text = qobject_cast<QPlainTextEdit*>(&widget)) {
     const QString shown = ShownText(w.text);
     if (text->toPlainText() != shown) text->setPlainText(shown);
     text->setReadOnly(w.style & kStyleReadOnly);
-    QTextCursor cursor = text->textCursor();
-    const int length = static_cast<int>(shown.size());
-    const int start =
-        std::clamp(ToShownPosition(w.text, std::min(w.selStart, w.selEnd)), 0, length);
-    const int end = std::clamp(ToShownPosition(w.text, std::max(w.selStart, w.selEnd)), 0, length);
-    if (cursor.selectionStart() != start || cursor.selectionEnd() != end) {
-      cursor.setPosition(start);
-      cursor.setPosition(end, QTextCursor::KeepAnchor);
-      text->setTextCursor(cursor);
-    }
+    SyncSelection(w, *text, static_cast<int>(shown.size()));
     return;
   }
   if (QLineEdit* edit = LineEditOf(w, widget)) SyncLine(w, *edit);

@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabBar>
+#include <QTextEdit>
 #include <QToolButton>
 #include <QTreeWidget>
 
@@ -170,13 +171,22 @@ QWidget* WidgetFactory::Create(WindowObject& w, QWidget* parent) const {
 QWidget* WidgetFactory::CreateEdit(WindowObject& w, QWidget* parent) const {
   const WindowObject* key = &w;
   InputMapper* input = &m_input;
+  if (w.kind == ControlKind::RichEdit) {
+    // Drawn with each character's format; what the user types reaches the control first.
+    auto* edit = new QTextEdit(parent);
+    edit->setAcceptRichText(false);
+    edit->setContextMenuPolicy(Qt::NoContextMenu);
+    edit->setAcceptDrops(false);
+    edit->setTabChangesFocus(true);
+    edit->setLineWrapMode(QTextEdit::WidgetWidth);
+    return edit;
+  }
   if (IsMultiLine(w)) {
     auto* edit = new QPlainTextEdit(parent);
     edit->setContextMenuPolicy(Qt::NoContextMenu);
     edit->setAcceptDrops(false);
     edit->setTabChangesFocus(true);
-    edit->setLineWrapMode(w.kind == ControlKind::RichEdit ? QPlainTextEdit::WidgetWidth
-                                                          : QPlainTextEdit::NoWrap);
+    edit->setLineWrapMode(QPlainTextEdit::NoWrap);
     return edit;
   }
   if (Browsable(w)) {

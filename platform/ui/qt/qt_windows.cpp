@@ -164,6 +164,22 @@ QString MimeTypeOf(const std::string& formatName) {
          QString::fromLatin1(QUrl::toPercentEncoding(QString::fromStdString(formatName)));
 }
 
+bool IsPlainText(const std::string& formatName) {
+  return formatName == kPlainTextFormatName;
+}
+
+// Plain text goes to the desktop as text: the ANSI bytes up to their NUL, line breaks as "\n".
+QString DesktopText(const std::vector<uint8_t>& data) {
+  std::string ansi;
+  for (uint8_t byte : data) {
+    if (byte == 0) break;
+    ansi += static_cast<char>(byte);
+  }
+  QString text = ToQt(CString(ansi));
+  text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+  return text;
+}
+
 bool SetClipboard(const std::string& formatName, const std::vector<uint8_t>& data) {
   QClipboard* clipboard = QGuiApplication::clipboard();
   if (!clipboard) return false;
@@ -172,8 +188,12 @@ bool SetClipboard(const std::string& formatName, const std::vector<uint8_t>& dat
   if (const QMimeData* current = clipboard->mimeData()) {
     for (const QString& format : current->formats()) mime->setData(format, current->data(format));
   }
-  mime->setData(MimeTypeOf(formatName), QByteArray(reinterpret_cast<const char*>(data.data()),
-                                                   static_cast<qsizetype>(data.size())));
+  if (IsPlainText(formatName)) {
+    mime->setText(DesktopText(data));
+  } else {
+    mime->setData(MimeTypeOf(formatName), QByteArray(reinterpret_cast<const char*>(data.data()),
+                                                     static_cast<qsizetype>(data.size())));
+  }
   clipboard->setMimeData(mime);
   return true;
 }
@@ -181,6 +201,13 @@ bool SetClipboard(const std::string& formatName, const std::vector<uint8_t>& dat
 bool GetClipboard(const std::string& formatName, std::vector<uint8_t>& data) {
   QClipboard* clipboard = QGuiApplication::clipboard();
   const QMimeData* mime = clipboard ? clipboard->mimeData() : nullptr;
+  if (mime && IsPlainText(formatName)) {
+    if (!mime->hasText()) return false;
+    const std::string ansi = FromQt(mime->text()).str();
+    data.assign(ansi.begin(), ansi.end());
+    data.push_back(0);
+    return true;
+  }
   const QString type = MimeTypeOf(formatName);
   if (!mime || !mime->hasFormat(type)) return false;
   const QByteArray bytes = mime->data(type);
