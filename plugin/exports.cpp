@@ -19,6 +19,7 @@
 #include "platform/framework/ui_hooks.h"
 #include "platform/hwlayout/hwlayout.h"
 #include "plugin/dataserver_edit.h"
+#include "plugin/dialog_bindings.h"
 #include "plugin/download.h"
 #include "plugin/storage.h"
 #include "plugin/storage_archive.h"
@@ -93,7 +94,10 @@ DecompileContext MakeDecompileContext(CTelvaneStorage& storage, void* model, voi
 }  // namespace
 
 TELVANE_EXPORT void* TelvaneCreateStorage() {
-  return Guarded<void*>(nullptr, [] { return static_cast<void*>(new CTelvaneStorage()); });
+  return Guarded<void*>(nullptr, [] {
+    BindDialogs();
+    return static_cast<void*>(new CTelvaneStorage());
+  });
 }
 
 TELVANE_EXPORT int TelvaneDestroyStorage(void* storage) {
