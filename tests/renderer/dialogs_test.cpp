@@ -40,6 +40,7 @@
 #include "messages/cellular/modem_init_dlg.h"
 #include "messages/cellular/sms_com_port_dlg.h"
 #include "messages/editor/gsm_char_map_dlg.h"
+#include "messages/editor/message_config_dlg.h"
 #include "messages/email/email_config_dlg.h"
 #include "messages/email/email_server_config_dlg.h"
 #include "platform/framework/module.h"
@@ -321,6 +322,35 @@ std::map<unsigned, std::function<void()>> Openers() {
          dialog.SetServerSettings(server);
          dialog.DoModal();
          HwLayoutDestroyIoConfiguration(io);
+      {515u,
+       [] {
+         // A send mail with two fields and an attachment.
+         MessageConfigDialogData data;
+         data.model = ModelRef{reinterpret_cast<void*>(0x253)};
+         data.kind = 1;
+         data.groupNames = {"Operators", "Maintenance"};
+         data.record.m_strVariable = "@DropTrigger@";
+         data.record.m_strGroup = "Maintenance";
+         data.record.m_strText = "Tank level XX.XX m\r\nPump running: XXX";
+         ValueFieldRecord level;
+         level.m_strReference = "@SignalLevel@";
+         level.m_nDecimalPosition = 3;
+         level.m_nPosition = 11;
+         data.record.m_valueFields.Add(level);
+         ValueFieldRecord pump;
+         pump.m_strReference = "@DropTrigger@";
+         pump.m_nWidthCode = 0;
+         pump.m_strFormat = "BOOL";
+         pump.m_nDigits = 3;
+         pump.m_nPosition = 34;
+         data.record.m_valueFields.Add(pump);
+         data.subject = "Daily tank report";
+         data.attachFile = 1;
+         data.attachmentType = 1;
+         data.attachmentPath = "C:\\logs\\tank.csv";
+         TestTagDatabase tags{kGsmDialogTags};
+         data.tagDatabase = tags.ref();
+         RunMessageConfigDialog(data, nullptr);
        }},
       {517u,
        [] {
