@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "core/text_scan.h"
+#include "messages/editor/gsm_char_map_dlg.h"
 #include "platform/framework/ui_hooks.h"
 #include "platform/ui/user_input.h"
 #include "resources/string_table.h"
@@ -308,9 +309,16 @@ void CMessageTextEditor::InsertValueField() {
 }
 
 void CMessageTextEditor::InsertGsmCharacter() {
+  if (AnalyseSelection() == -1) return;
+  const std::optional<char> picked = PickGsmCharacter(GetParent());
+  if (!picked || !IsLiveWindow(m_hWnd)) return;
+  // The character takes the place of the selection and of the fields in it, never of part of a
+  // field; what the picker's run changed is looked at again.
   const int analysis = AnalyseSelection();
   if (analysis == -1) return;
-  (void)analysis;
+  if (analysis > 0) DeleteSelection();
+  ReplaceSel(CString(*picked, 1), true);
+  CollectFieldPositions();
 }
 
 void CMessageTextEditor::CopySelection() {

@@ -11,6 +11,7 @@
 #include "messages/editor/message_text_editor.h"
 #include "platform/framework/ui_hooks.h"
 #include "platform/ui/dialog.h"
+#include "platform/ui/dialog_script.h"
 #include "platform/ui/user_input.h"
 #include "tests/support/test_support.h"
 
@@ -307,6 +308,52 @@ TEST_F(MessageEditor, InsertingOrEditingAFieldNeverGrowsTheTextPastTheLimit) {
   ui::TypeText(editor(), "q");
   EXPECT_EQ(edits, 5);
   EXPECT_EQ(editor().GetWindowText().Left(5), "XXXXa");
+}
+
+TEST_F(MessageEditor, F3InsertsThePickedCharacterAndNeverHalfAField) {
+  struct Case {
+    const char* what;
+    int start, end;
+    const char* picker;  // the steps in the picker
+    std::string text;
+    std::vector<int> positions;
+  };
+  const std::vector<Case> cases = {
+      {"Delta inserts a space", 2, 2, "key Down\nclick 1", "ab  XXX cd", {4}},
+      {"line feed inserts a point",
+       2,
+       2,
+       "key Left\nkey Left\nkey Left\nkey Left\nkey Left\n"
+       "key Left\nclick 1",
+       "ab. XXX cd",
+       {4}},
+      {"code 1 inserts a pound sign",
+       7,
+       7,
+       "key Right\nclick 1",
+       "ab XXX \xa3"
+       "cd",
+       {3}},
+      {"over plain text", 0, 2, "click 1", "@ XXX cd", {2}},
+      {"over a field, which goes with it", 2, 7, "click 1", "ab@cd", {}},
+      {"cancelled", 2, 7, "click 2", "ab XXX cd", {3}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Open("ab XXX cd", {Field("BOOL", 1, 0, 3)});
+    Select(c.start, c.end);
+    const ScriptRun run = RunDialogScript(std::string("dialog 197\n") + c.picker + "\nend\n",
+                                          [&] { Key(VK_F1 + 2); });
+    EXPECT_TRUE(run.passed) << run.Report();
+    EXPECT_EQ(editor().GetWindowText().str(), c.text);
+    EXPECT_EQ(Positions(), c.positions);
+    EXPECT_EQ(Runs().size(), 2 * c.positions.size());
+  }
+  // A selection that cuts a field opens no picker.
+  Open("ab XXX cd", {Field("BOOL", 1, 0, 3)});
+  Select(2, 4);
+  const ScriptRun none = RunDialogScript("", [&] { Key(VK_F1 + 2); });
+  EXPECT_TRUE(none.passed) << none.Report();
 }
 
 TEST_F(MessageEditor, TheModesLimitTheText) {

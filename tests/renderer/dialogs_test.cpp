@@ -322,6 +322,7 @@ std::map<unsigned, std::function<void()>> Openers() {
          dialog.SetServerSettings(server);
          dialog.DoModal();
          HwLayoutDestroyIoConfiguration(io);
+       }},
       {515u,
        [] {
          // A send mail with two fields and an attachment.
