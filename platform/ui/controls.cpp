@@ -208,6 +208,39 @@ unsigned CountItems(const std::vector<std::unique_ptr<TreeItem>>& items) {
   return n;
 }
 
+// Up and Down in a combo box choose the item before or after the chosen one (the first when
+// none is chosen), as CBN_SELCHANGE tells; nothing past either end.
+void StepComboChoice(WindowObject& w, int step) {
+  const int count = static_cast<int>(w.items.size());
+  if (count == 0) return;
+  const int next = w.curSel < 0 ? 0 : w.curSel + step;
+  if (next < 0 || next >= count || next == w.curSel) return;
+  static_cast<CComboBox*>(w.stock.get())->SetCurSel(next);
+  NotifyParentCommand(w, CBN_SELCHANGE);
+}
+
+// Up and Down in a list view move the focus to the row before or after the focused one (the
+// first row when none has it), and that row alone becomes selected.
+void StepListFocus(WindowObject& w, int step) {
+  const int count = static_cast<int>(w.items.size());
+  if (count == 0) return;
+  int focused = -1;
+  for (int i = 0; i < count && focused < 0; ++i) {
+    if (w.items[static_cast<size_t>(i)].state & LVIS_FOCUSED) focused = i;
+  }
+  const int next = focused < 0 ? 0 : std::clamp(focused + step, 0, count - 1);
+  auto* list = static_cast<CListCtrl*>(w.stock.get());
+  for (int i = 0; i < static_cast<int>(w.items.size()) && IsLiveWindow(&w); ++i) {
+    if (i != next) list->SetItemState(i, 0, LVIS_SELECTED | LVIS_FOCUSED);
+  }
+  if (IsLiveWindow(&w) && next < static_cast<int>(w.items.size()))
+    list->SetItemState(next, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+}
+
+bool IsUpOrDown(WPARAM key) {
+  return key == VK_UP || key == VK_DOWN;
+}
+
 }  // namespace
 
 bool IsTextEntry(const WindowObject& w) {
@@ -1008,6 +1041,10 @@ LRESULT DefaultWindowProc(WindowObject& w, unsigned message, WPARAM wParam, LPAR
         if (w.owner) w.owner->SendMessage(WM_HELP, 0, reinterpret_cast<LPARAM>(&info));
         return 0;
       }
+      if (w.kind == ControlKind::ComboBox && IsUpOrDown(wParam)) {
+        StepComboChoice(w, wParam == VK_DOWN ? 1 : -1);
+        return 0;
+      }
       if (IsTextEntry(w)) {
         const bool control = (ui::GetKeyState(VK_CONTROL) & 0x8000) &&
                              !(ui::GetKeyState(VK_SHIFT) & 0x8000) &&
@@ -1034,6 +1071,7 @@ LRESULT DefaultWindowProc(WindowObject& w, unsigned message, WPARAM wParam, LPAR
         key.code = LVN_KEYDOWN;
         key.wVKey = static_cast<unsigned>(wParam);
         NotifyParent(w, key);
+        if (IsUpOrDown(wParam) && IsLiveWindow(&w)) StepListFocus(w, wParam == VK_DOWN ? 1 : -1);
       } else if (w.kind == ControlKind::TreeView) {
         NMTVKEYDOWN key;
         key.code = TVN_KEYDOWN;

@@ -141,6 +141,51 @@ end
   EXPECT_EQ(queue.shown(), 1);
 }
 
+// Up and Down move a combo box's choice and a list's row once, in the control itself, as the
+// headless driver's keys do; Qt shows where they went.
+TEST(Renderer, UpAndDownStepCombosAndListsOnce) {
+  constexpr int kRow = 1;
+  ProbeDialog headless;
+  Play(R"(dialog 900
+  key Down 103
+  key Down 103
+  key Up 103
+  key Down 104
+  key Down 104
+  expect selected 104 1
+  click 1
+end
+)",
+       [&] { EXPECT_EQ(headless.DoModal(), IDOK); });
+
+  ProbeDialog shown;
+  Queue queue;
+  queue.Then([&](CDialog& d, QWidget&) {
+    auto* combo = qobject_cast<QComboBox*>(Widget(d, 103));
+    ASSERT_NE(combo, nullptr);
+    combo->setFocus();
+    QTest::keyClick(combo, Qt::Key_Down);
+    QTest::keyClick(combo, Qt::Key_Down);
+    QTest::keyClick(combo, Qt::Key_Up);
+    EXPECT_EQ(combo->currentIndex(), 0);
+    auto* list = qobject_cast<QTreeWidget*>(Widget(d, 104));
+    ASSERT_NE(list, nullptr);
+    list->setFocus();
+    QTest::keyClick(list, Qt::Key_Down);
+    QTest::keyClick(list, Qt::Key_Down);
+    auto* control = static_cast<CListCtrl*>(d.GetDlgItem(104));
+    EXPECT_EQ(control->GetNextItem(-1, LVNI_SELECTED), kRow);
+    EXPECT_EQ(control->GetSelectedCount(), 1);
+    ASSERT_NE(list->currentItem(), nullptr);
+    EXPECT_EQ(list->indexOfTopLevelItem(list->currentItem()), kRow);
+    EXPECT_TRUE(list->topLevelItem(kRow)->isSelected());
+    Click(d, 1);
+  });
+  EXPECT_EQ(shown.DoModal(), IDOK);
+  EXPECT_EQ(shown.log, headless.log);
+  EXPECT_EQ(shown.log, (std::vector<std::string>{"text ", "choice 0", "choice 1", "choice 0"}));
+}
+
 TEST(Renderer, KeysGoThroughTheDialogsKeyHandling) {
   struct Case {
     Qt::Key key;

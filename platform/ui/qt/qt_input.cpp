@@ -351,7 +351,15 @@ bool InputMapper::OnKey(CDialog& dialog, WindowObject* w, QKeyEvent& e) {
     return true;
   }
   if (vk == 0) return false;
-  // Lists, trees and tabs hear the key; Qt moves their selection, which comes back as a choice.
+  // Up and Down move a combo box's choice and a list's row in the control itself: Qt's own move
+  // would come back as a second choice.
+  const bool stepKey = w && (vk == VK_UP || vk == VK_DOWN) &&
+                       (w->kind == ControlKind::ComboBox || w->kind == ControlKind::ListView);
+  if (stepKey) {
+    KeyTo(*target, w, vk, held);
+    return true;
+  }
+  // Trees and tabs hear the key; Qt moves their selection, which comes back as a choice.
   const bool buttonKey = w && vk == VK_SPACE &&
                          (w->kind == ControlKind::PushButton || w->kind == ControlKind::CheckBox ||
                           w->kind == ControlKind::RadioButton);
