@@ -336,6 +336,11 @@ int RunDataServerEdit(HostSession& host, void* storage) {
       static_cast<int64_t>(host.options().deviceMac), u"", 0);
 }
 
+int RunSmsEdit(HostSession& host, void* storage) {
+  return host.Get<telvane_api::Edit>(11)(storage, host.model(), host.tagDatabase(),
+                                          host.ioConfiguration());
+}
+
 // The E-Mail Configuration dialog; its server dialog offers Ethernet and GPRS as the target's
 // capabilities 1013 and 1046 say.
 int RunEmailEdit(HostSession& host, void* storage) {
@@ -348,6 +353,7 @@ const std::map<std::string, EditRunner>& EditKinds() {
       {"gsm", RunGsmEdit},
       {"gprs", RunGprsEdit},
       {"dataserver", RunDataServerEdit},
+      {"sms", RunSmsEdit},
       {"email", RunEmailEdit},
   };
   return kinds;
@@ -443,14 +449,15 @@ const std::map<std::string, Command>& Commands() {
         2, CmdSave}},
       {"edit",
        {"edit KIND PROJECT [--mac ADDRESS] [--script FILE]",
-        "Runs the plug-in's edit of one kind of configuration (gsm, gprs, dataserver,\n"
-        "email) and saves the project when the dialog was confirmed. gprs opens the Mobile\n"
+        "Runs the plug-in's edit of one kind of configuration (gsm, gprs, sms, email,\n"
+        "dataserver) and saves the project when the dialog was confirmed. gprs opens the Mobile\n"
         "Data dialog when --modem-module says a mobile-data modem module is fitted, else the\n"
-        "GPRS dialog, which adapts to the module of --io-module. dataserver opens the MQTT or Push "
-        "Data\n"
-        "configuration sheet; --mac ADDRESS gives the controller's MAC address, which its\n"
-        "\"Get MacID\" and \"Get Device MacId\" buttons take (without it \"Get Device MacId\" is\n"
-        "disabled). email opens the E-Mail Configuration dialog.\n"
+        "GPRS dialog, which adapts to the module of --io-module. sms opens the SMS Configuration\n"
+        "dialog, from which the directory, the message lists and (without --modem-module) the\n"
+        "SMS COM Port and Modem Initialization dialogs open. email opens the E-Mail\n"
+        "Configuration dialog. dataserver opens the MQTT or Push Data configuration sheet;\n"
+        "--mac ADDRESS gives the controller's MAC address, which its \"Get MacID\" and \"Get\n"
+        "Device MacId\" buttons take (without it \"Get Device MacId\" is disabled).\n"
         "The dialog is shown as a window on the display (X or Wayland); with --script FILE it\n"
         "is played headless from a dialog script instead (see the README). Without a display\n"
         "and without a script, edit ends with exit status 2.",

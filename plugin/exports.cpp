@@ -15,6 +15,7 @@
 #include "messages/cellular/gsm_config_dlg.h"
 #include "messages/cellular/mobile_data_dlg.h"
 #include "messages/email/email_config_dlg.h"
+#include "messages/sms/sms_config_dlg.h"
 #include "platform/framework/archive.h"
 #include "platform/framework/ui_hooks.h"
 #include "platform/hwlayout/hwlayout.h"
@@ -243,10 +244,14 @@ TELVANE_EXPORT int TelvaneEditGPRS(void* storage, void* model, void* tagDatabase
   });
 }
 
-TELVANE_EXPORT int TelvaneEditSMS(void* storage, void* /*model*/, void* /*tagDatabase*/,
+TELVANE_EXPORT int TelvaneEditSMS(void* storage, void* model, void* tagDatabase,
                                   void* ioConfiguration) {
   if (!storage || !ioConfiguration) return 0;
-  return 0;
+  return Guarded(0, [&] {
+    CTelvaneStorage& s = *AsStorage(storage);
+    return RunSmsEdit({s.GsmSms(), s.m_bModified, s.m_pfnGetDeviceCapabilities}, ModelRef{model},
+                      TagDatabaseRef{tagDatabase}, IoConfigurationRef{ioConfiguration});
+  });
 }
 
 TELVANE_EXPORT int TelvaneEditEmail(void* storage, void* model, void* tagDatabase,

@@ -39,6 +39,15 @@ void InitialiseSelector(void* selector, CWnd* dialog, ModelRef model, TagDatabas
                              s.textLength, dataFilter);
 }
 
+void InitialiseTextSelector(void* selector, CWnd* dialog, ModelRef model,
+                            TagDatabaseRef tagDatabase, const CString& reference, int widthBits,
+                            int placeholder, uint32_t dataFilter, int range, unsigned textLength) {
+  const SelectorSetup& s = kSelectorSetup;
+  RegisterSelectorInitialise(selector, dialog, model.get(), tagDatabase.get(), s.first, range,
+                             widthBits, kRequired, s.fifth, AnsiToUtf16(reference.view()),
+                             placeholder, textLength, dataFilter);
+}
+
 bool ValidateSelector(void* selector) {
   const SelectorValidation& v = kSelectorValidation;
   return RegisterSelectorValidateEX(selector, v.a, v.b, v.c, v.d, v.e, v.f, v.g) != 0;

@@ -15,6 +15,8 @@ inline constexpr uint32_t kBitRegisters = 0xFE000000;
 inline constexpr uint32_t kByteRegisters = 0xFD000000;
 inline constexpr uint32_t k16BitRegisters = 0xFB000000;
 inline constexpr uint32_t k32BitRegisters = 0xF7000000;
+// 16-bit and 8-bit registers.
+inline constexpr uint32_t kWordOrByteRegisters = 0xF9000000;
 
 // Whether the field may stay empty (no register).
 enum SelectorEntry : int { kRequired = 0, kMayStayEmpty = 1 };
@@ -23,6 +25,12 @@ enum SelectorEntry : int { kRequired = 0, kMayStayEmpty = 1 };
 void InitialiseSelector(void* selector, CWnd* dialog, ModelRef model, TagDatabaseRef tagDatabase,
                         const CString& reference, int widthBits, SelectorEntry entry,
                         int placeholder, uint32_t dataFilter);
+// The same for a field that may also hold a typed text of up to textLength characters (a
+// contact's phone number or address); the range is recorded by the selector library, which gives
+// it no meaning.
+void InitialiseTextSelector(void* selector, CWnd* dialog, ModelRef model,
+                            TagDatabaseRef tagDatabase, const CString& reference, int widthBits,
+                            int placeholder, uint32_t dataFilter, int range, unsigned textLength);
 // The validation the dialogs ask of a selector on OK; false when the selector refused the entry
 // (it has told the user itself).
 bool ValidateSelector(void* selector);

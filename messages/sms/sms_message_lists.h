@@ -9,6 +9,9 @@
 #include "core/host_refs.h"
 #include "core/message_records.h"
 
+// The dialogs offer no more than this many send and receive messages together.
+inline constexpr int kMaxSmsMessagesTogether = 128;
+
 class CSmsSendMessageList : public CTypedRecordList<CSmsSendMessageRecord> {
  public:
   uint16_t GetUsageSection() const override { return 3; }
@@ -48,3 +51,9 @@ class CSmsReceiveMessageList : public CTypedRecordList<CSmsReceiveMessageRecord>
                std::vector<uint8_t>& valueFields, const std::vector<CString>& groups,
                GetDeviceCapabilitiesFn capabilities, uint16_t firmware) const;
 };
+
+// The text of a new send message loses its trailing blanks.
+void TrimSendMessageText(CMessageRecord& record);
+// The text of a new receive message loses its blanks at both ends; its value fields move with
+// their characters, so that each still stands on its placeholders.
+void TrimReceiveMessageText(CMessageRecord& record);

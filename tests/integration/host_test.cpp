@@ -668,4 +668,32 @@ end
   EXPECT_TRUE(SameBytes(ReadBytes(work.File("project.tlv")), before));
 }
 
+// edit sms runs the SMS edit on the project: a contact added to the example project's directory
+// is saved, and its compile listing shows it.
+TEST_F(HostProgram, EditSmsAddsAContactTheCompileListingShows) {
+  ASSERT_EQ(std::system(("'" + BinDir() + "make-example' " + Path("project.tlv")).c_str()), 0);
+  work.Write("sms.script", R"(dialog 480 "SMS Configuration"
+  click 1722
+  dialog 485
+    click 1730
+    dialog 518
+      text 1825 "night"
+      text 1826 "+491719999999"
+      click 1
+    end
+    click 1
+  end
+  click 1
+end
+)");
+  const std::string tags = "--tags '" + BinDir() + "example-tags.txt' ";
+  HostRun run = Host(tags + "edit sms " + Path("project.tlv") + " --script " + Path("sms.script"));
+  EXPECT_EQ(run.status, 0) << run.out << run.err;
+  EXPECT_TRUE(Contains(run.out, "saved " + work.File("project.tlv"))) << run.out;
+  const HostRun compiled =
+      Host(tags + "compile " + Path("project.tlv") + " " + Path("project.bin"));
+  EXPECT_TRUE(Contains(compiled.out, "contact 4: phone \"+491719999999\", group \"NIGHT\""))
+      << compiled.out;
+}
+
 }  // namespace

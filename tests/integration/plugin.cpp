@@ -154,11 +154,3 @@ int LoadData(void* storage, const std::vector<uint8_t>& bytes) {
   return Plugin().putLoadDataEx(storage, copy.empty() ? &empty : copy.data(),
                                 static_cast<int>(copy.size()), nullptr, nullptr);
 }
-
-std::vector<uint8_t> ExampleProject() {
-  TempDir folder;
-  const std::string path = folder.File("example.tlv");
-  EXPECT_EQ(std::system(("'" + BinDir() + "make-example' '" + path + "'").c_str()), 0);
-  std::ifstream in(path, std::ios::binary);
-  return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}

@@ -10,6 +10,7 @@
 
 #include "platform/framework/module.h"
 #include "plugin/telvane_api.h"
+#include "tests/support/test_support.h"
 
 struct PluginApi {
   telvane_api::CreateStorage createStorage;
@@ -97,6 +98,3 @@ std::vector<uint8_t> SaveData(void* storage);
 // Loads bytes through TelvanePutLoadDataEx (a non-NULL block even when empty); the archive
 // exception passes through.
 int LoadData(void* storage, const std::vector<uint8_t>& bytes);
-// The example project's save data, as make-example writes it: references by tag name in every
-// section, to the tags of example-tags.txt.
-std::vector<uint8_t> ExampleProject();

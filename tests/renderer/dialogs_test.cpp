@@ -39,16 +39,23 @@
 #include "messages/cellular/mobile_data_dlg.h"
 #include "messages/cellular/modem_init_dlg.h"
 #include "messages/cellular/sms_com_port_dlg.h"
+#include "messages/common/directory_helpers.h"
 #include "messages/editor/gsm_char_map_dlg.h"
 #include "messages/editor/message_config_dlg.h"
 #include "messages/email/email_config_dlg.h"
 #include "messages/email/email_server_config_dlg.h"
+#include "messages/sms/new_contact_dlg.h"
+#include "messages/sms/sms_config_dlg.h"
+#include "messages/sms/sms_receive_messages_dlg.h"
+#include "messages/sms/sms_send_messages_dlg.h"
+#include "messages/sms/sms_target_directory_dlg.h"
 #include "platform/framework/module.h"
 #include "platform/framework/profile.h"
 #include "platform/hwlayout/hwlayout.h"
 #include "platform/ui/qt/qt_text.h"
 #include "plugin/dataserver_edit.h"
 #include "plugin/storage.h"
+#include "plugin/storage_archive.h"
 #include "resources/dialog_resources.h"
 #include "tests/dialogs/email_example.h"
 #include "tests/dialogs/gsm_tags.h"
@@ -206,6 +213,17 @@ void CheckShown(CDialog& dialog, QWidget& window, const QString& name = QString(
   EXPECT_TRUE(window.grab().save(file)) << file.toStdString();
 }
 
+// The example project and its tag database, for the dialogs that show what it holds.
+struct Example {
+  Example() {
+    const std::vector<uint8_t> data = ExampleProject();
+    LoadSaveData(storage, data.data(), data.size(), model, tags.ref());
+  }
+  ModelRef model{reinterpret_cast<void*>(0x253)};
+  TestTagDatabase tags{ReadTextFile(BinDir() + "example-tags.txt")};
+  CTelvaneStorage storage;
+};
+
 // The dialogs that open through a class of their own, set up as a user meets them.
 // A configuration with something on every page; defined with the sheet's pages below.
 void FillDataServerConfig(CDataServerConfig& c, int32_t mode);
@@ -230,6 +248,51 @@ std::map<unsigned, std::function<void()>> Openers() {
          field.m_bRightJustified = 0;
          TestTagDatabase tags{kGsmDialogTags};
          field.Edit(ModelRef{reinterpret_cast<void*>(0x253)}, tags.ref());
+       }},
+      {470u,
+       [] {
+         Example e;
+         CSmsSendMessagesDlg dialog(e.storage.m_SmsReceiveMessages.GetCount(), e.model,
+                                    e.tags.ref(), IoConfigurationRef{nullptr}, nullptr,
+                                    DirectoryGroupNames(e.storage.m_SmsContacts));
+         dialog.m_Messages = e.storage.m_SmsSendMessages;
+         dialog.DoModal();
+       }},
+      {473u,
+       [] {
+         Example e;
+         CSmsReceiveMessagesDlg dialog(e.storage.m_SmsSendMessages.GetCount(), e.model,
+                                       e.tags.ref(), IoConfigurationRef{nullptr}, nullptr,
+                                       DirectoryGroupNames(e.storage.m_SmsContacts));
+         dialog.m_Messages = e.storage.m_SmsReceiveMessages;
+         dialog.DoModal();
+       }},
+      {480u,
+       [] {
+         Example e;
+         e.storage.m_SmsHead.m_bUseCenterNumber = 1;
+         e.storage.m_SmsHead.m_strCenterNumber = "+491700000000";
+         void* io = HwLayoutCreateIoConfiguration(0, 0);
+         RunSmsEdit(
+             {e.storage.GsmSms(), e.storage.m_bModified, e.storage.m_pfnGetDeviceCapabilities},
+             e.model, e.tags.ref(), IoConfigurationRef{io});
+         HwLayoutDestroyIoConfiguration(io);
+       }},
+      {485u,
+       [] {
+         Example e;
+         CSmsTargetDirectoryDlg dialog(e.model, e.tags.ref(), nullptr);
+         dialog.SetContacts(e.storage.m_SmsContacts);
+         dialog.DoModal();
+       }},
+      {518u,
+       [] {
+         Example e;
+         CNewContactDlg dialog(e.model, e.tags.ref(), nullptr);
+         dialog.m_Contact = e.storage.m_SmsContacts.GetAt(0);
+         dialog.m_GroupNames = DirectoryGroupNames(e.storage.m_SmsContacts);
+         dialog.m_bModify = 1;
+         dialog.DoModal();
        }},
       {6007u,
        [] {

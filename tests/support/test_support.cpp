@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 
 TempDir::TempDir() {
   std::string pattern = (std::filesystem::temp_directory_path() / "telvane-XXXXXX").string();
@@ -86,4 +87,17 @@ std::string Hex(const std::vector<uint8_t>& bytes) {
   while (at < actual.size() && at < expected.size() && actual[at] == expected[at]) ++at;
   return ::testing::AssertionFailure() << "sizes " << actual.size() << " and " << expected.size()
                                        << ", first difference at offset " << at;
+}
+
+std::vector<uint8_t> ExampleProject() {
+  TempDir folder;
+  const std::string path = folder.File("example.tlv");
+  EXPECT_EQ(std::system(("'" + BinDir() + "make-example' '" + path + "'").c_str()), 0);
+  std::ifstream in(path, std::ios::binary);
+  return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+std::string ReadTextFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }

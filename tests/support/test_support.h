@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <deque>
 #include <initializer_list>
 #include <string>
@@ -28,6 +29,12 @@ class TempDir {
  private:
   std::string m_path;
 };
+
+// The example project's save data, as make-example writes it: references by tag name in every
+// section, to the tags of example-tags.txt.
+std::vector<uint8_t> ExampleProject();
+// The text of a file, empty when it cannot be read.
+std::string ReadTextFile(const std::string& path);
 
 // A host folder holding links to the named edition libraries of the build (e.g. "Kivo").
 class TempHostFolder : public TempDir {
