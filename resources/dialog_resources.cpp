@@ -9,6 +9,8 @@
 
 extern const unsigned char kDialogTemplateData[];
 extern const size_t kDialogTemplateSize;
+extern const unsigned char kMenuTemplateData[];
+extern const size_t kMenuTemplateSize;
 
 namespace {
 
@@ -16,6 +18,26 @@ struct Resources {
   std::map<unsigned, DialogTemplate> dialogs;
   std::string error;
 };
+
+struct MenuResources {
+  std::map<unsigned, MenuTemplate> menus;
+  std::string error;
+};
+
+const MenuResources& TheMenus() {
+  static const MenuResources resources = [] {
+    MenuResources r;
+    std::vector<MenuTemplate> read;
+    std::string_view text(reinterpret_cast<const char*>(kMenuTemplateData), kMenuTemplateSize);
+    if (!ParseMenuTemplates(text, read, r.error)) return r;
+    for (MenuTemplate& m : read) {
+      const unsigned id = m.id;
+      r.menus.emplace(id, std::move(m));
+    }
+    return r;
+  }();
+  return resources;
+}
 
 const Resources& TheResources() {
   static const Resources resources = [] {
@@ -49,4 +71,19 @@ std::vector<unsigned> DialogResourceIds() {
 
 const std::string& DialogResourceError() {
   return TheResources().error;
+}
+
+MenuTemplate LoadMenuResource(unsigned id) {
+  auto it = TheMenus().menus.find(id);
+  return it == TheMenus().menus.end() ? MenuTemplate() : it->second;
+}
+
+std::vector<unsigned> MenuResourceIds() {
+  std::vector<unsigned> ids;
+  for (const auto& [id, m] : TheMenus().menus) ids.push_back(id);
+  return ids;
+}
+
+const std::string& MenuResourceError() {
+  return TheMenus().error;
 }

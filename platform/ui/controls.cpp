@@ -241,6 +241,18 @@ bool IsUpOrDown(WPARAM key) {
   return key == VK_UP || key == VK_DOWN;
 }
 
+// Up and Down in the buddy of a spin that takes the arrow keys step the spin.
+void StepBuddySpin(WindowObject& w, bool up) {
+  if (!w.parent) return;
+  for (const auto& sibling : w.parent->children) {
+    if (sibling->kind == ControlKind::Spin && sibling->buddy == &w &&
+        (sibling->style & kStyleArrowKeys) && sibling->owner) {
+      ui::StepSpin(*sibling->owner, up);
+      return;
+    }
+  }
+}
+
 }  // namespace
 
 bool IsTextEntry(const WindowObject& w) {
@@ -1027,6 +1039,11 @@ LRESULT DefaultWindowProc(WindowObject& w, unsigned message, WPARAM wParam, LPAR
       if (w.kind == ControlKind::Dialog && w.owner)
         w.owner->SendMessage(WM_COMMAND, MakeWParam(IDCANCEL, BN_CLICKED), 0);
       return 0;
+    case WM_CONTEXTMENU:
+      // A control that does not take the request hands it to its dialog.
+      return w.parent && w.parent->owner
+                 ? w.parent->owner->SendMessage(WM_CONTEXTMENU, wParam, lParam)
+                 : 0;
     case WM_HELP:
       // Help goes up to the first window that answers it.
       return w.parent && w.parent->owner ? w.parent->owner->SendMessage(WM_HELP, wParam, lParam)
@@ -1063,6 +1080,8 @@ LRESULT DefaultWindowProc(WindowObject& w, unsigned message, WPARAM wParam, LPAR
         } else if (wParam == VK_LEFT || wParam == VK_RIGHT || wParam == VK_HOME ||
                    wParam == VK_END) {
           MoveCaret(w, static_cast<unsigned>(wParam));
+        } else if (wParam == VK_UP || wParam == VK_DOWN) {
+          StepBuddySpin(w, wParam == VK_UP);
         }
         return 0;
       }

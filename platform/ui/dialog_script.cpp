@@ -203,6 +203,26 @@ class Reader {
       }
       return Bad(why, "file \"PATH\" | file cancel");
     }
+    if (verb == "menu") {
+      step.kind = Kind::Menu;
+      const char* usage = "menu \"ITEM\" | menu ID | menu cancel [greyed \"ITEM\"...]";
+      if (IsText(1)) {
+        step.text = m_tokens[1].text;
+      } else if (std::optional<int64_t> id = Number(1, 1, 65535)) {
+        step.id = static_cast<unsigned>(*id);
+      } else if (!(IsWord(1) && Lower(m_tokens[1].text) == "cancel")) {
+        return Bad(why, usage);
+      }
+      if (Count() > 2) {
+        if (!IsWord(2) || Lower(m_tokens[2].text) != "greyed") return Bad(why, usage);
+        step.verb = "greyed";
+        for (size_t i = 3; i < Count(); ++i) {
+          if (!IsText(i)) return Bad(why, usage);
+        }
+        Keep(step, 3);
+      }
+      return true;
+    }
     if (!inBlock) return Refuse(why, "\"" + verb + "\" belongs inside a dialog or sheet block");
     if (verb == "expect") return ReadExpectation(step, why);
     step.kind = Kind::Action;
@@ -211,6 +231,14 @@ class Reader {
     if (verb == "click" && n == 4) return PointStep(why, "click ID X Y");
     if (verb == "click" || verb == "check" || verb == "uncheck" || verb == "focus") {
       return (n == 2 && ControlId(1)) || Bad(why, verb + " ID");
+    }
+    if (verb == "rclick") {
+      return ((n == 2 || n == 3) && ControlId(1) && (n == 2 || Number(2, 0, 1 << 24))) ||
+             Bad(why, "rclick ID [ROW]");
+    }
+    if (verb == "spin" && n == 3 && IsWord(2) &&
+        (Lower(m_tokens[2].text) == "up" || Lower(m_tokens[2].text) == "down")) {
+      return ControlId(1) || Bad(why, "spin ID N | spin ID up|down");
     }
     if (verb == "text" || verb == "type") {
       return (n == 3 && ControlId(1) && IsText(2)) || Bad(why, verb + " ID \"text\"");
@@ -371,6 +399,8 @@ std::string DescribeStep(const ScriptStep& s) {
       return "help call " + std::to_string(s.context);
     case Kind::File:
       return "file dialog";
+    case Kind::Menu:
+      return "popup menu";
     case Kind::Action:
       return s.verb;
     case Kind::Expect:
@@ -395,6 +425,7 @@ class Player : public ModalDriver {
     m_boxes = SetMessageBoxHandler([this](const MessageBoxRequest& r) { return OnMessageBox(r); });
     m_help = SetHelpHandler([this](const HelpRequest& r) { return OnHelp(r); });
     m_files = SetFileDialogHandler([this](const FileDialogRequest& r) { return OnFileDialog(r); });
+    m_menus = SetPopupMenuHandler([this](const PopupMenuRequest& r) { return OnMenu(r); });
   }
 
   void Uninstall() {
@@ -402,6 +433,7 @@ class Player : public ModalDriver {
     SetMessageBoxHandler(std::move(m_boxes));
     SetHelpHandler(std::move(m_help));
     SetFileDialogHandler(std::move(m_files));
+    SetPopupMenuHandler(std::move(m_menus));
   }
 
   void Finish() {
@@ -561,6 +593,70 @@ class Player : public ModalDriver {
     return Ansi(*s->text);
   }
 
+  // The items of a menu as the transcript shows them: sub-menus as "Title/Item", the items that
+  // cannot be chosen marked.
+  static void ListItems(const std::vector<MenuItem>& items, const std::string& prefix,
+                        std::vector<const MenuItem*>& commands, std::vector<std::string>& paths) {
+    for (const MenuItem& item : items) {
+      if (item.kind == MenuItem::Kind::Popup) {
+        ListItems(item.items, prefix + Utf8(item.text) + "/", commands, paths);
+      } else if (item.kind == MenuItem::Kind::Command) {
+        commands.push_back(&item);
+        paths.push_back(prefix + Utf8(item.text));
+      }
+    }
+  }
+
+  unsigned OnMenu(const PopupMenuRequest& r) {
+    m_run.menus.push_back(r);
+    std::vector<const MenuItem*> commands;
+    std::vector<std::string> paths;
+    ListItems(r.items, "", commands, paths);
+    std::string shown = "popup menu";
+    std::vector<std::string> greyed;
+    for (size_t i = 0; i < commands.size(); ++i) {
+      shown += " " + ui_text::Quote(paths[i]);
+      if (!commands[i]->IsChoosable()) {
+        shown += " (greyed)";
+        greyed.push_back(paths[i]);
+      }
+    }
+    if (!m_run.passed) {
+      m_run.transcript.push_back(shown + " dismissed after the failure");
+      return 0;
+    }
+    const ScriptStep* s = TakeNext(Kind::Menu);
+    if (!s) {
+      Fail(m_line, "unexpected " + shown);
+      return 0;
+    }
+    if (s->verb == "greyed" && s->words != greyed) {
+      std::string want, is;
+      for (const std::string& w : s->words) want += (want.empty() ? "" : " ") + ui_text::Quote(w);
+      for (const std::string& g : greyed) is += (is.empty() ? "" : " ") + ui_text::Quote(g);
+      Fail(s->line, "expected the greyed items to be " + (want.empty() ? "none" : want) +
+                        ", they are " + (is.empty() ? "none" : is));
+      return 0;
+    }
+    if (!s->text && s->id == 0) {
+      m_run.transcript.push_back(shown + " dismissed");
+      return 0;
+    }
+    for (size_t i = 0; i < commands.size(); ++i) {
+      const bool named = s->text ? paths[i] == *s->text : commands[i]->id == s->id;
+      if (!named) continue;
+      if (!commands[i]->IsChoosable()) {
+        Fail(s->line, "the menu item " + ui_text::Quote(paths[i]) + " is greyed");
+        return 0;
+      }
+      m_run.transcript.push_back(shown + " answered " + ui_text::Quote(paths[i]));
+      return commands[i]->id;
+    }
+    Fail(s->line,
+         "the menu has no item " + (s->text ? ui_text::Quote(*s->text) : std::to_string(s->id)));
+    return 0;
+  }
+
   // The control a step names: on a sheet, the active page's first.
   static CWnd* Control(CDialog& dialog, int id) {
     if (auto* sheet = dynamic_cast<CPropertySheet*>(&dialog)) {
@@ -593,6 +689,8 @@ class Player : public ModalDriver {
         return Fail(s.line, "the script expects a help call, but none came");
       case Kind::File:
         return Fail(s.line, "the script expects a file dialog, but none opened");
+      case Kind::Menu:
+        return Fail(s.line, "the script expects a popup menu, but none opened");
     }
   }
 
@@ -660,7 +758,11 @@ class Player : public ModalDriver {
           error = ui::DoubleClickRow(*c, Int(s.words[1]));
         }
       } else if (v == "spin") {
-        error = ui::SpinTo(*c, Int(s.words[1]));
+        const std::string arrow = s.quoted[1] ? std::string() : Lower(s.words[1]);
+        error = arrow == "up" || arrow == "down" ? ui::StepSpin(*c, arrow == "up")
+                                                 : ui::SpinTo(*c, Int(s.words[1]));
+      } else if (v == "rclick") {
+        error = ui::RightClick(*c, s.words.size() > 1 ? Int(s.words[1]) : -1);
       }
     }
     if (!error.empty()) Fail(s.line, error);
@@ -815,6 +917,7 @@ class Player : public ModalDriver {
   MessageBoxHandler m_boxes;
   HelpHandler m_help;
   FileDialogHandler m_files;
+  PopupMenuHandler m_menus;
 };
 
 class Installed {

@@ -17,11 +17,12 @@
 #include <vector>
 
 #include "platform/framework/ui_hooks.h"
+#include "platform/ui/menu.h"
 #include "platform/ui/modal.h"
 #include "platform/ui/ui_types.h"
 
 struct ScriptStep {
-  enum class Kind : uint8_t { Dialog, Sheet, Message, Help, File, Action, Expect };
+  enum class Kind : uint8_t { Dialog, Sheet, Message, Help, File, Menu, Action, Expect };
   Kind kind = Kind::Action;
   int line = 0;
   std::string verb;                // an action's name, or the property an expectation reads
@@ -51,12 +52,14 @@ struct UI_API ScriptRun {
   std::vector<MessageBoxRequest> messageBoxes;
   std::vector<HelpRequest> helpCalls;
   std::vector<FileDialogRequest> fileDialogs;
+  std::vector<PopupMenuRequest> menus;
   // The failure (if any) and the transcript, one line each.
   std::string Report() const;
 };
 
-// Plays the script while the body runs: the headless driver and the message-box, help and
-// file-dialog handlers are installed for that time and the previous ones restored after it.
+// Plays the script while the body runs: the headless driver and the message-box, help,
+// file-dialog and popup-menu handlers are installed for that time and the previous ones restored
+// after it.
 UI_API ScriptRun RunDialogScript(const DialogScript& script, const std::function<void()>& body);
 // The same from a script text; a text that cannot be read fails the run without the body.
 UI_API ScriptRun RunDialogScript(std::string_view utf8Text, const std::function<void()>& body);

@@ -38,6 +38,7 @@ constexpr StyleName kStyles[] = {
     {"default", kStyleDefault},     {"wantreturn", kStyleWantReturn},
     {"report", kStyleReport},       {"singlesel", kStyleSingleSel},
     {"autobuddy", kStyleAutoBuddy}, {"setbuddyint", kStyleSetBuddyInt},
+    {"wrap", kStyleWrap},           {"arrowkeys", kStyleArrowKeys},
 };
 
 // Controls the user moves to with the Tab key unless the template says "notab".

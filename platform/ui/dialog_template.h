@@ -13,9 +13,9 @@
 // KIND: static groupbox picture button checkbox radio edit combo listview tree tab spin
 // ipaddress richedit custom. ID -1 is a control no code addresses. STYLE: hidden disabled group
 // tabstop notab password digits multiline readonly sorted dropdownlist dropdown uppercase
-// default wantreturn report singlesel autobuddy setbuddyint, "class NAME" for a custom
-// control, and "turn PLACE:SIDE" for controls that take turns in one place: a dialog shows the
-// controls of one side of PLACE or of the other, never both, so the two sides may overlap.
+// default wantreturn report singlesel autobuddy setbuddyint wrap arrowkeys, "class NAME" for a
+// custom control, and "turn PLACE:SIDE" for controls that take turns in one place: a dialog shows
+// the controls of one side of PLACE or of the other, never both, so the two sides may overlap.
 // Captions take the escapes \" \\ \n \t \r.
 
 #include <cstdint>
@@ -74,6 +74,9 @@ inline constexpr uint32_t kStyleSingleSel = 1u << 15;
 // Spins: the control before it is the buddy; the position is written into the buddy.
 inline constexpr uint32_t kStyleAutoBuddy = 1u << 16;
 inline constexpr uint32_t kStyleSetBuddyInt = 1u << 17;
+// Spins: a step past one end goes round to the other; the buddy's Up and Down keys step it.
+inline constexpr uint32_t kStyleWrap = 1u << 18;
+inline constexpr uint32_t kStyleArrowKeys = 1u << 19;
 
 struct ControlTemplate {
   ControlKind kind = ControlKind::Static;

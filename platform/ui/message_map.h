@@ -105,6 +105,16 @@ class MessageMapOf {
   MessageMapOf& OnLButtonDblClk(void (T::*fn)(unsigned, CPoint)) {
     return Mouse(WM_LBUTTONDBLCLK, fn);
   }
+  // WM_CONTEXTMENU: the window the user asked in (a control, or the dialog) and the screen
+  // point; it comes up from a control to its dialog unless the control takes it.
+  MessageMapOf& OnContextMenu(void (T::*fn)(CWnd*, CPoint)) {
+    return Message(WM_CONTEXTMENU, [fn](CWnd& w, WPARAM wParam, LPARAM lParam, LRESULT&) {
+      const auto point = static_cast<uintptr_t>(lParam);
+      CPoint p{static_cast<int16_t>(LoWord(point)), static_cast<int16_t>(HiWord(point))};
+      (static_cast<T&>(w).*fn)(T::FromHandle(reinterpret_cast<WindowObject*>(wParam)), p);
+      return true;
+    });
+  }
   MessageMapOf& OnGetDlgCode(unsigned (T::*fn)()) {
     return Message(WM_GETDLGCODE, [fn](CWnd& w, WPARAM, LPARAM, LRESULT& result) {
       result = static_cast<LRESULT>((static_cast<T&>(w).*fn)());

@@ -7,6 +7,7 @@
 #include "platform/ui/dialog.h"
 #include "platform/ui/modal.h"
 #include "platform/ui/rich_edit.h"
+#include "platform/ui/text_tokens.h"
 
 namespace ui {
 namespace {
@@ -214,7 +215,10 @@ std::string SelectItemByText(CWnd& control, const CString& text) {
   return Describe(w) + " has no item \"" + text.str() + "\"";
 }
 
-std::string SelectRows(CWnd& list, const std::vector<int>& rows) {
+namespace {
+
+// Exactly these rows selected, the last one focused, as a click leaves them.
+std::string MarkRows(CWnd& list, const std::vector<int>& rows) {
   if (std::string why = Reach(list); !why.empty()) return why;
   WindowObject& w = *list.m_hWnd;
   if (w.kind != ControlKind::ListView) return WrongKind(w, "select rows of");
@@ -237,11 +241,19 @@ std::string SelectRows(CWnd& list, const std::vector<int>& rows) {
     control->SetItemState(rows.back(), LVIS_FOCUSED, LVIS_FOCUSED);
     control->SetSelectionMark(rows.back());
   }
-  if (IsLiveWindow(&w)) {
+  return {};
+}
+
+}  // namespace
+
+std::string SelectRows(CWnd& list, const std::vector<int>& rows) {
+  WindowObject* w = list.m_hWnd;
+  if (std::string why = MarkRows(list, rows); !why.empty()) return why;
+  if (IsLiveWindow(w)) {
     NMITEMACTIVATE click;
     click.code = NM_CLICK;
     click.iItem = rows.empty() ? -1 : rows.back();
-    NotifyParent(w, click);
+    NotifyParent(*w, click);
   }
   Done();
   return {};
@@ -350,6 +362,55 @@ std::string SpinTo(CWnd& spin, int position) {
     return {};
   }
   static_cast<CSpinButtonCtrl*>(w.stock.get())->SetPos32(position);
+  Done();
+  return {};
+}
+
+std::string StepSpin(CWnd& spin, bool up) {
+  if (std::string why = Reach(spin); !why.empty()) return why;
+  const WindowObject& w = *spin.m_hWnd;
+  if (w.kind != ControlKind::Spin) return WrongKind(w, "spin");
+  const bool upIsHigher = w.spinUpper >= w.spinLower;
+  const int low = std::min(w.spinLower, w.spinUpper);
+  const int high = std::max(w.spinLower, w.spinUpper);
+  const bool higher = up == upIsHigher;
+  // A spin that writes its buddy's number steps from the number the buddy shows.
+  int at = w.spinPos;
+  if ((w.style & kStyleSetBuddyInt) && IsLiveWindow(w.buddy)) {
+    if (std::optional<int64_t> shown = ui_text::ParseInteger(w.buddy->text.view(), low, high))
+      at = static_cast<int>(*shown);
+  }
+  int next = at;
+  if (higher) {
+    next = at < high ? at + 1 : ((w.style & kStyleWrap) ? low : high);
+  } else {
+    next = at > low ? at - 1 : ((w.style & kStyleWrap) ? high : low);
+  }
+  if (next == at && at == w.spinPos) return {};
+  return SpinTo(spin, next);
+}
+
+std::string RightClick(CWnd& control, int row) {
+  if (std::string why = Reach(control); !why.empty()) return why;
+  WindowObject& w = *control.m_hWnd;
+  if (row >= 0) {
+    if (w.kind != ControlKind::ListView) return WrongKind(w, "right-click a row of");
+    if (std::string why = MarkRows(control, {row}); !why.empty()) return why;
+  }
+  if (!IsLiveWindow(&w)) return {};
+  control.SetFocus();
+  if (w.kind == ControlKind::ListView) {
+    NMITEMACTIVATE click;
+    click.code = NM_RCLICK;
+    click.iItem = row;
+    NotifyParent(w, click);
+  }
+  if (!IsLiveWindow(&w) || !w.owner) return {};
+  const CRect r = w.ScreenRect();
+  const CPoint at{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+  const auto point =
+      static_cast<LPARAM>(MakeWParam(static_cast<unsigned>(at.x), static_cast<unsigned>(at.y)));
+  w.owner->SendMessage(WM_CONTEXTMENU, reinterpret_cast<WPARAM>(&w), point);
   Done();
   return {};
 }

@@ -48,6 +48,13 @@ UI_API std::string SelectTreeItem(CWnd& tree, HTREEITEM item);
 UI_API std::string DoubleClickTreeItem(CWnd& tree, HTREEITEM item);
 UI_API std::string DoubleClickTreePath(CWnd& tree, const std::vector<CString>& path);
 UI_API std::string SpinTo(CWnd& spin, int position);
+// One click on an arrow of the spin: a step towards its upper or lower end, which stops there,
+// or goes round to the other end when the spin wraps.
+UI_API std::string StepSpin(CWnd& spin, bool up);
+// A right click on the control (on a list view's row, -1 for none): the row is selected, the
+// list tells its parent (NM_RCLICK), and the control asks for its context menu (WM_CONTEXTMENU
+// at the middle of the control, in screen pixels).
+UI_API std::string RightClick(CWnd& control, int row = -1);
 UI_API std::string FocusControl(CWnd& control);
 // A key pressed while the focus is where it is (within the dialog).
 UI_API std::string PressKey(CDialog& dialog, unsigned key, unsigned modifiers = 0);

@@ -10,10 +10,13 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
+#include <QContextMenuEvent>
+#include <QMenu>
 #include <QMessageBox>
 #include <QRadioButton>
 #include <QTest>
 #include <QTimer>
+#include <QTreeWidget>
 #include <deque>
 #include <functional>
 #include <string>
@@ -72,6 +75,38 @@ inline void WhenModalOpens(Answer answer, QWidget* under) {
     answer(*modal);
   });
   timer->start();
+}
+
+// The next popup menu, as soon as it is shown: a click on the item with this text (sub-menus
+// are not searched).
+inline void WhenMenuOpens(const QString& item) {
+  auto* timer = new QTimer;
+  timer->setInterval(5);
+  QObject::connect(timer, &QTimer::timeout, [timer, item] {
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    if (!menu || !menu->isVisible()) return;
+    timer->stop();
+    timer->deleteLater();
+    for (QAction* action : menu->actions()) {
+      if (action->text() == item) {
+        QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier,
+                          menu->actionGeometry(action).center());
+        return;
+      }
+    }
+    ADD_FAILURE() << "the menu has no item " << item.toStdString();
+    menu->close();
+  });
+  timer->start();
+}
+
+// The user's request for a context menu on a row of a list (-1: below the rows).
+inline void RightClickRow(QTreeWidget* list, int row) {
+  if (!list) return;
+  QPoint at(5, list->viewport()->height() - 3);
+  if (row >= 0) at = list->visualItemRect(list->topLevelItem(row)).center();
+  QContextMenuEvent event(QContextMenuEvent::Mouse, at, list->viewport()->mapToGlobal(at));
+  QApplication::sendEvent(list->viewport(), &event);
 }
 
 // The widget that draws a control of the dialog.

@@ -131,15 +131,7 @@ void InputMapper::Click(const WindowObject* key) {
 }
 
 void InputMapper::Spin(const WindowObject* key, bool up) {
-  On(key, [up](WindowObject& w) {
-    const bool upIsHigher = w.spinUpper >= w.spinLower;
-    const int step = (up == upIsHigher) ? 1 : -1;
-    const int low = std::min(w.spinLower, w.spinUpper);
-    const int high = std::max(w.spinLower, w.spinUpper);
-    const int next = std::clamp(w.spinPos + step, low, high);
-    if (next == w.spinPos) return std::string();
-    return ui::SpinTo(*w.owner, next);
-  });
+  On(key, [up](WindowObject& w) { return ui::StepSpin(*w.owner, up); });
 }
 
 void InputMapper::Choose(const WindowObject* key, int index) {
@@ -173,11 +165,16 @@ void InputMapper::RowDoubleClicked(const WindowObject* key, QTreeWidget& list,
   On(key, [row](WindowObject& w) { return ui::DoubleClickRow(*w.owner, row); });
 }
 
+void InputMapper::RightClicked(const WindowObject* key, int row) {
+  On(key, [row](WindowObject& w) { return ui::RightClick(*w.owner, row); });
+}
+
 namespace {
 
 // The action on the tree's item that the widget's item shows, while the tree still holds it.
-std::function<std::string(WindowObject&)> OnTreeItem(
-    QTreeWidgetItem* shown, std::string (*action)(CWnd& tree, HTREEITEM item)) {
+std::function<std::string(WindowObject&)> OnTreeItem(QTreeWidgetItem* shown,
+                                                     std::string (*action)(CWnd& tree,
+                                                                           HTREEITEM item)) {
   TreeItem* item = TreeItemOf(shown);
   return [item, action](WindowObject& w) {
     if (!item || !TreeHolds(w.treeRoots, item)) return std::string("no such tree item");

@@ -35,6 +35,8 @@ class InputMapper : public QObject {
   void RowsSelected(const WindowObject* key, QTreeWidget& list);
   void RowClicked(const WindowObject* key, QTreeWidget& list);
   void RowDoubleClicked(const WindowObject* key, QTreeWidget& list, QTreeWidgetItem* item);
+  // A right click on a list, on the row (-1: below the rows).
+  void RightClicked(const WindowObject* key, int row);
   void TreeItemChosen(const WindowObject* key, QTreeWidgetItem* item);
   void TreeItemDoubleClicked(const WindowObject* key, QTreeWidgetItem* item);
   void TreeItemExpanded(const WindowObject* key, QTreeWidgetItem* item, unsigned code);

@@ -373,8 +373,10 @@ void UpdateWidget(const WindowObject& w, QWidget& widget) {
       const int low = std::min(w.spinLower, w.spinUpper);
       const int high = std::max(w.spinLower, w.spinUpper);
       const bool upIsHigher = w.spinUpper >= w.spinLower;
-      spin.up->setEnabled(upIsHigher ? w.spinPos < high : w.spinPos > low);
-      spin.down->setEnabled(upIsHigher ? w.spinPos > low : w.spinPos < high);
+      // A spin that wraps goes on past its ends.
+      const bool wraps = (w.style & kStyleWrap) != 0 && low < high;
+      spin.up->setEnabled(wraps || (upIsHigher ? w.spinPos < high : w.spinPos > low));
+      spin.down->setEnabled(wraps || (upIsHigher ? w.spinPos > low : w.spinPos < high));
       break;
     }
     case ControlKind::IpAddress: {

@@ -224,6 +224,12 @@ QWidget* WidgetFactory::CreateList(WindowObject& w, QWidget* parent) const {
                    [input, key, list](QTreeWidgetItem* item, int) {
                      input->RowDoubleClicked(key, *list, item);
                    });
+  list->setContextMenuPolicy(Qt::CustomContextMenu);
+  QObject::connect(list, &QTreeWidget::customContextMenuRequested, input,
+                   [input, key, list](const QPoint& at) {
+                     QTreeWidgetItem* item = list->itemAt(at);
+                     input->RightClicked(key, item ? list->indexOfTopLevelItem(item) : -1);
+                   });
   return list;
 }
 

@@ -2,10 +2,12 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QCursor>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QListWidget>
+#include <QMenu>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPushButton>
@@ -16,9 +18,11 @@
 #include <vector>
 
 #include "platform/framework/ui_hooks.h"
+#include "platform/ui/menu.h"
 #include "platform/ui/modal.h"
 #include "platform/ui/qt/qt_renderer.h"
 #include "platform/ui/qt/qt_text.h"
+#include "platform/ui/wnd.h"
 
 namespace qtui {
 namespace {
@@ -27,6 +31,7 @@ struct Replaced {
   MessageBoxHandler boxes;
   HelpHandler help;
   FileDialogHandler files;
+  PopupMenuHandler menus;
   ClipboardBackend clipboard;
 };
 
@@ -158,6 +163,49 @@ std::optional<CString> ShowFileDialog(const FileDialogRequest& request) {
   return FromQt(dialog.selectedFiles().front());
 }
 
+void AddMenuItems(QMenu& menu, const std::vector<MenuItem>& items) {
+  for (const MenuItem& item : items) {
+    switch (item.kind) {
+      case MenuItem::Kind::Separator:
+        menu.addSeparator();
+        break;
+      case MenuItem::Kind::Popup: {
+        QMenu* sub = menu.addMenu(ToQt(item.text));
+        sub->setEnabled(item.IsChoosable());
+        AddMenuItems(*sub, item.items);
+        break;
+      }
+      case MenuItem::Kind::Command: {
+        QAction* action = menu.addAction(ToQt(item.text));
+        action->setData(item.id);
+        action->setEnabled(item.IsChoosable());
+        if (item.state & MF_CHECKED) {
+          action->setCheckable(true);
+          action->setChecked(true);
+        }
+        break;
+      }
+    }
+  }
+}
+
+// The menu opens where it was asked for: the point, in the windows' screen pixels, lies in the
+// owner's top-level window.
+unsigned ShowPopupMenu(const PopupMenuRequest& request) {
+  QMenu menu(Owner());
+  menu.setFont(DialogFont());
+  AddMenuItems(menu, request.items);
+  QPoint at = QCursor::pos();
+  WindowObject* root = request.owner && IsLiveWindow(request.owner->m_hWnd)
+                           ? request.owner->m_hWnd->Root()
+                           : nullptr;
+  if (QWidget* window = root ? WidgetFor(root) : nullptr) {
+    at = window->mapToGlobal(QPoint(request.at.x - root->rect.left, request.at.y - root->rect.top));
+  }
+  QAction* chosen = menu.exec(at);
+  return chosen ? chosen->data().toUInt() : 0;
+}
+
 // Each format under its registered name, as a MIME type of its own.
 QString MimeTypeOf(const std::string& formatName) {
   return QStringLiteral("application/x-telvane-clipboard;format=") +
@@ -246,6 +294,7 @@ void InstallWindowHandlers() {
   previous.boxes = SetMessageBoxHandler(ShowBox);
   previous.help = SetHelpHandler(ShowHelp);
   previous.files = SetFileDialogHandler(ShowFileDialog);
+  previous.menus = SetPopupMenuHandler(ShowPopupMenu);
   previous.clipboard = SetClipboardBackend({SetClipboard, GetClipboard, EmptyTheClipboard});
 }
 
@@ -254,6 +303,7 @@ void UninstallWindowHandlers() {
   SetMessageBoxHandler(std::move(previous.boxes));
   SetHelpHandler(std::move(previous.help));
   SetFileDialogHandler(std::move(previous.files));
+  SetPopupMenuHandler(std::move(previous.menus));
   SetClipboardBackend(std::move(previous.clipboard));
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 
-// Windows of their own beside the dialogs' windows: message boxes, help, file dialogs and the
-// chooser of a browse button, and the clipboard on the desktop's.
+// Windows of their own beside the dialogs' windows: message boxes, help, file dialogs, popup
+// menus and the chooser of a browse button, and the clipboard on the desktop's.
 
 #include <optional>
 #include <vector>
@@ -12,8 +12,8 @@ class QWidget;
 
 namespace qtui {
 
-// Installs the handlers of message boxes, help, file dialogs and the clipboard; what they
-// replaced is kept for UninstallWindowHandlers to put back.
+// Installs the handlers of message boxes, help, file dialogs, popup menus and the clipboard; what
+// they replaced is kept for UninstallWindowHandlers to put back.
 void InstallWindowHandlers();
 void UninstallWindowHandlers();
 
