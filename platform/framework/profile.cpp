@@ -1,5 +1,6 @@
 #include "platform/framework/profile.h"
 
+#include <fcntl.h>
 #include <pwd.h>
 #include <strings.h>
 #include <sys/stat.h>
@@ -94,15 +95,26 @@ bool CProfileFile::Save() const {
     }
   }
   std::string temp = m_path + ".tmp";
+  std::string text;
+  for (const auto& [name, keys] : m_sections) {
+    text += '[' + name + "]\n";
+    for (const auto& [k, v] : keys) text += k + '=' + v + '\n';
+  }
   {
-    std::ofstream out(temp, std::ios::trunc);
-    if (!out) return false;
-    for (const auto& [name, keys] : m_sections) {
-      out << '[' << name << "]\n";
-      for (const auto& [k, v] : keys) out << k << '=' << v << '\n';
+    // The profile holds the portal's login and server: readable by its user only, whatever the
+    // process's file mask.
+    std::remove(temp.c_str());
+    const int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_TRUNC | O_CLOEXEC, 0600);
+    if (fd < 0) return false;
+    bool written = fchmod(fd, 0600) == 0;
+    for (size_t at = 0; written && at < text.size();) {
+      const ssize_t n = write(fd, text.data() + at, text.size() - at);
+      if (n < 0 && errno == EINTR) continue;
+      written = n > 0;
+      if (written) at += static_cast<size_t>(n);
     }
-    out.flush();
-    if (!out) {
+    if (close(fd) != 0) written = false;
+    if (!written) {
       std::remove(temp.c_str());
       return false;
     }

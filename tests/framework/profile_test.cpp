@@ -110,6 +110,18 @@ TEST_F(ProfileFile, WriteCreatesTheFoldersAndReplacesTheFileWhole) {
   EXPECT_EQ(ReadFile(path).find("4711"), std::string::npos);
 }
 
+TEST_F(ProfileFile, TheFileIsReadableByItsUserOnly) {
+  const std::string path = PathIn("Telvane.ini");
+  const mode_t mask = umask(0);  // a mask that would leave it open to everyone
+  CProfileFile profile(path);
+  const bool written = profile.WriteString("PortalSrvDetail", "LoginName", "operator");
+  umask(mask);
+  ASSERT_TRUE(written);
+  struct stat st {};
+  ASSERT_EQ(stat(path.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+}
+
 TEST_F(ProfileFile, LineBreaksInAValueCannotStartNewKeys) {
   const std::string path = PathIn("breaks.ini");
   CProfileFile profile(path);
