@@ -55,3 +55,19 @@ int AfxMessageBox(unsigned stringId, unsigned type, unsigned helpId) {
   return ShowMessageBox(
       MessageBoxRequest{LoadResString(stringId), CString(), type, helpId, stringId, nullptr});
 }
+
+CString LoadResStringWithNumbers(unsigned id, std::initializer_list<long long> numbers) {
+  const std::string text = LoadResString(id).str();
+  std::string out;
+  auto next = numbers.begin();
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '%' && i + 1 < text.size() && (text[i + 1] == 'd' || text[i + 1] == 'u') &&
+        next != numbers.end()) {
+      out += std::to_string(*next++);
+      ++i;
+    } else {
+      out += text[i];
+    }
+  }
+  return CString(out);
+}

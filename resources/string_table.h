@@ -1,5 +1,7 @@
 #pragma once
 
+#include <initializer_list>
+
 #include "platform/framework/cstring.h"
 #include "platform/framework/ui_hooks.h"
 
@@ -8,3 +10,6 @@ CString LoadResString(unsigned id);
 // A message box with the string-table text of that number, captioned with the application's
 // title; the box carries the number, so that scripts and tests can tell which message it was.
 int AfxMessageBox(unsigned stringId, unsigned type = MB_OK, unsigned helpId = 0);
+// The string-table text with each "%d" or "%u" filled, in order, with the numbers given; the
+// text is never used as a format, so a text with other directives stays as it is.
+CString LoadResStringWithNumbers(unsigned id, std::initializer_list<long long> numbers);

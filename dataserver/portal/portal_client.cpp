@@ -100,8 +100,9 @@ PortalTransportOptions& Options() {
   return options;
 }
 
-void ShowError(const CString& text) {
-  MessageBox(nullptr, text, "Error", MB_OK);
+// The box carries the string-table number of its text where it has one.
+void ShowError(const CString& text, unsigned stringId = 0) {
+  ShowMessageBox(MessageBoxRequest{text, "Error", MB_OK, 0, stringId, nullptr});
 }
 
 // The text with its first "%s" replaced: outside text never passes through printf.
@@ -323,7 +324,8 @@ CString PostSoapRequest(const CString& serverAddress, const CString& serviceName
         ShowError(FormatC("Exception occurred : %d", result.code));
         return {};
       case HttpPostResult::kUnreachable:
-        ShowError(ReplaceFirst(LoadResString(kUnreachable), "%s", CString(result.error)));
+        ShowError(ReplaceFirst(LoadResString(kUnreachable), "%s", CString(result.error)),
+                  kUnreachable);
         return {};
       case HttpPostResult::kAnswerTooBig:
         ShowError(FormatC("Exception occurred : The server's answer is larger than %zu bytes.",

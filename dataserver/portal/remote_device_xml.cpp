@@ -218,7 +218,7 @@ CString FormatUpdateRate(const CString& interval) {
   return CString(FormatC("%2.2d:%2.2d:%2.2d", s / 3600, s / 60 % 60, s % 60));
 }
 
-int32_t ScanUpdateRate(const CString& text) {
+int64_t ScanUpdateRateSeconds(const CString& text) {
   std::string_view t = text.view();
   size_t i = 0;
   auto skipBlanks = [&] {
@@ -246,12 +246,16 @@ int32_t ScanUpdateRate(const CString& text) {
     case 0:
       return 60;
     case 1:
-      return ClampToInt(numbers[0]);
+      return numbers[0];
     case 2:
-      return ClampToInt(numbers[0] * 60 + numbers[1]);
+      return numbers[0] * 60 + numbers[1];
     default:
-      return ClampToInt(numbers[0] * 3600 + numbers[1] * 60 + numbers[2]);
+      return numbers[0] * 3600 + numbers[1] * 60 + numbers[2];
   }
+}
+
+int32_t ScanUpdateRate(const CString& text) {
+  return ClampToInt(ScanUpdateRateSeconds(text));
 }
 
 void PushGroupXmlWrite(const PushGroupRecord& group, CXmlFileWriter& writer, ModelRef model,
@@ -274,9 +278,9 @@ void PushGroupXmlWrite(const PushGroupRecord& group, CXmlFileWriter& writer, Mod
   }
 }
 
-bool WriteRemoteDeviceXml(const RemoteDeviceData& device, const CString& path) {
-  CXmlFileWriter writer;
-  if (!writer.Open(path)) return false;
+namespace {
+
+void WriteRemoteDevice(const RemoteDeviceData& device, CXmlFileWriter& writer) {
   writer.StartElement(kRootElement);
   writer.WriteElement("Name", device.m_strNodeName);
   writer.WriteElement("IntegrityCheck", device.m_strMacText);
@@ -289,7 +293,23 @@ bool WriteRemoteDeviceXml(const RemoteDeviceData& device, const CString& path) {
     writer.EndElement(element);
   }
   writer.EndElement(kRootElement);
+}
+
+}  // namespace
+
+bool WriteRemoteDeviceXml(const RemoteDeviceData& device, const CString& path) {
+  CXmlFileWriter writer;
+  if (!writer.Open(path)) return false;
+  WriteRemoteDevice(device, writer);
   return writer.Close();
+}
+
+CString RemoteDeviceXmlText(const RemoteDeviceData& device) {
+  CXmlFileWriter writer;
+  writer.OpenMemory();
+  WriteRemoteDevice(device, writer);
+  writer.Close();
+  return CString(writer.GetText());
 }
 
 bool ReadPushDataXmlFile(const CString& path, const CString& elementName, CString& text) {
@@ -354,14 +374,14 @@ RemoteDeviceImport ImportRemoteDeviceXmlFile(RemoteDeviceData& device, const CSt
   return result;
 }
 
-int ReadRemoteDeviceResponse(const CString& answer, PushGroupSet& groups, ModelRef model,
-                             TagDatabaseRef tagDatabase) {
+bool ReadRemoteDeviceAnswer(const CString& answer, PushGroupSet& groups, ModelRef model,
+                            TagDatabaseRef tagDatabase, int& skipped) {
+  skipped = 0;
   std::unique_ptr<Document> doc = Document::ParseText(answer);
-  if (!doc) return 0;
+  if (!doc) return false;
   bool mapped = GetLogicEditorType(tagDatabase.get()) == LogicEditorTagNames;
   const xmlNode* root = doc->FirstElement(kRootElement);
-  if (!root) return 0;
-  int skipped = 0;
+  if (!root) return false;
   size_t g = 0;
   for (const xmlNode* node = root->children; node; node = node->next) {
     if (!IsGroupElement(node)) continue;
@@ -399,5 +419,12 @@ int ReadRemoteDeviceResponse(const CString& answer, PushGroupSet& groups, ModelR
       }
     }
   }
+  return true;
+}
+
+int ReadRemoteDeviceResponse(const CString& answer, PushGroupSet& groups, ModelRef model,
+                             TagDatabaseRef tagDatabase) {
+  int skipped = 0;
+  ReadRemoteDeviceAnswer(answer, groups, model, tagDatabase, skipped);
   return skipped;
 }

@@ -36,9 +36,13 @@ CString FormatUpdateRate(const CString& interval);
 // Seconds of an "UpdateRate" text: "s", "m:s" or "h:m:s", blanks allowed around the numbers;
 // 60 without a number. Clamped to 0 .. the largest int.
 int32_t ScanUpdateRate(const CString& text);
+// The same unclamped: each number is taken up to 2^40, so the sum cannot overflow.
+int64_t ScanUpdateRateSeconds(const CString& text);
 
 // Writes the file; false when it could not be created or written.
 bool WriteRemoteDeviceXml(const RemoteDeviceData& device, const CString& path);
+// The bytes that file would hold, built in memory.
+CString RemoteDeviceXmlText(const RemoteDeviceData& device);
 // The group's children, from "UpdateRate" to the last "DataBlock".
 void PushGroupXmlWrite(const PushGroupRecord& group, CXmlFileWriter& writer, ModelRef model,
                        TagDatabaseRef tagDatabase);
@@ -86,3 +90,7 @@ RemoteDeviceImport ImportRemoteDeviceXmlFile(RemoteDeviceData& device, const CSt
 // beyond the fifth and blocks of a size out of bounds (as in a file) were left out.
 int ReadRemoteDeviceResponse(const CString& answer, PushGroupSet& groups, ModelRef model,
                              TagDatabaseRef tagDatabase);
+// The same, false when the answer holds no RemoteDevice element (or is no XML); skipped takes
+// what was left out.
+bool ReadRemoteDeviceAnswer(const CString& answer, PushGroupSet& groups, ModelRef model,
+                            TagDatabaseRef tagDatabase, int& skipped);

@@ -63,7 +63,19 @@ bool CXmlFileWriter::Open(const CString& path) {
   return m_pFile != nullptr;
 }
 
+void CXmlFileWriter::OpenMemory() {
+  if (m_pFile) Close();
+  m_bMemory = true;
+  m_bFailed = false;
+  m_nDepth = 0;
+  m_strText.clear();
+}
+
 bool CXmlFileWriter::Close() {
+  if (m_bMemory) {
+    m_bMemory = false;
+    return !m_bFailed;
+  }
   if (!m_pFile) return false;
   bool flushed = std::fflush(m_pFile) == 0 && !std::ferror(m_pFile);
   // The bytes are on the disk before the file takes the old one's place.
@@ -83,6 +95,10 @@ bool CXmlFileWriter::Close() {
 }
 
 void CXmlFileWriter::WriteRaw(std::string_view text) {
+  if (m_bMemory) {
+    m_strText.append(text);
+    return;
+  }
   if (!m_pFile) {
     m_bFailed = true;
     return;

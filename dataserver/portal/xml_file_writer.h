@@ -26,6 +26,10 @@ class CXmlFileWriter {
 
   // Starts a new file for the path; false when it cannot be created there.
   bool Open(const CString& path);
+  // Starts a text in memory instead of a file: the same bytes a file would get, read with
+  // GetText once closed.
+  void OpenMemory();
+  const std::string& GetText() const { return m_strText; }
   // False when the file was not open, a write failed or the file could not be flushed or take
   // its name; any file that was there is then unchanged.
   bool Close();
@@ -59,6 +63,8 @@ class CXmlFileWriter {
   void Drop();
 
   std::FILE* m_pFile = nullptr;
+  bool m_bMemory = false;
+  std::string m_strText;
   std::string m_strTarget;  // the name the file takes on Close
   std::string m_strTemp;    // its name until then; empty when written in place
   int m_nDepth = 0;

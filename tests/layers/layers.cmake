@@ -22,8 +22,8 @@ set(rooms
   "dataserver/config|core resources platform"
   "dataserver/iot|dataserver/config core resources platform"
   "dataserver/mqtt|dataserver/iot dataserver/config core resources platform"
-  "dataserver/push|dataserver/config core resources platform"
-  "dataserver/portal|dataserver/push dataserver/config core resources platform"
+  "dataserver/portal|dataserver/config core resources platform"
+  "dataserver/push|dataserver/portal dataserver/config core resources platform"
   "plugin|messages dataserver core resources platform"
   "host|plugin/telvane_api.h platform")
 # Include paths that name a file of the project: they begin with one of these folders.

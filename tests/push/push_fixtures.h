@@ -3,6 +3,7 @@
 // Shared helpers of the Push Data suites: a byte builder for blocks written by hand, a fresh
 // configuration on the heap, and a text of every Push Data setting to compare states with.
 
+#include <array>
 #include <cstdint>
 #include <initializer_list>
 #include <memory>
@@ -95,6 +96,24 @@ inline std::string PushState(const CDataServerConfig& c) {
     s += FormatC(" [%d %s %s %d %d %d]", g.m_bEnable, g.m_strUpdateInterval.GetString(),
                  g.m_strForceDataPush.GetString(), g.m_nStorageType, g.m_bBufferOnFail,
                  g.m_blocks.GetSize());
+  return s;
+}
+
+// The first count groups with every setting and block, as the group dialog's tests compare them.
+inline std::string PushGroupsText(const std::array<PushGroupRecord, kMaxPushGroups>& groups,
+                                  int count) {
+  std::string s = FormatC("count=%d", count);
+  for (int i = 0; i < count && i < kMaxPushGroups; ++i) {
+    const PushGroupRecord& g = groups[static_cast<size_t>(i)];
+    s += FormatC(" [%d %s %s %d %d", g.m_bEnable, g.m_strUpdateInterval.GetString(),
+                 g.m_strForceDataPush.GetString(), g.m_nStorageType, g.m_bBufferOnFail);
+    for (int b = 0; b < g.m_blocks.GetSize(); ++b) {
+      const PushRegisterBlock& block = g.m_blocks.GetAt(b);
+      s += FormatC(" %s*%d:%s", block.m_strStartRegister.GetString(), block.m_nSize,
+                   block.m_strDataType.GetString());
+    }
+    s += "]";
+  }
   return s;
 }
 

@@ -1,7 +1,8 @@
 // Every dialog template as the renderer shows it: the controls lie inside their dialog, do not
-// overlap (but for a group box around its contents, a placeholder under its selector and controls
-// the template declares to take turns in one place, which the shown windows never show together),
-// and their captions fit in the dialog font; a screenshot of each is written to the build folder.
+// overlap (but for a group box or tab control around its contents, a placeholder under its
+// selector and controls the template declares to take turns in one place, which the shown windows
+// never show together), and their captions fit in the dialog font; a screenshot of each is written
+// to the build folder.
 // A dialog with a class of its own opens through it, so that what its code sets up is shown.
 
 #include <gtest/gtest.h>
@@ -34,6 +35,10 @@
 #include "dataserver/mqtt/iot_config_dlg.h"
 #include "dataserver/mqtt/metric_definition_dlg.h"
 #include "dataserver/mqtt/publish_topic_dlg.h"
+#include "dataserver/portal/remote_data_server_dlg.h"
+#include "dataserver/portal/select_group_dlg.h"
+#include "dataserver/push/push_group_config_dlg.h"
+#include "dataserver/push/push_register_block_dlg.h"
 #include "messages/cellular/gprs_config_dlg.h"
 #include "messages/cellular/gsm_config_dlg.h"
 #include "messages/cellular/mobile_data_dlg.h"
@@ -113,6 +118,11 @@ bool Contains(const QRect& outer, const QRect& inner) {
   return outer.contains(inner);
 }
 
+// Group boxes and tab controls frame the controls that lie inside them.
+bool IsFrame(ControlKind kind) {
+  return kind == ControlKind::GroupBox || kind == ControlKind::TabControl;
+}
+
 TEST(RenderedDialogs, TheDialogFontGivesTheBaseUnits) {
   const QFontMetrics metrics(qtui::DialogFont());
   const int alphabet =
@@ -145,8 +155,8 @@ TEST(RenderedDialogs, TemplatesLayOutTheirControls) {
       for (size_t b = a + 1; b < rects.size(); ++b) {
         if (!rects[a].intersects(rects[b])) continue;
         const ControlTemplate &x = t.controls[a], &y = t.controls[b];
-        const bool framed = (x.kind == ControlKind::GroupBox && Contains(rects[a], rects[b])) ||
-                            (y.kind == ControlKind::GroupBox && Contains(rects[b], rects[a]));
+        const bool framed = (IsFrame(x.kind) && Contains(rects[a], rects[b])) ||
+                            (IsFrame(y.kind) && Contains(rects[b], rects[a]));
         EXPECT_TRUE(framed || IsPlaceholder(x) || IsPlaceholder(y) || TakeTurns(x, y))
             << "controls " << x.id << " and " << y.id << " overlap";
       }
@@ -223,6 +233,25 @@ struct Example {
   TestTagDatabase tags{ReadTextFile(BinDir() + "example-tags.txt")};
   CTelvaneStorage storage;
 };
+// The first SetRemoteDeviceExtn answer of an account with three groups.
+constexpr const char* kGroupListAnswer =
+    "<?xml version=\"1.0\" encoding=\"utf-8\"?><soap:Envelope "
+    "xmlns:soap=\"http://www.w3.org/2003/05/soap-envelope\"><soap:Body>"
+    "<SetRemoteDeviceExtnResponse xmlns=\"http://telvane.invalid/RemoteDataService/\">"
+    "<SetRemoteDeviceExtnResult>&lt;Groups&gt;&lt;Group id=\"7\" name=\"Plant B\"&gt;"
+    "&lt;Space id=\"70\" name=\"B main\"/&gt;&lt;/Group&gt;&lt;Group id=\"3\" "
+    "name=\"Alpha\"/&gt;&lt;Group id=\"12\" name=\"Zeta\"/&gt;&lt;/Groups&gt;"
+    "</SetRemoteDeviceExtnResult></SetRemoteDeviceExtnResponse></soap:Body></soap:Envelope>";
+
+// Two configured Push Data groups, the first with three register blocks.
+void TwoPushGroups(PushGroupSet& groups) {
+  groups[0].SetSettings(1, "90", "%M5", 1, 0);
+  groups[0].AddBlock("#R3.272#", "INT", "4");
+  groups[0].AddBlock("#R4.9#", "BOOL", "1");
+  groups[0].AddBlock("#R7.64#", "REAL", "2");
+  groups[1].SetSettings(1, "3600", "", 0, 1);
+  groups[1].AddBlock("#R3.640#", "UINT", "8");
+}
 
 // The dialogs that open through a class of their own, set up as a user meets them.
 // A configuration with something on every page; defined with the sheet's pages below.
@@ -292,6 +321,36 @@ std::map<unsigned, std::function<void()>> Openers() {
          dialog.m_Contact = e.storage.m_SmsContacts.GetAt(0);
          dialog.m_GroupNames = DirectoryGroupNames(e.storage.m_SmsContacts);
          dialog.m_bModify = 1;
+      {7170u,
+       [] {
+         PushGroupSet groups;
+         TwoPushGroups(groups);
+         int32_t count = 2;
+         CString force = "#R4.5#";
+         TestTagDatabase tags{"editor 0\n"};
+         RunPushGroupConfig(
+             count, groups, force,
+             PushGroupDevice{"Nord", "00:E0:01:02:03:04", "10.1.2.3", "KDXDataService.asmx"},
+             ModelRef{reinterpret_cast<void*>(0x253)}, tags.ref());
+       }},
+      {7171u,
+       [] {
+         TestTagDatabase tags{"editor 0\n"};
+         CPushRegisterBlockDlg dialog(ModelRef{reinterpret_cast<void*>(0x253)}, tags.ref(),
+                                      nullptr);
+         dialog.m_strStartRegister = "#R3.272#";
+         dialog.m_strDataType = "STRING";
+         dialog.DoModal();
+       }},
+      {7172u,
+       [] {
+         CRemoteDataServerDlg dialog("10.1.2.3", "KDXDataService.asmx", "Nord", "00:E0:01:02:03:04",
+                                     PortalOperation::kPublish, nullptr);
+         dialog.DoModal();
+       }},
+      {7173u,
+       [] {
+         CSelectGroupDlg dialog(kGroupListAnswer, nullptr);
          dialog.DoModal();
        }},
       {6007u,

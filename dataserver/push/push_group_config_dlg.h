@@ -1,0 +1,105 @@
+#pragma once
+
+#include "core/host_refs.h"
+#include "dataserver/portal/remote_device_xml.h"
+#include "platform/ui/dialog.h"
+
+// "Push Data Group Configuration" (resource 7170): the up to five Push Data groups of the
+// device, a tab each (the last tab starts a new group), their settings and variable lists;
+// copy and paste of groups through the clipboard, RemoteDevice files, and the remote data
+// server's import and publish. It works on copies that its caller fills before DoModal and reads
+// after IDOK (RunPushGroupConfig below does both).
+class CPushGroupConfigDlg : public CDialog {
+ public:
+  enum { IDD = 7170 };
+
+  CPushGroupConfigDlg(ModelRef model, TagDatabaseRef tagDatabase, const CString& nodeName,
+                      const CString& macText, const CString& ipText, const CString& serviceName,
+                      CWnd* parent);
+  ~CPushGroupConfigDlg() override;
+
+  // The groups, node name, MAC address text and host handles that the file and server
+  // operations read and write.
+  RemoteDeviceData m_device;
+  CString m_strIpAddress;
+  CString m_strServiceName;
+  int m_nGroupCount = 0;
+  // The force-data-push register of the shown group; the caller reads it back after IDOK.
+  CString m_strForceDataPush;
+
+  // Loads record i into the controls.
+  void ShowGroup(int i);
+  // Enables the group's controls by its "Enable" box; appends or removes a tab.
+  void OnEnableGroup();
+  // Stores the controls into record i; false (with a message) for an interval too long.
+  bool SaveGroup(int i);
+  bool CheckGroupRegisterLimit(int i);
+  bool CheckBlockSizeForType(int i);
+  int CountConfiguredGroups() const;
+  int SelectedTab() const;
+
+ protected:
+  void DoDataExchange(CDataExchange* dx) override;
+  bool OnInitDialog() override;
+  // Enter and the default button: the dialog's own OK handling.
+  void OnOK() override;
+  const MessageMap* GetMessageMap() const override;
+
+ private:
+  void InitVariableListColumns();
+  void OnTabSelChanging(NMHDR* header, LRESULT* result);
+  void OnTabSelChange(NMHDR* header, LRESULT* result);
+  void OnVariableListDblClk(NMHDR* header, LRESULT* result);
+  void OnContextMenu(CWnd* window, CPoint point);
+  void OnAddVariable();
+  void OnModifyVariable();
+  void OnDeleteVariable();
+  void OnLatestValue();
+  void OnHistoric();
+  void OnCopyGroup();
+  void OnCopyAllGroups();
+  void OnPaste();
+  void OnExportXml();
+  void OnImportXml();
+  void OnImportServer();
+  // The portal operations (push_group_portal.cpp).
+  void SendGroupToServer();
+  void ImportGroupsFromServer();
+
+  // The tab strip as the records give it: a tab per configured group and one to start a new
+  // group, up to five; then tab `select` is selected and its group shown.
+  void RebuildTabs(int select);
+  // Moves the enabled groups up over disabled ones, so that none is lost behind a gap.
+  void CompactGroups();
+  bool SaveAndCheckCurrentGroup();
+  void PutOnClipboard(int first, int count);
+  void SetRow(int row, const PushRegisterBlock& block, bool modified);
+  PushGroupRecord& Group(int i) { return m_device.m_groups[static_cast<size_t>(i)]; }
+  const PushGroupRecord& Group(int i) const { return m_device.m_groups[static_cast<size_t>(i)]; }
+  ModelRef Model() const { return m_device.m_pModel; }
+  TagDatabaseRef Tags() const { return m_device.m_pTagDatabase; }
+
+  void* m_forcePushSelector;
+  int m_bEnable = 0;
+  CString m_strInterval;
+  int m_bBufferOnFail = 0;
+  CListCtrl m_list;
+  CTabCtrl m_tabs;
+};
+
+// The device texts "Edit >>>" prepares for the group dialog: the node name (a literal's text,
+// or "$token$" for a node name held in a register), the MAC address text without dollar signs,
+// the remote data server's IP address text and the service name.
+struct PushGroupDevice {
+  CString nodeName;
+  CString macText;
+  CString ipText;
+  CString serviceName;
+};
+
+// Runs the group dialog on copies of the first groupCount records of groups (the Data page's,
+// from the sheet's working copy) and of the force data push register. After OK the count, that
+// many records and the force data push register take the dialog's values and the result is
+// true; after Cancel nothing changes. Records beyond the count are neither read nor written.
+bool RunPushGroupConfig(int32_t& groupCount, PushGroupSet& groups, CString& forceDataPush,
+                        const PushGroupDevice& device, ModelRef model, TagDatabaseRef tagDatabase);

@@ -1,0 +1,460 @@
+// The Push Data Group Configuration dialog and the register block dialog run headless on
+// scripts: groups added, edited, enabled and removed by their tabs, blocks added and modified,
+// copy and paste through the context menu (a hostile clipboard block refused whole), RemoteDevice
+// files through the file dialogs, the checks on a tab change and on OK (Enter included), and a
+// group configured only here compiling to the PUSH block.
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "core/app.h"
+#include "dataserver/push/push_group_config_dlg.h"
+#include "platform/framework/archive.h"
+#include "platform/framework/memfile.h"
+#include "platform/framework/profile.h"
+#include "platform/framework/ui_hooks.h"
+#include "platform/ui/dialog_script.h"
+#include "resources/dialog_resources.h"
+#include "tests/push/push_fixtures.h"
+#include "tests/support/tag_database.h"
+#include "tests/support/test_support.h"
+
+namespace {
+
+constexpr const char* kPushTags = R"(editor 0
+tag (Global) Flow INT %R40
+tag (Global) Alarm BOOL %M9
+)";
+
+// Every setting of the groups as a text, blocks included.
+
+class PushGroupDialog : public testing::Test {
+ protected:
+  void SetUp() override {
+    SetAppProfilePath(profiles.File("Telvane.ini"));
+    EmptyClipboard();
+  }
+  void TearDown() override {
+    EmptyClipboard();
+    SetAppProfilePath("");
+  }
+
+  // The group dialog with its steps; the script must pass. Returns whether OK took it back.
+  bool Edit(const std::string& steps, const std::string& after = "") {
+    bool confirmed = false;
+    run = RunDialogScript(
+        "dialog 7170 \"Push Data Group Configuration\"\n" + steps + "\nend\n" + after, [&] {
+          confirmed =
+              RunPushGroupConfig(count, groups, forceDataPush, device, ModelRef{model}, tags.ref());
+        });
+    EXPECT_TRUE(run.passed) << run.Report();
+    return confirmed;
+  }
+  std::string State() const { return PushGroupsText(groups, count); }
+  void Configure(int n) {
+    count = n;
+    for (int i = 0; i < n; ++i) {
+      groups[static_cast<size_t>(i)].SetSettings(1, FormatC("%d", 10 * (i + 1)).c_str(), "", 1, 0);
+      groups[static_cast<size_t>(i)].AddBlock(FormatC("#R3.%d#", 16 * (i + 1)).c_str(), "INT", "1");
+    }
+  }
+
+  TempDir profiles;
+  TempDir files;
+  TestTagDatabase tags{kPushTags};
+  void* model = reinterpret_cast<void*>(0x253);
+  int32_t count = 0;
+  PushGroupSet groups;
+  CString forceDataPush = "#R0.0#";
+  PushGroupDevice device{"Nord", "00:E0:01:02:03:04", "10.1.2.3", "KDXDataService.asmx"};
+  ScriptRun run;
+};
+
+TEST_F(PushGroupDialog, ANewGroupIsEnabledConfiguredAndReturnedByOk) {
+  EXPECT_TRUE(Edit(R"(expect caption "Push Data Group Configuration"
+    expect items 1001 "Group 1"
+    expect checked 1002 0
+    expect enabled 1006 0
+    expect enabled 1013 0
+    check 1002
+    expect items 1001 "Group 1" "Group 2"
+    expect enabled 1006 1
+    expect enabled 1013 1
+    expect enabled 1010 0
+    text 1006 "1:30"
+    text 1008 "%M5"
+    click 1004
+    expect enabled 1010 1
+    check 1010
+    click 1013
+    dialog 7171 "Define Push Register Block"
+      expect text 1106 "INT"
+      expect text 1104 "1"
+      expect text 1102 "BITMAP_16BIT"
+      expect enabled 1104 1
+      expect visible 1103 0
+      text 1101 "%R17"
+      text 1104 "4"
+      click 1
+    end
+    expect cells 1012 0 "%R17" "%R17" "INT" "4"
+    click 1013
+    dialog 7171
+      select 1106 "BOOL"
+      expect text 1102 "BITMAP_1BIT"
+      text 1101 "%M9"
+      click 1
+    end
+    expect cells 1012 1 "%M9" "%M9" "BOOL" "1"
+    click 1)"));
+  EXPECT_EQ(State(), "count=1 [1 90 %M5 0 1 #R3.272#*4:INT #R4.9#*1:BOOL]");
+  EXPECT_EQ(forceDataPush, "#R4.5#");
+}
+
+TEST_F(PushGroupDialog, CancelAndEscapeChangeNothing) {
+  Configure(2);
+  const std::string before = State();
+  EXPECT_FALSE(Edit("check 1002\ntext 1006 \"5\"\nclick 2"));
+  EXPECT_FALSE(Edit("uncheck 1002\nkey Escape"));
+  EXPECT_EQ(State(), before);
+  EXPECT_EQ(forceDataPush, "#R0.0#");
+}
+
+TEST_F(PushGroupDialog, ClearingEnableOnAMiddleTabRemovesThatGroup) {
+  Configure(5);
+  EXPECT_TRUE(Edit(R"(expect items 1001 "Group 1" "Group 2" "Group 3" "Group 4" "Group 5"
+    select 1001 1
+    expect text 1006 "00:00:20"
+    uncheck 1002
+    expect items 1001 "Group 1" "Group 2" "Group 3" "Group 4"
+    expect selected 1001 3
+    expect text 1006 "00:00:50"
+    expect checked 1002 1
+    expect enabled 1006 1
+    click 1)"));
+  EXPECT_EQ(State(),
+            "count=4 [1 10  1 0 #R3.16#*1:INT] [1 30  1 0 #R3.48#*1:INT] [1 40  1 0 #R3.64#*1:INT] "
+            "[1 50  1 0 #R3.80#*1:INT]");
+}
+
+TEST_F(PushGroupDialog, IntervalsAreReadAsSecondsAndBoundedWithAMessage) {
+  struct Case {
+    const char* typed;
+    const char* stored;
+  };
+  const Case cases[] = {{"1:30", "90"}, {"90", "90"},  {"1:00:00", "3600"},
+                        {"", "60"},     {"abc", "60"}, {"596523:14:07", "2147483647"}};
+  for (const Case& c : cases) {
+    count = 0;
+    groups[0].Reset();
+    EXPECT_TRUE(Edit(std::string("check 1002\ntext 1006 \"") + c.typed + "\"\nclick 1")) << c.typed;
+    EXPECT_EQ(groups[0].m_strUpdateInterval, c.stored) << c.typed;
+  }
+  // One second more than an interval holds: the dialog says so and keeps the focus there.
+  count = 0;
+  groups[0].Reset();
+  EXPECT_FALSE(Edit(R"(check 1002
+    text 1006 "596523:14:08"
+    click 1
+    message 61475 "The update interval can be at most 2147483647 seconds." ok
+    expect focus 1006
+    text 1006 "99999999999999:00:00"
+    select 1001 1
+    message 61475 ok
+    expect selected 1001 0
+    click 2)"));
+  // A stored interval beyond a day keeps its hours.
+  Configure(1);
+  groups[0].m_strUpdateInterval = "90000";
+  EXPECT_FALSE(Edit("expect text 1006 \"25:00:00\"\nclick 2"));
+}
+
+TEST_F(PushGroupDialog, EnterRunsTheDialogsOwnChecks) {
+  Configure(1);
+  groups[0].AddBlock("#R3.320#", "INT", "60");
+  EXPECT_FALSE(Edit(R"(key Enter 1006
+    message 37737 "Maximum 60 registers allowed in each group." ok
+    click 2)"));
+  groups[0].DeleteBlock(1);
+  groups[0].AddBlock("#R3.320#", "STRING", "2");
+  EXPECT_FALSE(Edit("key Enter\nmessage 61282 ok\nselect 1001 1\nmessage 61282 ok\nclick 2"));
+  groups[0].DeleteBlock(1);
+  groups[0].AddBlock("#R3.320#", "INT", "59");
+  // Exactly 60 registers pass, and Enter confirms with the shown tab stored.
+  EXPECT_TRUE(Edit("text 1006 \"7\"\nkey Enter"));
+  EXPECT_EQ(groups[0].m_strUpdateInterval, "7");
+}
+
+TEST_F(PushGroupDialog, OkWithTheShownGroupDisabledReturnsNoForceRegister) {
+  Configure(1);
+  forceDataPush = "#R4.5#";
+  EXPECT_TRUE(Edit("select 1001 1\ncheck 1002\ntext 1008 \"%M3\"\nuncheck 1002\nclick 1"));
+  EXPECT_EQ(forceDataPush, "#R0.0#");
+  EXPECT_EQ(count, 1);
+}
+
+TEST_F(PushGroupDialog, BlocksAreModifiedAndDeletedFromTheList) {
+  Configure(1);
+  EXPECT_TRUE(Edit(R"(click 1015
+    message 61251 "Nothing is selected to delete" ok
+    dblclick 1012 0
+    dialog 7171
+      expect text 1106 "INT"
+      expect text 1101 "%R1"
+      select 1106 "STRING"
+      expect enabled 1104 0
+      expect visible 1103 1
+      expect text 1104 "1"
+      expect text 1102 "BITMAP_8BIT"
+      click 1
+    end
+    expect cells 1012 0 "%R1" "%R1.0" "STRING" "1"
+    click 1013
+    dialog 7171
+      text 1101 "%R2"
+      click 1
+    end
+    select 1012 0
+    click 1015
+    expect count 1012 1
+    expect selected 1012 0
+    click 1)"));
+  EXPECT_EQ(State(), "count=1 [1 10  1 0 #R3.32#*1:INT]");
+}
+
+TEST_F(PushGroupDialog, TheRegisterBlockDialogChecksItsCountBeforeTheRegister) {
+  // A count of 0 and no register: the count is reported first, the selector never asked.
+  Configure(1);
+  EXPECT_TRUE(Edit(R"(click 1013
+    dialog 7171
+      text 1104 "0"
+      click 1
+      message 61714 "Please enter an integer between 1 and 32." ok
+      text 1104 "33"
+      click 1
+      message 61714 ok
+      text 1104 "32"
+      spin 1105 up
+      expect text 1104 "1"
+      spin 1105 down
+      expect text 1104 "32"
+      text 1101 "%R60"
+      click 1
+    end
+    click 1)"));
+  EXPECT_EQ(State(), "count=1 [1 10  1 0 #R3.16#*1:INT #R3.960#*32:INT]");
+}
+
+TEST_F(PushGroupDialog, AModifiedBlockOfAnUnlistedTypeKeepsItsType) {
+  Configure(1);
+  groups[0].DeleteBlock(0);
+  groups[0].AddBlock("#R3.16#", "LREAL", "2");
+  EXPECT_TRUE(Edit(R"(dblclick 1012 0
+    dialog 7171
+      message 61476 "The data type LREAL is not in the list. The block keeps it unless another type is chosen." ok
+      expect text 1106 ""
+      click 1
+    end
+    expect cells 1012 0 "%R1" "%R1.0" "LREAL" "2"
+    click 1)"));
+  EXPECT_EQ(State(), "count=1 [1 10  1 0 #R3.16#*2:LREAL]");
+}
+
+TEST_F(PushGroupDialog, AnEmptyGroupOffersNothingToCopyOrExport) {
+  Configure(1);
+  EXPECT_FALSE(Edit(R"(select 1001 1
+    check 1002
+    rclick 1012
+    menu cancel greyed "Copy Group" "Copy All Groups" "Export to XML"
+    select 1001 0
+    rclick 1012
+    menu cancel greyed
+    click 2)"));
+}
+
+TEST_F(PushGroupDialog, GroupsAreCopiedAndPastedThroughTheContextMenu) {
+  Configure(2);
+  groups[0].m_nStorageType = 0;  // Historic
+  groups[0].m_bBufferOnFail = 1;
+  EXPECT_TRUE(Edit(R"(rclick 1012
+    menu "Copy Group" greyed
+    select 1001 1
+    rclick 1012
+    menu "Paste"
+    expect items 1001 "Group 1" "Group 2" "Group 3"
+    expect selected 1001 1
+    expect checked 1003 1
+    expect cells 1012 0 "%R1" "%R1" "INT" "1"
+    select 1001 0
+    rclick 1012
+    menu "Copy All Groups"
+    select 1001 2
+    check 1002
+    rclick 1012
+    menu "Paste"
+    expect items 1001 "Group 1" "Group 2" "Group 3" "Group 4" "Group 5"
+    expect selected 1001 3
+    select 1001 4
+    check 1002
+    rclick 1012
+    menu "Paste"
+    message 61470 "The clipboard holds 2 group(s), but only 1 group(s) are free from the selected tab on. Nothing was pasted." ok
+    uncheck 1002
+    click 1)"));
+  // The pasted Historic group stays Latest Value where it replaced one.
+  EXPECT_EQ(State(),
+            "count=4 [1 10  0 1 #R3.16#*1:INT] [1 10  1 1 #R3.16#*1:INT] "
+            "[1 10  1 1 #R3.16#*1:INT] [1 10  1 1 #R3.16#*1:INT]");
+}
+
+// A clipboard block as the copy writes it, with what a test puts in.
+std::vector<uint8_t> ClipboardBlock(uint32_t n, const std::function<void(CArchive&)>& groups) {
+  CMemFile file;
+  {
+    CArchive ar(&file, CArchive::store);
+    ar << uint8_t{1} << n;
+    groups(ar);
+  }
+  return std::vector<uint8_t>(file.GetData(), file.GetData() + file.GetLength());
+}
+
+TEST_F(PushGroupDialog, AHostileClipboardBlockIsRefusedWhole) {
+  PushGroupRecord good;
+  good.SetSettings(1, "5", "", 1, 0);
+  good.AddBlock("#R3.16#", "INT", "3");
+  const std::vector<uint8_t> valid = ClipboardBlock(2, [&](CArchive& ar) {
+    good.Serialize(ar);
+    good.Serialize(ar);
+  });
+  std::vector<std::vector<uint8_t>> hostile = {
+      {},
+      {1},
+      ClipboardBlock(0, [](CArchive&) {}),
+      ClipboardBlock(6,
+                     [&](CArchive& ar) {
+                       for (int i = 0; i < 6; ++i) good.Serialize(ar);
+                     }),
+      ClipboardBlock(0xFFFFFFFF, [&](CArchive& ar) { good.Serialize(ar); }),
+  };
+  // Every cut of a valid block of two groups: the first group reads, the second does not.
+  for (size_t cut = valid.size() / 2; cut < valid.size(); cut += 3)
+    hostile.emplace_back(valid.begin(), valid.begin() + static_cast<std::ptrdiff_t>(cut));
+  Configure(3);
+  const std::string before = State();
+  for (const std::vector<uint8_t>& data : hostile) {
+    SetClipboardData(TelvaneApp().m_nPushDataClipboardFormat, data);
+    EXPECT_TRUE(Edit(R"(rclick 1012
+      menu "Paste"
+      message 61471 "The clipboard does not hold valid Push Data groups. Nothing was pasted." ok
+      click 1)"))
+        << Hex(data);
+    EXPECT_EQ(State(), before) << Hex(data);
+  }
+  EmptyClipboard();
+  EXPECT_TRUE(Edit("rclick 1012\nmenu \"Paste\"\nmessage 61253 ok\nclick 1"));
+  SetClipboardData(TelvaneApp().m_nPushDataClipboardFormat, valid);
+  EXPECT_TRUE(Edit("select 1001 3\ncheck 1002\nrclick 1012\nmenu \"Paste\"\nclick 1"));
+  EXPECT_EQ(State(), "count=5" + before.substr(std::string("count=3").size()) +
+                         " [1 5  1 0 #R3.16#*3:INT] [1 5  1 0 #R3.16#*3:INT]");
+}
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+TEST_F(PushGroupDialog, GroupsGoToARemoteDeviceFileAndComeBackFromIt) {
+  Configure(2);
+  groups[1].m_nStorageType = 0;
+  groups[1].m_bBufferOnFail = 1;
+  groups[1].AddBlock("#R4.9#", "BOOL", "1");
+  const std::string before = State();
+  const std::string path = files.File("device.xml");
+  EXPECT_TRUE(Edit("click 1016\nfile \"" + path +
+                   "\"\nmessage 61254 \"New XML file is created\" ok\nclick 1"));
+  const std::string written = ReadFile(path);
+  EXPECT_NE(written.find("<Name>Nord</Name>"), std::string::npos) << written;
+  // Another dialog of no groups reads them back, through the menu and through the button.
+  for (const char* steps : {"check 1002\nrclick 1012\nmenu \"Import From XML\"", "click 1017"}) {
+    count = 0;
+    for (PushGroupRecord& g : groups) g.Reset();
+    EXPECT_TRUE(Edit(std::string(steps) + "\nfile \"" + path +
+                     "\"\nexpect items 1001 \"Group 1\" \"Group 2\" \"Group 3\"\nclick 1"));
+    EXPECT_EQ(State(), before) << steps;
+  }
+  // An existing file is replaced only when the user says so.
+  files.Write("kept.xml", "kept");
+  EXPECT_TRUE(Edit("rclick 1012\nmenu \"Export to XML\"\nfile \"" + files.File("kept.xml") +
+                   "\"\nmessage 61473 no\nclick 1"));
+  EXPECT_EQ(ReadFile(files.File("kept.xml")), "kept");
+  EXPECT_TRUE(Edit("click 1016\nfile \"" + files.File("kept.xml") +
+                   "\"\nmessage 61473 yes\nmessage 61254 ok\nclick 1"));
+  EXPECT_EQ(ReadFile(files.File("kept.xml")), written);
+  // A file that cannot be written is reported, not announced as created.
+  const std::string nowhere = files.File("missing/device.xml");
+  EXPECT_TRUE(Edit("click 1016\nfile \"" + nowhere + "\"\nmessage 61472 \"The XML file " + nowhere +
+                   " could not be written.\" ok\nclick 1"));
+  EXPECT_TRUE(Edit("click 1017\nfile \"" + nowhere + "\"\nmessage 61479 ok\nclick 1"));
+  EXPECT_EQ(State(), before);
+}
+
+TEST_F(PushGroupDialog, AnImportedDisabledGroupDoesNotHideTheLaterOnes) {
+  files.Write("gap.xml",
+              "<RemoteDevice><Name>N</Name><IntegrityCheck>00:E0:01:02:03:04</IntegrityCheck>"
+              "<InstantaneousData><UpdateRate>0</UpdateRate></InstantaneousData>"
+              "<HistoricData><UpdateRate>00:00:30</UpdateRate><BufferOnFail>TRUE</BufferOnFail>"
+              "<DataBlock><Registers>%R5</Registers><DataType>INT</DataType>"
+              "<BlockSize>2</BlockSize></DataBlock></HistoricData></RemoteDevice>");
+  EXPECT_TRUE(Edit(
+      "click 1017\nfile \"" + files.File("gap.xml") +
+      "\"\nexpect items 1001 \"Group 1\" \"Group 2\"\nexpect text 1006 \"00:00:30\"\nclick 1"));
+  EXPECT_EQ(State(), "count=1 [1 30  0 1 #R3.80#*2:INT]");
+}
+
+TEST_F(PushGroupDialog, AGroupConfiguredHereCompilesToThePushBlock) {
+  auto config = NewConfig();
+  config->m_nGroupCount = 0;
+  EXPECT_TRUE(Edit(R"(check 1002
+    text 1006 "00:01:00"
+    text 1008 "%M5"
+    click 1013
+    dialog 7171
+      text 1101 "%R17"
+      text 1104 "2"
+      click 1
+    end
+    click 1)"));
+  config->m_nGroupCount = count;
+  config->m_strForceDataPush = forceDataPush;
+  for (int i = 0; i < count; ++i)
+    CopyPushGroupRecord(config->m_groups[static_cast<size_t>(i)], groups[static_cast<size_t>(i)]);
+  PushFields f;
+  f.force = (4u << 26) | 5u;
+  EXPECT_EQ(Hex(PushHarness(0x0E11, tags.handle).Compile(*config)),
+            Hex(PushBlock(f, 1, 0x2000, {{0, 60, (4u << 26) | 5u}})));
+}
+
+TEST(PushGroupResources, TheContextMenuAndTheDialogsAreCompiledIn) {
+  EXPECT_EQ(MenuResourceError(), "");
+  const MenuTemplate menu = LoadMenuResource(6115);
+  ASSERT_EQ(menu.items.size(), 1u);
+  EXPECT_EQ(menu.items[0].text, "VariableList");
+  std::vector<std::string> texts;
+  for (const MenuItem& item : menu.items[0].items) {
+    if (item.kind == MenuItem::Kind::Command) texts.push_back(item.text.str());
+  }
+  EXPECT_EQ(texts, (std::vector<std::string>{"Copy Group", "Copy All Groups", "Paste",
+                                             "Export to XML", "Import From XML"}));
+  // "Export to XML" is the button's command.
+  EXPECT_NE(FindMenuCommand(menu.items, 1016), nullptr);
+  for (unsigned id : {7170u, 7171u, 7172u, 7173u}) EXPECT_FALSE(LoadDialogResource(id).IsEmpty());
+}
+
+}  // namespace
