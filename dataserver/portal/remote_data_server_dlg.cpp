@@ -2,6 +2,7 @@
 
 #include <initializer_list>
 
+#include "dataserver/config/mac_address_text.h"
 #include "platform/framework/profile.h"
 #include "resources/dialog_resources.h"
 #include "resources/string_table.h"
@@ -19,8 +20,7 @@ enum : int {
   kPasswordLabel = 1213,
 };
 constexpr int kMacFields = 4;
-
-enum : unsigned { kInvalidMac = 37736 };
+constexpr MacAddressEdits kMacEdits{{kMacFirst, kMacFirst + 1, kMacFirst + 2, kMacFirst + 3}};
 
 constexpr const char* kIpKey = "IPAddr";
 constexpr const char* kServiceKey = "ServerName";
@@ -36,10 +36,6 @@ CString ProfileValue(const char* key) {
   CString value = GetProfileString(kPortalProfileSection, key, "");
   if (value.GetLength() >= kProfileValueBytes) value = value.Left(kProfileValueBytes - 1);
   return value;
-}
-
-bool IsHexDigit(char c) {
-  return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F');
 }
 
 }  // namespace
@@ -86,35 +82,11 @@ bool CRemoteDataServerDlg::OnInitDialog() {
 }
 
 void CRemoteDataServerDlg::SetMacAddressEditsFromText(const CString& macText) {
-  // "00:E0:" and up to four groups of two characters, each after a ":" but the first.
-  const std::string_view text = macText.view();
-  constexpr std::string_view kPrefix = "00:E0:";
-  if (text.substr(0, kPrefix.size()) != kPrefix) return;
-  size_t at = kPrefix.size();
-  for (int i = 0; i < kMacFields; ++i) {
-    if (i > 0) {
-      if (at >= text.size() || text[at] != ':') return;
-      ++at;
-    }
-    if (at + 2 > text.size()) return;
-    SetDlgItemText(kMacFirst + i, CString(std::string(text.substr(at, 2))));
-    at += 2;
-  }
+  kMacEdits.SetFromText(*this, macText);
 }
 
 CString CRemoteDataServerDlg::GetMacAddressText() {
-  CString mac = "00:E0";
-  for (int i = 0; i < kMacFields; ++i) {
-    CString field = GetDlgItemText(kMacFirst + i);
-    field.MakeUpper();
-    if (field.GetLength() != 2 || !IsHexDigit(field.GetAt(0)) || !IsHexDigit(field.GetAt(1))) {
-      AfxMessageBox(kInvalidMac);
-      if (CWnd* edit = GetDlgItem(kMacFirst + i)) GotoDlgCtrl(edit);
-      return CString();
-    }
-    mac += ":" + field;
-  }
-  return mac;
+  return kMacEdits.GetText(*this);
 }
 
 void CRemoteDataServerDlg::OnOK() {
