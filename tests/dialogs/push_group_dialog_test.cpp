@@ -363,6 +363,45 @@ TEST_F(PushGroupDialog, AHostileClipboardBlockIsRefusedWhole) {
                          " [1 5  1 0 #R3.16#*3:INT] [1 5  1 0 #R3.16#*3:INT]");
 }
 
+TEST_F(PushGroupDialog, APastedDisabledGroupRemovesNoOtherGroup) {
+  PushGroupRecord enabled, disabled;
+  enabled.SetSettings(1, "5", "", 1, 0);
+  enabled.AddBlock("#R3.800#", "INT", "3");
+  disabled.SetSettings(0, "7", "", 1, 0);
+  SetClipboardData(TelvaneApp().m_nPushDataClipboardFormat, ClipboardBlock(2, [&](CArchive& ar) {
+                     enabled.Serialize(ar);
+                     disabled.Serialize(ar);
+                   }));
+  Configure(3);
+  // The pasted groups take groups 1 and 2; the disabled one goes and group 3 moves up.
+  EXPECT_TRUE(Edit(R"(rclick 1012
+    menu "Paste"
+    expect items 1001 "Group 1" "Group 2" "Group 3"
+    expect selected 1001 1
+    expect text 1006 "00:00:30"
+    click 1)"));
+  EXPECT_EQ(State(), "count=2 [1 5  1 0 #R3.800#*3:INT] [1 30  1 0 #R3.48#*1:INT]");
+}
+
+TEST_F(PushGroupDialog, CopyAllCountsTheShownGroupAsItIsShown) {
+  Configure(1);
+  // The second group, enabled and given a block but not stored yet, is copied too.
+  EXPECT_FALSE(Edit(R"(select 1001 1
+    check 1002
+    click 1013
+    dialog 7171
+      text 1101 "%R3"
+      click 1
+    end
+    rclick 1012
+    menu "Copy All Groups"
+    click 2)"));
+  std::vector<uint8_t> data;
+  ASSERT_TRUE(GetClipboardData(TelvaneApp().m_nPushDataClipboardFormat, data));
+  ASSERT_GE(data.size(), 5u);
+  EXPECT_EQ(data[1], 2) << Hex(data);
+}
+
 std::string ReadFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   std::stringstream s;

@@ -248,6 +248,29 @@ TEST_F(PortalOperations, ImportServerReplacesTheGroupsByTheServers) {
   EXPECT_EQ(received[0].operation, "GetRemoteDevice");
 }
 
+TEST_F(PortalOperations, ImportedGroupsAndBlocksAreBoundedAndWhatIsLeftOutIsReported) {
+  std::string device = "<RemoteDevice><Name>Nord</Name>";
+  for (int g = 0; g < 7; ++g) {
+    device += FormatC("<HistoricData><UpdateRate>%d</UpdateRate>", g + 1);
+    for (const char* size : {"2", "61", "abc", "58"}) {
+      device += FormatC(
+          "<DataBlock><Registers>%%R%d</Registers><DataType>INT</DataType><BlockSize>%s"
+          "</BlockSize></DataBlock>",
+          g + 1, size);
+    }
+    device += "</HistoricData>";
+  }
+  server.SetDevice(device + "</RemoteDevice>");
+  server.SetReply(Reply::kRemoteDevice);
+  // Two groups beyond the fifth and two blocks of each of the five kept.
+  EXPECT_TRUE(Edit("click 1019\n" + std::string(kConfirmImport) + "message 61477 \"12 " +
+                   "group(s) or block(s) were left out: a device holds at most 5 groups, and a "
+                   "block 1 to 60 registers.\" ok\nmessage 61255 \"5 group/s information "
+                   "imported form server.\" ok\nclick 1"));
+  ASSERT_EQ(count, 5);
+  EXPECT_EQ(PushGroupsText(groups, 1), "count=1 [1 1  0 0 #R3.16#*2:INT #R3.16#*58:INT]");
+}
+
 TEST_F(PortalOperations, AnImportAnswerWithoutADeviceKeepsTheGroups) {
   const std::string before = State();
   for (Reply reply : {Reply::kFail, Reply::kOk}) {

@@ -84,6 +84,11 @@ class TestSoapServer {
     std::lock_guard<std::mutex> lock(m_mutex);
     m_reply = reply;
   }
+  // The RemoteDevice that kRemoteDevice answers with instead of kDevice.
+  void SetDevice(const std::string& device) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_device = device;
+  }
   void SetPaddedSize(size_t size) {
     std::lock_guard<std::mutex> lock(m_mutex);
     m_paddedSize = size;
@@ -212,11 +217,13 @@ class TestSoapServer {
     ReadEnvelope(r);
     Reply reply;
     size_t paddedSize;
+    std::string device;
     {
       std::lock_guard<std::mutex> lock(m_mutex);
       m_received.push_back(r);
       reply = m_reply;
       paddedSize = m_paddedSize;
+      device = m_device;
     }
     const char* soap = "application/soap+xml; charset=utf-8";
     switch (reply) {
@@ -230,7 +237,7 @@ class TestSoapServer {
         response.set_content(Answer(r.operation, Escape(kGroups)), soap);
         break;
       case Reply::kRemoteDevice:
-        response.set_content(Answer(r.operation, Escape(kDevice)), soap);
+        response.set_content(Answer(r.operation, Escape(device.empty() ? kDevice : device)), soap);
         break;
       case Reply::kNotFoundPage:
         response.status = 404;
@@ -272,5 +279,6 @@ class TestSoapServer {
   std::once_flag m_stopped;
   Reply m_reply = Reply::kOk;
   size_t m_paddedSize = 0;
+  std::string m_device;
   std::vector<Received> m_received;
 };
