@@ -8,6 +8,7 @@
 #include "platform/framework/codepage.h"
 #include "platform/symbolstore/symbolstore.h"
 #include "platform/widgetkit/widgetkit.h"
+#include "resources/bitmap_resources.h"
 #include "resources/dialog_resources.h"
 #include "resources/string_table.h"
 
@@ -52,6 +53,7 @@ struct BlockValidation {
 };
 constexpr BlockValidation kBlockValidation;
 
+// The badge's name, as a template names its picture.
 const char* WidthPicture(int width) {
   switch (width) {
     case 1:
@@ -155,7 +157,10 @@ void CPushRegisterBlockDlg::ShowTypeWidth(int t, const CString& typeName) {
   if (fixedLabel) fixedLabel->ShowWindow(SW_HIDE);
   if (count) count->EnableWindow(true);
   m_spin.EnableWindow(true);
-  SetDlgItemText(kWidthPicture, WidthPicture(width));
+  if (auto* picture = static_cast<CStatic*>(GetDlgItem(kWidthPicture))) {
+    picture->SetWindowText(WidthPicture(width));
+    picture->SetBitmap(LoadBitmapResource(WidthBadgeId(width)));
+  }
   if (width != 8) return;
   const int32_t editor = GetLogicEditorType(m_pTagDatabase.get());
   if (editor != LogicEditorTagNames && typeName == "USINT") return;

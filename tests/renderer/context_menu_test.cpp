@@ -13,7 +13,6 @@
 #include <vector>
 
 #include "platform/ui/menu.h"
-#include "platform/ui/qt/qt_widgets.h"
 #include "tests/renderer/renderer_fixture.h"
 #include "tests/ui/ui_fixture.h"
 
@@ -114,11 +113,13 @@ TEST(RendererMenus, TheSpinsArrowsGoRoundAWrappingSpin) {
   MenuDialog dialog;
   rendered::Queue queue;
   queue.Then([](CDialog& d, QWidget&) {
-    auto* spin = dynamic_cast<qtui::SpinWidget*>(rendered::Widget(d, 21));
+    QWidget* spin = rendered::Widget(d, 21);
     ASSERT_NE(spin, nullptr);
-    rendered::ClickOn(spin->up);
+    const QList<QToolButton*> arrows = spin->findChildren<QToolButton*>();
+    ASSERT_EQ(arrows.size(), 2);
+    rendered::ClickOn(arrows[0]);
     EXPECT_EQ(d.GetDlgItemText(24), "1");
-    rendered::ClickOn(spin->down);
+    rendered::ClickOn(arrows[1]);
     EXPECT_EQ(d.GetDlgItemText(24), "3");
     rendered::Click(d, 2);
   });
