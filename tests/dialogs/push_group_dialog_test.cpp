@@ -33,7 +33,7 @@ tag (Global) Alarm BOOL %M9
 
 // Every setting of the groups as a text, blocks included.
 
-class PushGroupDialog : public testing::Test {
+class PushGroupEditing : public testing::Test {
  protected:
   void SetUp() override {
     SetAppProfilePath(profiles.File("Telvane.ini"));
@@ -75,7 +75,7 @@ class PushGroupDialog : public testing::Test {
   ScriptRun run;
 };
 
-TEST_F(PushGroupDialog, ANewGroupIsEnabledConfiguredAndReturnedByOk) {
+TEST_F(PushGroupEditing, ANewGroupIsEnabledConfiguredAndReturnedByOk) {
   EXPECT_TRUE(Edit(R"(expect caption "Push Data Group Configuration"
     expect items 1001 "Group 1"
     expect checked 1002 0
@@ -116,7 +116,7 @@ TEST_F(PushGroupDialog, ANewGroupIsEnabledConfiguredAndReturnedByOk) {
   EXPECT_EQ(forceDataPush, "#R4.5#");
 }
 
-TEST_F(PushGroupDialog, CancelAndEscapeChangeNothing) {
+TEST_F(PushGroupEditing, CancelAndEscapeChangeNothing) {
   Configure(2);
   const std::string before = State();
   EXPECT_FALSE(Edit("check 1002\ntext 1006 \"5\"\nclick 2"));
@@ -125,7 +125,7 @@ TEST_F(PushGroupDialog, CancelAndEscapeChangeNothing) {
   EXPECT_EQ(forceDataPush, "#R0.0#");
 }
 
-TEST_F(PushGroupDialog, ClearingEnableOnAMiddleTabRemovesThatGroup) {
+TEST_F(PushGroupEditing, ClearingEnableOnAMiddleTabRemovesThatGroup) {
   Configure(5);
   EXPECT_TRUE(Edit(R"(expect items 1001 "Group 1" "Group 2" "Group 3" "Group 4" "Group 5"
     select 1001 1
@@ -142,7 +142,7 @@ TEST_F(PushGroupDialog, ClearingEnableOnAMiddleTabRemovesThatGroup) {
             "[1 50  1 0 #R3.80#*1:INT]");
 }
 
-TEST_F(PushGroupDialog, IntervalsAreReadAsSecondsAndBoundedWithAMessage) {
+TEST_F(PushGroupEditing, IntervalsAreReadAsSecondsAndBoundedWithAMessage) {
   struct Case {
     const char* typed;
     const char* stored;
@@ -174,7 +174,7 @@ TEST_F(PushGroupDialog, IntervalsAreReadAsSecondsAndBoundedWithAMessage) {
   EXPECT_FALSE(Edit("expect text 1006 \"25:00:00\"\nclick 2"));
 }
 
-TEST_F(PushGroupDialog, EnterRunsTheDialogsOwnChecks) {
+TEST_F(PushGroupEditing, EnterRunsTheDialogsOwnChecks) {
   Configure(1);
   groups[0].AddBlock("#R3.320#", "INT", "60");
   EXPECT_FALSE(Edit(R"(key Enter 1006
@@ -190,7 +190,7 @@ TEST_F(PushGroupDialog, EnterRunsTheDialogsOwnChecks) {
   EXPECT_EQ(groups[0].m_strUpdateInterval, "7");
 }
 
-TEST_F(PushGroupDialog, OkWithTheShownGroupDisabledReturnsNoForceRegister) {
+TEST_F(PushGroupEditing, OkWithTheShownGroupDisabledReturnsNoForceRegister) {
   Configure(1);
   forceDataPush = "#R4.5#";
   EXPECT_TRUE(Edit("select 1001 1\ncheck 1002\ntext 1008 \"%M3\"\nuncheck 1002\nclick 1"));
@@ -198,7 +198,7 @@ TEST_F(PushGroupDialog, OkWithTheShownGroupDisabledReturnsNoForceRegister) {
   EXPECT_EQ(count, 1);
 }
 
-TEST_F(PushGroupDialog, BlocksAreModifiedAndDeletedFromTheList) {
+TEST_F(PushGroupEditing, BlocksAreModifiedAndDeletedFromTheList) {
   Configure(1);
   EXPECT_TRUE(Edit(R"(click 1015
     message 61251 "Nothing is selected to delete" ok
@@ -227,7 +227,7 @@ TEST_F(PushGroupDialog, BlocksAreModifiedAndDeletedFromTheList) {
   EXPECT_EQ(State(), "count=1 [1 10  1 0 #R3.32#*1:INT]");
 }
 
-TEST_F(PushGroupDialog, TheRegisterBlockDialogChecksItsCountBeforeTheRegister) {
+TEST_F(PushGroupEditing, TheRegisterBlockDialogChecksItsCountBeforeTheRegister) {
   // A count of 0 and no register: the count is reported first, the selector never asked.
   Configure(1);
   EXPECT_TRUE(Edit(R"(click 1013
@@ -250,7 +250,7 @@ TEST_F(PushGroupDialog, TheRegisterBlockDialogChecksItsCountBeforeTheRegister) {
   EXPECT_EQ(State(), "count=1 [1 10  1 0 #R3.16#*1:INT #R3.960#*32:INT]");
 }
 
-TEST_F(PushGroupDialog, AModifiedBlockOfAnUnlistedTypeKeepsItsType) {
+TEST_F(PushGroupEditing, AModifiedBlockOfAnUnlistedTypeKeepsItsType) {
   Configure(1);
   groups[0].DeleteBlock(0);
   groups[0].AddBlock("#R3.16#", "LREAL", "2");
@@ -265,7 +265,7 @@ TEST_F(PushGroupDialog, AModifiedBlockOfAnUnlistedTypeKeepsItsType) {
   EXPECT_EQ(State(), "count=1 [1 10  1 0 #R3.16#*2:LREAL]");
 }
 
-TEST_F(PushGroupDialog, AnEmptyGroupOffersNothingToCopyOrExport) {
+TEST_F(PushGroupEditing, AnEmptyGroupOffersNothingToCopyOrExport) {
   Configure(1);
   EXPECT_FALSE(Edit(R"(select 1001 1
     check 1002
@@ -277,7 +277,7 @@ TEST_F(PushGroupDialog, AnEmptyGroupOffersNothingToCopyOrExport) {
     click 2)"));
 }
 
-TEST_F(PushGroupDialog, GroupsAreCopiedAndPastedThroughTheContextMenu) {
+TEST_F(PushGroupEditing, GroupsAreCopiedAndPastedThroughTheContextMenu) {
   Configure(2);
   groups[0].m_nStorageType = 0;  // Historic
   groups[0].m_bBufferOnFail = 1;
@@ -323,7 +323,7 @@ std::vector<uint8_t> ClipboardBlock(uint32_t n, const std::function<void(CArchiv
   return std::vector<uint8_t>(file.GetData(), file.GetData() + file.GetLength());
 }
 
-TEST_F(PushGroupDialog, AHostileClipboardBlockIsRefusedWhole) {
+TEST_F(PushGroupEditing, AHostileClipboardBlockIsRefusedWhole) {
   PushGroupRecord good;
   good.SetSettings(1, "5", "", 1, 0);
   good.AddBlock("#R3.16#", "INT", "3");
@@ -363,7 +363,7 @@ TEST_F(PushGroupDialog, AHostileClipboardBlockIsRefusedWhole) {
                          " [1 5  1 0 #R3.16#*3:INT] [1 5  1 0 #R3.16#*3:INT]");
 }
 
-TEST_F(PushGroupDialog, APastedDisabledGroupRemovesNoOtherGroup) {
+TEST_F(PushGroupEditing, APastedDisabledGroupRemovesNoOtherGroup) {
   PushGroupRecord enabled, disabled;
   enabled.SetSettings(1, "5", "", 1, 0);
   enabled.AddBlock("#R3.800#", "INT", "3");
@@ -383,7 +383,7 @@ TEST_F(PushGroupDialog, APastedDisabledGroupRemovesNoOtherGroup) {
   EXPECT_EQ(State(), "count=2 [1 5  1 0 #R3.800#*3:INT] [1 30  1 0 #R3.48#*1:INT]");
 }
 
-TEST_F(PushGroupDialog, CopyAllCountsTheShownGroupAsItIsShown) {
+TEST_F(PushGroupEditing, CopyAllCountsTheShownGroupAsItIsShown) {
   Configure(1);
   // The second group, enabled and given a block but not stored yet, is copied too.
   EXPECT_FALSE(Edit(R"(select 1001 1
@@ -409,7 +409,7 @@ std::string ReadFile(const std::string& path) {
   return s.str();
 }
 
-TEST_F(PushGroupDialog, GroupsGoToARemoteDeviceFileAndComeBackFromIt) {
+TEST_F(PushGroupEditing, GroupsGoToARemoteDeviceFileAndComeBackFromIt) {
   Configure(2);
   groups[1].m_nStorageType = 0;
   groups[1].m_bBufferOnFail = 1;
@@ -444,7 +444,7 @@ TEST_F(PushGroupDialog, GroupsGoToARemoteDeviceFileAndComeBackFromIt) {
   EXPECT_EQ(State(), before);
 }
 
-TEST_F(PushGroupDialog, AnImportedDisabledGroupDoesNotHideTheLaterOnes) {
+TEST_F(PushGroupEditing, AnImportedDisabledGroupDoesNotHideTheLaterOnes) {
   files.Write("gap.xml",
               "<RemoteDevice><Name>N</Name><IntegrityCheck>00:E0:01:02:03:04</IntegrityCheck>"
               "<InstantaneousData><UpdateRate>0</UpdateRate></InstantaneousData>"
@@ -457,7 +457,7 @@ TEST_F(PushGroupDialog, AnImportedDisabledGroupDoesNotHideTheLaterOnes) {
   EXPECT_EQ(State(), "count=1 [1 30  0 1 #R3.80#*2:INT]");
 }
 
-TEST_F(PushGroupDialog, AGroupConfiguredHereCompilesToThePushBlock) {
+TEST_F(PushGroupEditing, AGroupConfiguredHereCompilesToThePushBlock) {
   auto config = NewConfig();
   config->m_nGroupCount = 0;
   EXPECT_TRUE(Edit(R"(check 1002

@@ -215,6 +215,10 @@ TEST_F(PushPages, TheDataPageCountsTheGroupsAndEditReadsPagesNeverShown) {
   EXPECT_EQ(Edit(R"(page "Data"
     expect text 7160 "0 Data Groups Configured"
     click 7161
+    dialog 7170 "Push Data Group Configuration"
+      expect items 1001 "Group 1"
+      click 2
+    end
     click 2)"),
             0);
   // The Device page was never shown: its MAC fields are read all the same.
