@@ -24,7 +24,7 @@ bool DigitsAfterDot(std::string_view text) {
 // A register text whose index reads as the number zero, of a type the compact header holds.
 bool IsCompactZero(const CString& reference, int32_t& type) {
   int32_t index = 0;
-  if (ScanText(reference.view(), "#R%d.%d#", {&type, &index}) != 2) return false;
+  if (ScanRegisterText(reference.view(), type, index) != 2) return false;
   // Plain digits that do not read as zero cannot read as the number zero either.
   if (index != 0 && DigitsAfterDot(reference.view())) return false;
   int32_t type2 = 0;

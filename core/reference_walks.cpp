@@ -42,11 +42,11 @@ void ChangeRefToTagName(CString& reference, ModelRef model, TagDatabaseRef tagDa
                                    reference == kNoRegister || IsDollarToken(reference))) {
     return;
   }
-  CString name =
-      WideToAnsi(ChangeToAppliTagName(model.get(), tagDatabase.get(), AnsiToWide(reference),
-                                      widthBits, kSymbolStoreAllScopes, mode, count));
+  std::string name = Utf16ToAnsi(ChangeToAppliTagName(model.get(), tagDatabase.get(),
+                                                      AnsiAsUtf16(reference.view()), widthBits,
+                                                      kSymbolStoreAllScopes, mode, count));
   // An empty answer would leave the field without its register.
-  if (!name.IsEmpty()) reference = name;
+  if (!name.empty()) reference = CString(std::move(name));
 }
 
 int RenameRefVariable(CString& reference, ModelRef model, TagDatabaseRef tagDatabase,
@@ -150,7 +150,7 @@ CString OffsetRegisterRef(const CString& reference, int32_t bitOffset, ModelRef 
       index += GetTagRefOffset(reference);
     }
   } else if (!reference.IsEmpty() && !IsDollarToken(reference)) {
-    ScanText(reference.view(), "#R%d.%d#", {&type, &index});
+    ScanRegisterText(reference.view(), type, index);
   }
   CString result = kNoRegister;
   BuildRegisterRefText(

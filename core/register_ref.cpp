@@ -117,7 +117,7 @@ void ParseRegisterRefText(const CString& reference, int32_t& type, int32_t& inde
     return;
   }
   if (reference.IsEmpty() || IsDollarToken(reference)) return;
-  ScanText(reference.view(), "#R%d.%d#", {&type, &index});
+  ScanRegisterText(reference.view(), type, index);
 }
 
 int32_t GetTagRefOffset(const CString& reference) {
@@ -211,7 +211,7 @@ uint32_t ResolveRegisterRef(const CString& reference, ModelRef model, TagDatabas
                             uint32_t scope) {
   if (IsTagToken(reference)) {
     uint32_t token = GetLinearTokenFromAppliTagName(tagDatabase.get(), model.get(),
-                                                    AnsiToUtf16(InnerView(reference)), scope);
+                                                    AnsiAsUtf16(InnerView(reference)), scope);
     if (token == 0) return 0;
     return token + static_cast<uint32_t>(GetTagRefOffset(reference));
   }
@@ -229,7 +229,7 @@ uint32_t ResolveRegisterRef(const CString& reference, ModelRef model, TagDatabas
   }
   int32_t type = 0, index = 0;
   if (!reference.IsEmpty() && !IsDollarToken(reference))
-    ScanText(reference.view(), "#R%d.%d#", {&type, &index});
+    ScanRegisterText(reference.view(), type, index);
   return DataConversionUtilities::TranslateIoPointToLinearToken(model.get(), tagDatabase.get(),
                                                                 type, index);
 }

@@ -67,6 +67,16 @@ bool ScanDecimal(std::string_view text, size_t& pos, int32_t& value) {
   return ScanInt(text, pos, value);
 }
 
+int ScanRegisterText(std::string_view text, int32_t& type, int32_t& index) {
+  size_t nul = text.find('\0');
+  if (nul != std::string_view::npos) text = text.substr(0, nul);
+  size_t pos = 2;
+  if (text.size() < pos || text[0] != '#' || text[1] != 'R' || !ScanInt(text, pos, type)) return 0;
+  if (pos >= text.size() || text[pos] != '.') return 1;
+  ++pos;
+  return ScanInt(text, pos, index) ? 2 : 1;
+}
+
 int ScanText(std::string_view text, std::string_view format,
              std::initializer_list<ScanTarget> targets) {
   size_t nul = text.find('\0');

@@ -14,6 +14,9 @@
 using ScanTarget = std::variant<int32_t*, double*>;
 int ScanText(std::string_view text, std::string_view format,
              std::initializer_list<ScanTarget> targets);
+// ScanText(text, "#R%d.%d#", {&type, &index}) without a pass over the format: a register text is
+// read for every reference of a save, a compile and a usage report.
+int ScanRegisterText(std::string_view text, int32_t& type, int32_t& index);
 // One "%d" as ScanText reads it, at pos of a text the caller has ended at its first NUL; on
 // success pos moves past it.
 bool ScanDecimal(std::string_view text, size_t& pos, int32_t& value);

@@ -1,6 +1,7 @@
 #include "platform/framework/codepage.h"
 
 #include <cstdint>
+#include <iterator>
 
 namespace {
 
@@ -93,14 +94,29 @@ void AppendUtf16(std::u16string& out, char32_t cp) {
   }
 }
 
+// One code unit per byte.
+void WidenAnsi(std::string_view ansi, char16_t* out) {
+  for (size_t i = 0; i < ansi.size(); ++i)
+    out[i] = AnsiToCodePoint(static_cast<unsigned char>(ansi[i]));
+}
+
 }  // namespace
 
 std::u16string AnsiToUtf16(std::string_view ansi) {
-  // One code unit per byte: sized once, then filled.
+  // Sized once, then filled.
   std::u16string out(ansi.size(), u'\0');
-  for (size_t i = 0; i < ansi.size(); ++i)
-    out[i] = AnsiToCodePoint(static_cast<unsigned char>(ansi[i]));
+  WidenAnsi(ansi, out.data());
   return out;
+}
+
+AnsiAsUtf16::AnsiAsUtf16(std::string_view ansi) {
+  char16_t* out = m_short;
+  if (ansi.size() > std::size(m_short)) {
+    m_long.resize(ansi.size());
+    out = m_long.data();
+  }
+  WidenAnsi(ansi, out);
+  m_view = std::u16string_view(out, ansi.size());
 }
 
 std::string Utf16ToAnsi(std::u16string_view text) {

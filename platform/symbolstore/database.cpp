@@ -47,23 +47,37 @@ std::u16string_view FirstComponent(std::u16string_view name) {
   return name.substr(0, std::min(name.find(u'.'), name.find(u'[')));
 }
 
-std::u16string ElementName(const Tag& tag, uint64_t element) {
-  return tag.name + u"[" + Decimal(static_cast<int64_t>(element)) + u"]";
+void AppendElementName(std::u16string& out, const Tag& tag, uint64_t element) {
+  out += tag.name;
+  out += u'[';
+  AppendDecimal(out, static_cast<int64_t>(element));
+  out += u']';
 }
 
-// The name a tag gives to a bit inside it, if it can name it under the rule.
-std::optional<std::u16string> NameInside(const Tag& tag, uint32_t index, bool allowOffset) {
+std::u16string ElementName(const Tag& tag, uint64_t element) {
+  std::u16string name;
+  AppendElementName(name, tag, element);
+  return name;
+}
+
+// Appends the name a tag gives to a bit inside it, if it can name it under the rule.
+bool AppendNameInside(std::u16string& out, const Tag& tag, uint32_t index, bool allowOffset) {
   uint32_t offset = index - tag.start;
+  uint32_t element = tag.count == 1 ? 0 : offset / tag.bits;
+  uint32_t rest = tag.count == 1 ? offset : offset % tag.bits;
+  if (rest != 0 && !allowOffset) return false;
+  // Room for the name, an element index, an offset and a closing mark, taken once.
+  out.reserve(out.size() + tag.name.size() + 2 * 11 + 4);
   if (tag.count == 1) {
-    if (offset == 0) return tag.name;
-    if (allowOffset) return tag.name + u":" + Decimal(offset);
-    return std::nullopt;
+    out += tag.name;
+  } else {
+    AppendElementName(out, tag, element);
   }
-  uint32_t element = offset / tag.bits;
-  uint32_t rest = offset % tag.bits;
-  if (rest == 0) return ElementName(tag, element);
-  if (allowOffset) return ElementName(tag, element) + u":" + Decimal(rest);
-  return std::nullopt;
+  if (rest != 0) {
+    out += u':';
+    AppendDecimal(out, rest);
+  }
+  return true;
 }
 
 }  // namespace
@@ -194,7 +208,7 @@ bool Database::AddTag(const SymbolStoreTag& def, uint32_t addressedWidth, std::u
     tag.space = def.type;
     tag.start = static_cast<uint32_t>(def.index);
   }
-  m_tagByKey.emplace(AsciiLowerCopy(tag.name), m_tags.size());
+  m_tagByKey.emplace(tag.name, m_tags.size());
   m_tags.push_back(std::move(tag));
   m_index.Invalidate();
   return true;
@@ -254,8 +268,18 @@ bool Database::IsProgramPrefixOfAnyTag(std::u16string_view program) const {
 }
 
 const Tag* Database::FindTag(std::u16string_view fullName) const {
-  auto it = m_tagByKey.find(AsciiLowerCopy(fullName));
+  auto it = m_tagByKey.find(fullName);
   return it == m_tagByKey.end() ? nullptr : &m_tags[it->second];
+}
+
+size_t NoCaseHash::operator()(std::u16string_view name) const {
+  // FNV-1a over the lower-case units.
+  uint64_t hash = 14695981039346656037u;
+  for (char16_t c : name) {
+    hash ^= AsciiLower(c);
+    hash *= 1099511628211u;
+  }
+  return static_cast<size_t>(hash);
 }
 
 std::optional<Resolved> Database::Resolve(std::u16string_view name) const {
@@ -264,22 +288,25 @@ std::optional<Resolved> Database::Resolve(std::u16string_view name) const {
     if (!ParseOffset(name.substr(colon + 1))) return std::nullopt;
     name = name.substr(0, colon);
   }
-  std::u16string normal(name);
-  size_t slash = normal.find(u'/');
-  if (slash != std::u16string::npos) {
-    if (!IsProgram(std::u16string_view(normal).substr(0, slash))) return std::nullopt;
-    normal[slash] = u'.';
+  // Read in place; only a program written with "/" is spelt again with ".".
+  std::u16string_view normal = name;
+  std::u16string dotted;
+  size_t slash = name.find(u'/');
+  if (slash != std::u16string_view::npos) {
+    if (!IsProgram(name.substr(0, slash))) return std::nullopt;
+    dotted = name;
+    dotted[slash] = u'.';
+    normal = dotted;
   }
   if (const Tag* tag = FindTag(normal)) {
     return Resolved{tag, false, 0, tag->start, tag->count};
   }
   size_t open = normal.rfind(u'[');
-  if (open == std::u16string::npos || normal.back() != u']') return std::nullopt;
-  const Tag* tag = FindTag(std::u16string_view(normal).substr(0, open));
+  if (open == std::u16string_view::npos || normal.back() != u']') return std::nullopt;
+  const Tag* tag = FindTag(normal.substr(0, open));
   uint64_t element = 0;
   if (!tag || tag->count < 2 ||
-      !ParseDecimal(std::u16string_view(normal).substr(open + 1, normal.size() - open - 2),
-                    tag->count - 1, element)) {
+      !ParseDecimal(normal.substr(open + 1, normal.size() - open - 2), tag->count - 1, element)) {
     return std::nullopt;
   }
   uint32_t start = tag->start + static_cast<uint32_t>(element) * tag->bits;
@@ -297,14 +324,26 @@ uint32_t Database::TokenOf(const Resolved& resolved) {
 std::optional<std::u16string> Database::NameAt(int32_t space, uint32_t index, uint64_t need,
                                                uint32_t widthPref, uint32_t scope,
                                                bool allowOffset) const {
+  std::u16string name;
+  if (!AppendNameAt(name, space, index, need, widthPref, scope, allowOffset)) return std::nullopt;
+  return name;
+}
+
+bool Database::AppendNameAt(std::u16string& out, int32_t space, uint32_t index, uint64_t need,
+                            uint32_t widthPref, uint32_t scope, bool allowOffset) const {
   // Scratch lists of this thread, kept between lookups so that a lookup allocates nothing.
-  thread_local std::vector<size_t> holding;
-  thread_local std::vector<const Tag*> candidates;
+  struct Scratch {
+    std::vector<size_t> holding;
+    std::vector<const Tag*> candidates;
+  };
+  thread_local Scratch scratch;
+  std::vector<size_t>& holding = scratch.holding;
+  std::vector<const Tag*>& candidates = scratch.candidates;
   holding.clear();
   candidates.clear();
   m_index.Holding(m_tags, space, index, holding);
   // Declared order, so that the first declared wins among equals.
-  std::sort(holding.begin(), holding.end());
+  if (holding.size() > 1) std::sort(holding.begin(), holding.end());
   for (size_t at : holding) {
     const Tag& tag = m_tags[at];
     if (scope == kSymbolStoreAllScopes || tag.scope == scope) candidates.push_back(&tag);
@@ -319,14 +358,19 @@ std::optional<std::u16string> Database::NameAt(int32_t space, uint32_t index, ui
     // A tag that starts here and holds all the caller covers: a structure over its first member.
     for (const Tag* tag : candidates) {
       if (tag->start == index && tag->Span() >= need) {
-        return tag->count > 1 && need <= tag->bits ? ElementName(*tag, 0) : tag->name;
+        if (tag->count > 1 && need <= tag->bits) {
+          AppendElementName(out, *tag, 0);
+        } else {
+          out += tag->name;
+        }
+        return true;
       }
     }
   }
   for (const Tag* tag : candidates) {
-    if (std::optional<std::u16string> name = NameInside(*tag, index, allowOffset)) return name;
+    if (AppendNameInside(out, *tag, index, allowOffset)) return true;
   }
-  return std::nullopt;
+  return false;
 }
 
 const IoName* Database::FindIoName(int32_t type, uint32_t index, uint32_t bits) const {

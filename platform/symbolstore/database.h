@@ -9,6 +9,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/symbolstore/points.h"
 #include "platform/symbolstore/symbolstore.h"
 #include "platform/symbolstore/tag_index.h"
 
@@ -40,6 +41,17 @@ struct IoName {
   std::u16string description;
 };
 
+// Tag names hashed and compared without regard to ASCII case, so that a lookup makes no
+// lower-case copy of the name it looks for.
+struct NoCaseHash {
+  using is_transparent = void;
+  size_t operator()(std::u16string_view name) const;
+};
+struct NoCaseEqual {
+  using is_transparent = void;
+  bool operator()(std::u16string_view a, std::u16string_view b) const { return EqualsNoCase(a, b); }
+};
+
 class Database {
  public:
   bool AddProgram(std::u16string_view name, std::u16string& error);
@@ -67,6 +79,9 @@ class Database {
   // also names with an offset (":n").
   std::optional<std::u16string> NameAt(int32_t space, uint32_t index, uint64_t need,
                                        uint32_t widthPref, uint32_t scope, bool allowOffset) const;
+  // The same name appended to out; false, out unchanged, when no tag names that bit.
+  bool AppendNameAt(std::u16string& out, int32_t space, uint32_t index, uint64_t need,
+                    uint32_t widthPref, uint32_t scope, bool allowOffset) const;
 
   const IoName* FindIoName(int32_t type, uint32_t index, uint32_t bits) const;
   const IoName* FindIoNameByName(std::u16string_view name) const;
@@ -79,7 +94,7 @@ class Database {
   bool IsProgramPrefixOfAnyTag(std::u16string_view program) const;
 
   std::vector<Tag> m_tags;
-  std::unordered_map<std::u16string, size_t> m_tagByKey;  // lower-case full name
+  std::unordered_map<std::u16string, size_t, NoCaseHash, NoCaseEqual> m_tagByKey;  // full name
   std::vector<std::u16string> m_programs;
   uint32_t m_nextUnmapped = 0;
   std::vector<IoName> m_ioNames;

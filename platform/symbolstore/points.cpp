@@ -202,10 +202,16 @@ bool ParseSigned32(std::u16string_view text, int32_t& value) {
 }
 
 std::u16string Decimal(int64_t value) {
+  std::u16string text;
+  AppendDecimal(text, value);
+  return text;
+}
+
+void AppendDecimal(std::u16string& out, int64_t value) {
   char digits[24];
   auto [end, error] = std::to_chars(digits, digits + sizeof digits, value);
   (void)error;  // 24 characters hold every 64-bit value
-  return Widen(std::string_view(digits, static_cast<size_t>(end - digits)));
+  out.append(digits, end);
 }
 
 std::u16string Widen(std::string_view ascii) {

@@ -58,6 +58,7 @@ bool ParseDecimal(std::u16string_view digits, uint64_t max, uint64_t& value);
 // Optional sign, then digits, within the range of a 32-bit signed integer.
 bool ParseSigned32(std::u16string_view text, int32_t& value);
 std::u16string Decimal(int64_t value);
+void AppendDecimal(std::u16string& out, int64_t value);
 std::u16string Widen(std::string_view ascii);
 
 }  // namespace symbolstore

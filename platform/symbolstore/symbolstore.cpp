@@ -252,8 +252,12 @@ std::u16string ChangeToAppliTagName(void* /*model*/, void* tagDatabase,
   uint32_t index = 0;
   if (!db || !PointOfReference(reference, space, index)) return std::u16string(reference);
   uint64_t need = static_cast<uint64_t>(widthBits) * count;
-  std::optional<std::u16string> name = db->NameAt(space, index, need, widthBits, scope, mode != 0);
-  return name ? u"@" + *name + u"@" : std::u16string(reference);
+  std::u16string name(1, u'@');
+  if (!db->AppendNameAt(name, space, index, need, widthBits, scope, mode != 0)) {
+    return std::u16string(reference);
+  }
+  name += u'@';
+  return name;
 }
 
 std::u16string ModifyBoolIndex(std::u16string_view name, int32_t bitView, void* tagDatabase) {

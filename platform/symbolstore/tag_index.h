@@ -3,6 +3,7 @@
 // A tag of the tag database and the index of tags by the register bits they cover.
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <mutex>
 #include <string>
@@ -49,13 +50,14 @@ class TagIndex {
   void Build(const std::vector<Tag>& tags) const;
 
   mutable std::mutex m_lock;
-  mutable bool m_built = false;
+  // Set, once built, after the index is complete: a lookup that sees it takes no lock.
+  mutable std::atomic<bool> m_built = false;
   mutable std::unordered_map<int32_t, Space> m_spaces;
 };
 
 inline void TagIndex::Invalidate() {
   std::lock_guard<std::mutex> hold(m_lock);
-  m_built = false;
+  m_built.store(false, std::memory_order_relaxed);
   m_spaces.clear();
 }
 
@@ -79,14 +81,14 @@ inline void TagIndex::Build(const std::vector<Tag>& tags) const {
     };
     fill(fill, 0, entry.byStart.size());
   }
-  m_built = true;
+  m_built.store(true, std::memory_order_release);
 }
 
 inline void TagIndex::Holding(const std::vector<Tag>& tags, int32_t space, uint32_t index,
                               std::vector<size_t>& out) const {
-  {
+  if (!m_built.load(std::memory_order_acquire)) {
     std::lock_guard<std::mutex> hold(m_lock);
-    if (!m_built) Build(tags);
+    if (!m_built.load(std::memory_order_relaxed)) Build(tags);
   }
   auto found = m_spaces.find(space);
   if (found == m_spaces.end()) return;

@@ -325,6 +325,43 @@ TEST(TextScan, BehavesLikeTheCLibrary) {
   EXPECT_EQ(FormatDouble20(0.00001), "1.0000000000000000818e-05");
 }
 
+// The register text reader without a format pass reads what the format scanner reads.
+TEST(TextScan, RegisterTextReadsAsTheFormat) {
+  const std::string_view cases[] = {
+      "#R3.17#",
+      "#R3x",
+      "R3",
+      "#R3.-",
+      "#R",
+      "#",
+      "",
+      "#R 12 . 5#",
+      "#R12. 5#",
+      "#R+3.-4#",
+      "#R-.5#",
+      "#R3.",
+      "#R3.x#",
+      "#r3.4#",
+      " #R3.4#",
+      "#R3.4",
+      "#R12.2.5#",
+      "#R\t7.\n8#",
+      "#R99999999999999999999.1#",
+      "#R3.-1073741302#",
+      std::string_view("#R3\0.5#", 7),
+      std::string_view("#R3.5\0#", 7),
+      std::string_view("\0#R3.5#", 7),
+  };
+  for (std::string_view text : cases) {
+    SCOPED_TRACE(std::string(text));
+    int32_t type = 99, index = 99, wantType = 99, wantIndex = 99;
+    const int want = ScanText(text, "#R%d.%d#", {&wantType, &wantIndex});
+    EXPECT_EQ(ScanRegisterText(text, type, index), want);
+    EXPECT_EQ(type, wantType);
+    EXPECT_EQ(index, wantIndex);
+  }
+}
+
 // Decimal digits as printf writes "%d" and "%u", appended; register texts are written with them.
 TEST(TextScan, DecimalDigits) {
   const struct {

@@ -57,6 +57,17 @@ TEST(CodePage, HighControlRangeMapsToTheWindows1252Characters) {
   EXPECT_EQ(HexOf(Utf16ToAnsi(high)), HexOf(AllBytes().substr(0x80, 32)));
 }
 
+// A text widened for reading gives what the owning conversion gives, short or long.
+TEST(CodePage, WidenedForReadingIsTheConversion) {
+  for (size_t length : {0, 1, 63, 64, 65, 300}) {
+    SCOPED_TRACE(length);
+    std::string ansi;
+    for (size_t i = 0; i < length; ++i) ansi += static_cast<char>(0x20 + (i * 37) % 0xE0);
+    const AnsiAsUtf16 wide(ansi);
+    EXPECT_EQ(std::u16string(std::u16string_view(wide)), AnsiToUtf16(ansi));
+  }
+}
+
 TEST(CodePage, AsciiAndLatin1RangesAreIdentity) {
   for (int c = 0; c < 256; ++c) {
     if (c >= 0x80 && c <= 0x9F) continue;
