@@ -53,10 +53,14 @@ int RenameRefVariable(CString& reference, ModelRef model, TagDatabaseRef tagData
                       const CString& scope, const CString& newScope, const CString& oldName,
                       const CString& newName, int apply) {
   if (!IsTagToken(reference)) return 0;
+  const bool scopeChanges = !newScope.IsEmpty() && newScope != scope;
+  // Most references hold neither the old name nor a scope that changes: they are passed over
+  // without a copy of their name.
+  if (!scopeChanges && (oldName.IsEmpty() || reference.Find(oldName.GetString(), 1) < 0)) return 0;
   CString name = InnerText(reference);
   int result = 0;
 
-  if (!newScope.IsEmpty() && newScope != scope && NamesScope(name, scope)) {
+  if (scopeChanges && NamesScope(name, scope)) {
     result = 1;
     if (apply) {
       name = ReplaceScope(name, scope, newScope);

@@ -208,6 +208,7 @@ bool Database::AddTag(const SymbolStoreTag& def, uint32_t addressedWidth, std::u
     tag.space = def.type;
     tag.start = static_cast<uint32_t>(def.index);
   }
+  if (tag.name.find(u'[') != std::u16string::npos) m_bracketInName = true;
   m_tagByKey.emplace(tag.name, m_tags.size());
   m_tags.push_back(std::move(tag));
   m_index.Invalidate();
@@ -298,10 +299,11 @@ std::optional<Resolved> Database::Resolve(std::u16string_view name) const {
     dotted[slash] = u'.';
     normal = dotted;
   }
-  if (const Tag* tag = FindTag(normal)) {
-    return Resolved{tag, false, 0, tag->start, tag->count};
-  }
   size_t open = normal.rfind(u'[');
+  // A name with an element index is a whole tag's name only where a tag's name holds one.
+  const Tag* whole =
+      open == std::u16string_view::npos || m_bracketInName ? FindTag(normal) : nullptr;
+  if (whole) return Resolved{whole, false, 0, whole->start, whole->count};
   if (open == std::u16string_view::npos || normal.back() != u']') return std::nullopt;
   const Tag* tag = FindTag(normal.substr(0, open));
   uint64_t element = 0;

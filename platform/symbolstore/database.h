@@ -95,6 +95,7 @@ class Database {
 
   std::vector<Tag> m_tags;
   std::unordered_map<std::u16string, size_t, NoCaseHash, NoCaseEqual> m_tagByKey;  // full name
+  bool m_bracketInName = false;  // some tag's full name holds a "["
   std::vector<std::u16string> m_programs;
   uint32_t m_nextUnmapped = 0;
   std::vector<IoName> m_ioNames;

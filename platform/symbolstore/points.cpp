@@ -211,7 +211,10 @@ void AppendDecimal(std::u16string& out, int64_t value) {
   char digits[24];
   auto [end, error] = std::to_chars(digits, digits + sizeof digits, value);
   (void)error;  // 24 characters hold every 64-bit value
-  out.append(digits, end);
+  // Widened unit by unit: an append of the char range would build a temporary string.
+  const size_t at = out.size();
+  out.resize(at + static_cast<size_t>(end - digits));
+  std::copy(digits, end, out.begin() + static_cast<std::ptrdiff_t>(at));
 }
 
 std::u16string Widen(std::string_view ascii) {
