@@ -17,8 +17,8 @@ uint32_t ReadU32(CArchive& ar) {
   return v;
 }
 
-void StoreArchiveRef(CString reference, CArchive& ar) {
-  SerializeRegisterRef(reference, ar, kFourByteIndex);
+void StoreArchiveRef(const CString& reference, CArchive& ar) {
+  StoreRegisterRef(reference, ar);
 }
 
 void LoadArchiveRef(CString& reference, CArchive& ar) {
@@ -54,7 +54,9 @@ int32_t ReadCount(CArchive& ar, int32_t limit) {
 }
 
 void SerializeValueFieldData(const ValueFieldData& data, CArchive& ar) {
-  ar << CString(kNewFormatMarker);
+  // Made once: the marker is longer than a string holds without allocating.
+  static const CString marker(kNewFormatMarker);
+  ar << marker;
   StoreArchiveRef(data.m_strReference, ar);
   ar << data.m_nWidthCode << data.m_strFormat << static_cast<uint32_t>(data.m_nDecimalPosition)
      << static_cast<uint32_t>(data.m_nDigits) << static_cast<uint32_t>(data.m_bFillZeroes)
@@ -64,7 +66,7 @@ void SerializeValueFieldData(const ValueFieldData& data, CArchive& ar) {
 void StoreValueFieldList(const CValueFieldList& fields, CArchive& ar) {
   ar << static_cast<uint32_t>(fields.GetSize());
   for (int i = 0; i < fields.GetSize(); ++i) {
-    const ValueFieldRecord field = fields.GetAt(i);
+    const ValueFieldRecord& field = fields.ElementAt(i);
     SerializeValueFieldData(field, ar);
     ar << static_cast<uint32_t>(field.m_nPosition);
   }

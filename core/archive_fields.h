@@ -19,7 +19,7 @@ CString ReadGuardedString(CArchive& ar);
 void ReferenceFromPointText(CString& field, const CString& pointText);
 // A reference as the project archive holds it: the compact or text form, an old form's index
 // four bytes wide.
-void StoreArchiveRef(CString reference, CArchive& ar);
+void StoreArchiveRef(const CString& reference, CArchive& ar);
 void LoadArchiveRef(CString& reference, CArchive& ar);
 // The marker and a reference, or an old point text converted.
 void LoadMarkedReference(CString& field, CArchive& ar);

@@ -23,10 +23,16 @@ bool DigitsAfterDot(std::string_view text) {
 
 // A register text whose index reads as the number zero, of a type the compact header holds.
 bool IsCompactZero(const CString& reference, int32_t& type) {
+  const std::string_view text = reference.view();
+  // Plain digits that are not all 0 never read as the number zero, whatever the first number
+  // reads as: most register texts are passed over without reading their numbers.
+  const bool plainDigits = DigitsAfterDot(text);
+  if (plainDigits && text.find_first_not_of('0', text.find('.') + 1) + 1 < text.size())
+    return false;
   int32_t index = 0;
-  if (ScanRegisterText(reference.view(), type, index) != 2) return false;
+  if (ScanRegisterText(text, type, index) != 2) return false;
   // Plain digits that do not read as zero cannot read as the number zero either.
-  if (index != 0 && DigitsAfterDot(reference.view())) return false;
+  if (index != 0 && plainDigits) return false;
   int32_t type2 = 0;
   double value = 0;
   ScanText(reference.view(), "#R%d.%lg#", {&type2, &value});
@@ -46,16 +52,17 @@ int32_t ReadIndex(CArchive& ar, int bytes) {
 
 }  // namespace
 
-void SerializeRegisterRef(CString& reference, CArchive& ar, int widthCode) {
-  if (ar.IsStoring()) {
-    int32_t type = 0;
-    if (IsCompactZero(reference, type)) {
-      ar << static_cast<uint8_t>(0xC0 + type) << static_cast<uint8_t>(0);
-    } else {
-      ar << kTextForm << reference;
-    }
-    return;
+void StoreRegisterRef(const CString& reference, CArchive& ar) {
+  int32_t type = 0;
+  if (IsCompactZero(reference, type)) {
+    ar << static_cast<uint8_t>(0xC0 + type) << static_cast<uint8_t>(0);
+  } else {
+    ar << kTextForm << reference;
   }
+}
+
+void SerializeRegisterRef(CString& reference, CArchive& ar, int widthCode) {
+  if (ar.IsStoring()) return StoreRegisterRef(reference, ar);
   uint8_t header;
   ar >> header;
   if (header >= 0x40 && (header & 0x3F) < kCompactTypes) {

@@ -11,6 +11,8 @@ class CArchive;
 // for everything else; loading reads the compact, text and old forms. widthCode gives the index
 // width of the old form: 0 one byte, 1 two bytes, any other four.
 void SerializeRegisterRef(CString& reference, CArchive& ar, int widthCode);
+// Its storing half.
+void StoreRegisterRef(const CString& reference, CArchive& ar);
 
 // Before a string is read: refuses (archive exception, bad index) a string whose declared length
 // exceeds the bytes left, counted from its length prefix. Does nothing on a storing archive.
