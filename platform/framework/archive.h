@@ -92,8 +92,8 @@ class FW_API CArchive {
     // The one-byte length form in place; the longer and the UTF-16 forms out of line.
     const uint8_t* at = ShortStringAt();
     if (!at) return LoadString(s);
-    s = CString(std::string_view(reinterpret_cast<const char*>(at + 1), at[0]));
-    m_file->Seek(at[0] + 1, CMemFile::current);
+    s.Assign(std::string_view(reinterpret_cast<const char*>(at + 1), at[0]));
+    m_file->Skip(at[0] + 1u);
     return *this;
   }
 

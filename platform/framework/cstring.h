@@ -19,6 +19,8 @@ class FW_API CString {
   int GetLength() const { return static_cast<int>(m_s.size()); }
   bool IsEmpty() const { return m_s.empty(); }
   void Empty() { m_s.clear(); }
+  // Replaces the text in the storage it has, where it fits.
+  void Assign(std::string_view text) { m_s.assign(text); }
   const char* GetString() const { return m_s.c_str(); }
   operator const char*() const { return m_s.c_str(); }  // NOLINT
   const std::string& str() const { return m_s; }

@@ -26,15 +26,20 @@ class FW_API CMemFile {
     return n;
   }
   void Write(const void* data, size_t count) {
-    if (m_readOnly || count > m_capacity - m_position) return WriteGrowing(data, count);
-    if (count) std::memcpy(m_data + m_position, data, count);
-    m_position += count;
-    if (m_position > m_size) m_size = m_position;
+    // Kept in locals: the bytes written could alias the members, which would be read again.
+    const size_t position = m_position;
+    if (m_readOnly || count > m_capacity - position) return WriteGrowing(data, count);
+    if (count) std::memcpy(m_data + position, data, count);
+    const size_t end = position + count;
+    m_position = end;
+    if (end > m_size) m_size = end;
   }
   uint64_t GetPosition() const { return m_position; }
   uint64_t GetLength() const { return m_size; }
   // Moves the position; a position before the start or past the end is refused (false).
   bool Seek(int64_t offset, SeekPosition from);
+  // Moves the position forward over count bytes the caller has found to be there.
+  void Skip(size_t count) { m_position += count; }
   const uint8_t* GetData() const { return m_data; }
   bool IsReadOnly() const { return m_readOnly; }
   // Hands the written bytes over: a block from malloc that the receiver frees with free().
