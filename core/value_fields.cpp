@@ -211,6 +211,11 @@ int CValueFieldList::Add(const ValueFieldRecord& field) {
   return GetSize() - 1;
 }
 
+int CValueFieldList::Add(ValueFieldRecord&& field) {
+  m_fields.push_back(std::move(field));
+  return GetSize() - 1;
+}
+
 CValueFieldList& CValueFieldList::Copy(const CValueFieldList& other) {
   if (this != &other) m_fields = other.m_fields;
   return *this;
@@ -246,8 +251,10 @@ void ForEachFieldTextPair(const CString& fieldText,
   // Each pair is read as ScanText reads "%d:%d:" (up to a NUL); the next starts after the colon
   // that follows its entry number, wherever it is.
   std::string_view rest = fieldText.view();
+  // The first NUL of what is left, looked for again only once the pairs have gone past it.
+  size_t nul = rest.find('\0');
   for (;;) {
-    const std::string_view text = rest.substr(0, rest.find('\0'));
+    const std::string_view text = rest.substr(0, nul);
     size_t at = 0;
     int32_t position = 0, entry = 0;
     if (!ScanDecimal(text, at, position) || at >= text.size() || text[at] != ':') return;
@@ -256,6 +263,7 @@ void ForEachFieldTextPair(const CString& fieldText,
     const size_t end = rest.find(':', colon + 1);
     if (end == std::string_view::npos) return;
     rest.remove_prefix(end + 1);
+    nul = nul == std::string_view::npos ? nul : nul > end ? nul - (end + 1) : rest.find('\0');
     if (!visit(position, entry)) return;
   }
 }
@@ -271,7 +279,7 @@ void CValueFieldList::AddCompiled(ModelRef model, const CString& fieldText, cons
     if (GetSize() >= kMaxValueFields) return false;
     std::optional<ValueFieldRecord> field = ValueFieldRecord::FromCompiled(
         model, position, table, tableSize, static_cast<uint32_t>(entry));
-    if (field) Add(*field);
+    if (field) Add(std::move(*field));
     return true;
   });
 }

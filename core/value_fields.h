@@ -82,6 +82,7 @@ class CValueFieldList {
   ValueFieldRecord& ElementAt(int i) { return m_fields.at(static_cast<size_t>(i)); }
   const ValueFieldRecord& ElementAt(int i) const { return m_fields.at(static_cast<size_t>(i)); }
   int Add(const ValueFieldRecord& field);
+  int Add(ValueFieldRecord&& field);
   CValueFieldList& Copy(const CValueFieldList& other);
   bool IsDifferent(const CValueFieldList& other) const;
   void SetSize(int count) { m_fields.resize(count > 0 ? static_cast<size_t>(count) : 0); }
