@@ -43,9 +43,11 @@ fuzz: build-fuzz
 demo: build
 	@scripts/demo build/default
 
-# The benchmarks with the growth summary at the end; BENCH_ARGS go to Google Benchmark.
+# The benchmarks with the goals and the growth summary at the end; BENCH_ARGS go to Google
+# Benchmark. Then the host stand-in's peak memory on the largest configuration.
 bench: build
 	build/default/bin/telvane_bench $(BENCH_ARGS)
+	bench/peak_memory.sh build/default/bin
 
 # The fuzz targets are analysed with the fuzz build's flags, everything else with the default's.
 lint: build build-fuzz

@@ -393,7 +393,27 @@ void TagCounts(benchmark::internal::Benchmark* b) {
 BENCHMARK(BM_ChangeToTagTags)->Name("BM_ChangeToTag")->Apply(TagCounts);
 BENCHMARK(BM_DecompileTags)->Name("BM_Decompile")->Apply(TagCounts);
 
-// The console table, then the growth of each call from 1/8 to the whole configuration.
+// What each call may take on the whole configuration: a bound on this machine and a ratio to the
+// memcpy of its bytes in the same run, the figure a busy machine is judged by. The feature
+// summary's ratio is to a create and destroy instead (0.01: a hundredth of one).
+struct Goal {
+  const char* name;
+  double boundUs;
+  double ratio;
+};
+constexpr Goal kGoals[] = {
+    {"BM_CreateDestroy", 1000, 5},  {"BM_Save", 2500, 30},         {"BM_Load", 4000, 45},
+    {"BM_Compile", 1500, 300},      {"BM_CompileMqtt", 4000, 175}, {"BM_Decompile", 1000, 200},
+    {"BM_DecompileMqtt", 2000, 90}, {"BM_UsageReport", 5000, 45},  {"BM_RenameDry", 500, 6},
+    {"BM_RenameApply", 500, 6},     {"BM_ChangeToTag", 5000, 60},  {"BM_FeatureSummary", 10, 0.01},
+};
+// Growth allowed from 1/8 to the whole configuration and from 12 to 100,000 tags.
+constexpr double kMostGrowth = 9;
+constexpr double kMostTagGrowth = 1.5;
+
+// The console table, then each call against its goal, its growth from 1/8 to the whole
+// configuration and from 12 to 100,000 tags. With repetitions each figure is the least of them:
+// on a shared machine the other loads only ever add.
 class GrowthReporter : public benchmark::ConsoleReporter {
  public:
   GrowthReporter() : ConsoleReporter(isatty(STDOUT_FILENO) ? OO_Defaults : OO_Tabular) {}
@@ -404,43 +424,68 @@ class GrowthReporter : public benchmark::ConsoleReporter {
       const std::string name = r.run_name.function_name;
       const std::string& args = r.run_name.args;
       auto us = r.counters.find("call_us");
-      if (us == r.counters.end()) continue;
-      if (args == "eighths:1") m_small[name] = us->second.value;
+      auto ratio = r.counters.find("x_memcpy");
+      if (us == r.counters.end() || ratio == r.counters.end()) continue;
+      const double call = us->second.value;
+      if (args == "eighths:1") Least(m_small, name, call);
       if (args == "eighths:8") {
-        m_full[name] = us->second.value;
-        m_order.push_back(name);
+        if (!m_full.count(name)) m_order.push_back(name);
+        Least(m_full, name, call);
+        Least(m_ratio, name, ratio->second.value);
       }
       for (const char* editor : {"0", "2"}) {
         const std::string key = name + " editor " + editor;
-        if (args == std::string("tags:12/editor:") + editor) m_fewTags[key] = us->second.value;
+        if (args == std::string("tags:12/editor:") + editor) Least(m_fewTags, key, call);
         if (args == std::string("tags:100000/editor:") + editor) {
-          m_manyTags[key] = us->second.value;
-          m_tagOrder.push_back(key);
+          if (!m_manyTags.count(key)) m_tagOrder.push_back(key);
+          Least(m_manyTags, key, call);
         }
       }
     }
   }
   void Finalize() override {
     ConsoleReporter::Finalize();
-    std::printf("\nGrowth from 1/8 to the whole configuration (8 = linear):\n");
+    std::printf(
+        "\nThe whole configuration against the goals (x: to a memcpy of the call's bytes):\n");
+    std::printf("  %-20s %10s %10s %10s %10s\n", "call", "us", "bound", "x", "goal x");
+    for (const Goal& goal : kGoals) {
+      if (!m_full.count(goal.name)) continue;
+      const double us = m_full[goal.name];
+      // The summary's ratio is to a create and destroy of the same run.
+      const bool summary = std::string(goal.name) == "BM_FeatureSummary";
+      if (summary && !m_full.count("BM_CreateDestroy")) continue;
+      const double ratio = summary ? us / m_full["BM_CreateDestroy"] : m_ratio[goal.name];
+      std::printf("  %-20s %10.1f %10.0f %10.3g %10.3g%s%s\n", goal.name, us, goal.boundUs, ratio,
+                  goal.ratio, us > goal.boundUs ? "  over the bound" : "",
+                  ratio > goal.ratio ? "  over the ratio" : "");
+    }
+    std::printf("\nGrowth from 1/8 to the whole configuration (8 = linear, at most %.0f):\n",
+                kMostGrowth);
     for (const std::string& name : m_order) {
       if (!m_small.count(name)) continue;
       const double full = m_full[name];
       const double growth = full / m_small[name];
       std::printf("  %-20s %10.1f us  x%6.2f%s%s\n", name.c_str(), full, growth,
-                  growth > 8 * 1.25 ? "  faster than linear" : "",
+                  growth > kMostGrowth ? "  faster than linear" : "",
                   full > 16000 ? "  over one 16 ms frame" : "");
     }
-    std::printf("\nGrowth from 12 to 100,000 tags (1 = flat):\n");
+    std::printf("\nGrowth from 12 to 100,000 tags (1 = flat, at most %.1f):\n", kMostTagGrowth);
     for (const std::string& key : m_tagOrder) {
       if (!m_fewTags.count(key)) continue;
       const double many = m_manyTags[key];
-      std::printf("  %-28s %10.1f us  x%6.2f\n", key.c_str(), many, many / m_fewTags[key]);
+      const double growth = many / m_fewTags[key];
+      std::printf("  %-28s %10.1f us  x%6.2f%s\n", key.c_str(), many, growth,
+                  growth > kMostTagGrowth ? "  grows with the tags" : "");
     }
   }
 
  private:
-  std::map<std::string, double> m_small, m_full, m_fewTags, m_manyTags;
+  static void Least(std::map<std::string, double>& figures, const std::string& key, double value) {
+    auto [at, added] = figures.emplace(key, value);
+    if (!added) at->second = std::min(at->second, value);
+  }
+
+  std::map<std::string, double> m_small, m_full, m_ratio, m_fewTags, m_manyTags;
   std::vector<std::string> m_order, m_tagOrder;
 };
 
