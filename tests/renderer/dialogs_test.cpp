@@ -233,6 +233,7 @@ struct Example {
   TestTagDatabase tags{ReadTextFile(BinDir() + "example-tags.txt")};
   CTelvaneStorage storage;
 };
+
 // The first SetRemoteDeviceExtn answer of an account with three groups.
 constexpr const char* kGroupListAnswer =
     "<?xml version=\"1.0\" encoding=\"utf-8\"?><soap:Envelope "
@@ -321,6 +322,8 @@ std::map<unsigned, std::function<void()>> Openers() {
          dialog.m_Contact = e.storage.m_SmsContacts.GetAt(0);
          dialog.m_GroupNames = DirectoryGroupNames(e.storage.m_SmsContacts);
          dialog.m_bModify = 1;
+         dialog.DoModal();
+       }},
       {7170u,
        [] {
          PushGroupSet groups;
