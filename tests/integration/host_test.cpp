@@ -668,17 +668,54 @@ end
   EXPECT_TRUE(SameBytes(ReadBytes(work.File("project.tlv")), before));
 }
 
-// edit sms runs the SMS edit on the project: a contact added to the example project's directory
-// is saved, and its compile listing shows it.
-TEST_F(HostProgram, EditSmsAddsAContactTheCompileListingShows) {
+// edit sms runs the SMS edit on the project in one session: the head's centre number, two
+// contacts in two groups, a send message with a value field and a receive message, typed in their
+// dialogs, are saved, and the compile listing shows them.
+TEST_F(HostProgram, EditSmsEditsTheWholeSmsConfigurationTheCompileListingShows) {
   ASSERT_EQ(std::system(("'" + BinDir() + "make-example' " + Path("project.tlv")).c_str()), 0);
   work.Write("sms.script", R"(dialog 480 "SMS Configuration"
+  check 1787
+  text 1760 "+491710000001"
   click 1722
   dialog 485
     click 1730
     dialog 518
       text 1825 "night"
       text 1826 "+491719999999"
+      click 1
+    end
+    click 1730
+    dialog 518
+      text 1825 "day"
+      text 1826 "+491718888888"
+      click 1
+    end
+    click 1
+  end
+  click 1723
+  dialog 470
+    click 1749
+    dialog 515
+      select 1858 0
+      text 6079 "AlarmTrigger"
+      type 6052 "Tank level "
+      click 1852
+      dialog 513
+        text 6077 "TankLevel"
+        text 1820 "5"
+        click 1
+      end
+      click 1
+    end
+    click 1
+  end
+  click 1724
+  dialog 473
+    click 1740
+    dialog 515
+      select 1858 0
+      text 6079 "AckReceived"
+      type 6052 "STATUS"
       click 1
     end
     click 1
@@ -692,8 +729,16 @@ end
   EXPECT_TRUE(Contains(run.out, "saved " + work.File("project.tlv"))) << run.out;
   const HostRun compiled =
       Host(tags + "compile " + Path("project.tlv") + " " + Path("project.bin"));
-  EXPECT_TRUE(Contains(compiled.out, "contact 4: phone \"+491719999999\", group \"NIGHT\""))
-      << compiled.out;
+  for (const char* line : {
+           "centre number: \"+491710000001\"",
+           "contact 4: phone \"+491719999999\", group \"NIGHT\" (index 2)",
+           "contact 5: phone \"+491718888888\", group \"DAY\" (index 3)",
+           "message 2: \"STATUS\", acknowledge 0, group 3",
+           "message 2: \"Tank level XXXXX\", group 3",
+           "field 2: token 0x0C0012C0, 16 bits, format 3, digits 5",
+       }) {
+    EXPECT_TRUE(Contains(compiled.out, line)) << line << "\n" << compiled.out;
+  }
 }
 
 }  // namespace
