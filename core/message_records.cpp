@@ -194,3 +194,18 @@ std::optional<uint8_t> FindExactString(const std::vector<CString>& strings, cons
 uint8_t FindStringIndex(const std::vector<CString>& strings, const CString& text) {
   return FindExactString(strings, text).value_or(0);
 }
+
+void TrimSendMessageText(CMessageRecord& record) {
+  record.m_strText.TrimRight();
+}
+
+void TrimReceiveMessageText(CMessageRecord& record) {
+  record.m_strText.TrimRight();
+  const int before = record.m_strText.GetLength();
+  record.m_strText.TrimLeft();
+  const int removed = before - record.m_strText.GetLength();
+  for (int i = 0; i < record.m_valueFields.GetSize() && removed > 0; ++i) {
+    int32_t& position = record.m_valueFields.ElementAt(i).m_nPosition;
+    if (position >= removed) position -= removed;
+  }
+}

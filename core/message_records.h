@@ -47,6 +47,12 @@ class CSmsReceiveMessageRecord : public CMessageRecord {
   int32_t m_bAck = 0;  // acknowledge the received message
 };
 
+// The text of a new send message loses its trailing blanks.
+void TrimSendMessageText(CMessageRecord& record);
+// The text of a new receive message loses its blanks at both ends; its value fields move with
+// their characters, so that each still stands on its placeholders.
+void TrimReceiveMessageText(CMessageRecord& record);
+
 // What the Message/EMail Configuration dialog opens with and, after OK, hands back.
 struct MessageConfigDialogData {
   ModelRef model = nullptr;

@@ -11,6 +11,7 @@
 namespace {
 
 constexpr unsigned kDuplicateQuestion = 37172;
+constexpr unsigned kModifyCaption = 1756;
 constexpr unsigned kDuplicateCaption = 37173;
 constexpr uint32_t kIoNameWidth = 16;
 
@@ -53,6 +54,23 @@ void FillGroupCombo(CComboBox& combo, const std::vector<CString>& names, const C
   } else {
     combo.SetWindowText(chosen);
   }
+}
+
+void ExchangeContactTexts(CDataExchange* dx, int groupId, CComboBox& groupCombo, CString& group,
+                          int commentId, CString& comment) {
+  DDX_Control(dx, groupId, groupCombo);
+  DDX_Text(dx, groupId, group);
+  DDV_MaxChars(dx, group, kMaxContactGroupLength);
+  DDX_Text(dx, commentId, comment);
+}
+
+void ShowContactEntry(CDialog& dialog, CComboBox& groupCombo, const std::vector<CString>& groups,
+                      const CString& group, int commentId, const CString& comment, bool modify) {
+  groupCombo.LimitText(kMaxContactGroupLength);
+  FillGroupCombo(groupCombo, groups, group);
+  dialog.SetDlgItemText(commentId, comment);
+  if (modify) dialog.SetWindowText(LoadResString(kModifyCaption));
+  dialog.GotoDlgCtrl(&groupCombo);
 }
 
 CString ReferenceIoName(TagDatabaseRef tagDatabase, const CString& reference) {

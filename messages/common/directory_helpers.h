@@ -9,6 +9,7 @@
 #include "core/host_refs.h"
 #include "platform/framework/cstring.h"
 #include "platform/ui/controls.h"
+#include "platform/ui/dialog.h"
 
 // A directory holds at most this many contacts: its Add button goes off there.
 inline constexpr int kMaxDirectoryContacts = 32;
@@ -33,5 +34,16 @@ std::vector<int> SelectedRowsDescending(const CListCtrl& list);
 bool IsDeleteKeyIn(const MSG& msg, const CListCtrl& list);
 // The combo box lists the names, and the one equal to the text (letter case ignored) is chosen.
 void FillGroupCombo(CComboBox& combo, const std::vector<CString>& names, const CString& chosen);
+// A contact's group name is at most this long.
+inline constexpr int kMaxContactGroupLength = 16;
+
+// What a contact dialog exchanges with its group combo box and comment edit.
+void ExchangeContactTexts(CDataExchange* dx, int groupId, CComboBox& groupCombo, CString& group,
+                          int commentId, CString& comment);
+// A contact dialog opens on its contact: the group combo box offers the directory's groups with
+// the contact's chosen, the comment shows, a contact being modified says so in the caption, and
+// the focus goes to the group.
+void ShowContactEntry(CDialog& dialog, CComboBox& groupCombo, const std::vector<CString>& groups,
+                      const CString& group, int commentId, const CString& comment, bool modify);
 // The tag database's I/O name of the register a reference names (none for a literal).
 CString ReferenceIoName(TagDatabaseRef tagDatabase, const CString& reference);

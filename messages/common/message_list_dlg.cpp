@@ -38,7 +38,7 @@ bool CMessageListDlg::OnInitDialog() {
     if (columns[i].width != 100) m_list.SetColumnWidth(static_cast<int>(i), columns[i].width);
   }
   FillList();
-  SelectListItem(m_list, 0);
+  if (m_bSelectFirstRow) SelectListItem(m_list, 0);
   UpdateControls();
   return false;
 }

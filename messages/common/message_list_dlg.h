@@ -6,10 +6,11 @@
 #include "messages/common/list_columns.h"
 #include "platform/ui/dialog.h"
 
-// What the dialogs that list message templates share: a report list with one row per message,
-// Add, Modify and Delete, a limit that the messages of this list and of its twin list share,
-// the Delete key in the list and Modify on a double click. The dialog of each kind of message
-// says what its columns show and how a message is added and edited.
+// What the dialogs that list message templates (or the contacts of a directory) share: a report
+// list with one row per message, Add, Modify and Delete, a limit that the messages of this list
+// and of its twin list share, the Delete key in the list and Modify on a double click. The
+// dialog of each kind of message says what its columns show and how a message is added and
+// edited.
 class CMessageListDlg : public CDialog, public CListColumns {
  public:
   struct ControlIds {
@@ -68,6 +69,8 @@ class CMessageListDlg : public CDialog, public CListColumns {
   IoConfigurationRef m_pIoConfiguration;
   std::vector<CString> m_GroupNames;
   CListCtrl m_list;
+  // Whether the first row is selected when the dialog opens.
+  bool m_bSelectFirstRow = true;
 
  private:
   ControlIds m_ids;

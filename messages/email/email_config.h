@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <stdexcept>
 #include <vector>
 
 #include "core/message_records.h"
@@ -34,11 +36,19 @@ class CEmailContactArray {
   void SetAt(int i, const EmailContact& contact) {
     m_contacts.at(static_cast<size_t>(i)) = contact;
   }
+  void RemoveAt(int i) {
+    m_contacts.erase(m_contacts.begin() + static_cast<std::ptrdiff_t>(CheckedIndex(i)));
+  }
   // Grows with new contacts or shrinks; 0 empties the directory.
   void SetSize(int count) { m_contacts.resize(count > 0 ? static_cast<size_t>(count) : 0); }
   int GetSize() const { return static_cast<int>(m_contacts.size()); }
 
  private:
+  size_t CheckedIndex(int i) const {
+    if (i < 0 || i >= GetSize()) throw std::out_of_range("e-mail contact index");
+    return static_cast<size_t>(i);
+  }
+
   std::vector<EmailContact> m_contacts;
 };
 

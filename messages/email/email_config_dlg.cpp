@@ -1,8 +1,11 @@
 #include "messages/email/email_config_dlg.h"
 
 #include "messages/common/dialog_help.h"
+#include "messages/common/directory_helpers.h"
 #include "messages/common/selector_helpers.h"
+#include "messages/email/email_send_mails_dlg.h"
 #include "messages/email/email_server_config_dlg.h"
+#include "messages/email/email_target_directory_dlg.h"
 #include "platform/widgetkit/widgetkit.h"
 #include "resources/dialog_resources.h"
 #include "resources/string_table.h"
@@ -24,6 +27,9 @@ enum : unsigned {
   kNeedsWidth = 61378,
   kErrorCaption = 61379,
 };
+
+// The mail dialog's mode: how the mails go out.
+enum : int { kOverEthernet = 1, kOverGprs = 2 };
 
 constexpr uint32_t kHelpContext = 0x3004;
 constexpr int kStatusWidth = 32;
@@ -49,7 +55,9 @@ CEmailConfigDlg::~CEmailConfigDlg() {
 const MessageMap* CEmailConfigDlg::GetMessageMap() const {
   using D = CEmailConfigDlg;
   static const MessageMap map = MessageMapOf<D>(CDialog::GetMessageMap())
+                                    .OnClicked(kDirectory, &D::OnEmailDirectory)
                                     .OnClicked(kServerConfiguration, &D::OnServerConfiguration)
+                                    .OnClicked(kOutgoing, &D::OnOutgoingMessages)
                                     .OnClicked(kEnableEmail, &D::OnEnableEmail)
                                     .OnHelpInfo(&D::OnHelpInfo)
                                     .Build();
@@ -83,6 +91,22 @@ void CEmailConfigDlg::OnServerConfiguration() {
   CEmailServerConfigDlg dialog(m_pModel, m_pTagDatabase, m_ioConfiguration, m_capabilities, this);
   dialog.SetServerSettings(m_Config.m_server);
   if (dialog.DoModal() == IDOK) m_Config.m_server = dialog.GetServerSettings();
+}
+
+void CEmailConfigDlg::OnEmailDirectory() {
+  CEmailTargetDirectoryDlg dialog(m_pModel, m_pTagDatabase, this);
+  dialog.SetContacts(m_Config.m_contacts);
+  if (dialog.DoModal() == IDOK) m_Config.m_contacts = dialog.m_Contacts;
+  EnableOutgoing();
+}
+
+void CEmailConfigDlg::OnOutgoingMessages() {
+  const int mode = m_Config.m_server.m_nMode == 0 ? kOverEthernet : kOverGprs;
+  CEmailSendMailsDlg dialog(m_Config.m_receiveMails.GetCount(), m_pModel, m_pTagDatabase,
+                            m_ioConfiguration, mode, this,
+                            DirectoryGroupNames(m_Config.m_contacts));
+  dialog.m_Mails = m_Config.m_sendMails;
+  if (dialog.DoModal() == IDOK) m_Config.m_sendMails = dialog.m_Mails;
 }
 
 void CEmailConfigDlg::OnOK() {

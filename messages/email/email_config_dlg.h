@@ -32,6 +32,8 @@ class CEmailConfigDlg : public CDialog, public CListColumns {
  private:
   void OnEnableEmail();
   void OnServerConfiguration();
+  void OnEmailDirectory();
+  void OnOutgoingMessages();
   bool OnHelpInfo(HELPINFO* info);
   void EnableOutgoing();
 

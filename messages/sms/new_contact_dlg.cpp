@@ -15,11 +15,9 @@ namespace {
 enum : int { kGroup = 1825, kPhonePlace = 1826, kPhoneName = 1827, kComment = 1828 };
 enum : unsigned {
   kEnterGroup = 1751,
-  kModifyCaption = 1756,
   kInvalidRegister = 1764,
   kPhoneTooLong = 61247,
 };
-constexpr int kMaxGroupLength = 16;
 constexpr int kMaxPhoneLength = 16;
 constexpr uint32_t kIoNameKind = 16;
 
@@ -43,12 +41,9 @@ CNewContactDlg::~CNewContactDlg() {
 
 void CNewContactDlg::DoDataExchange(CDataExchange* dx) {
   CDialog::DoDataExchange(dx);
-  DDX_Control(dx, kGroup, m_cbGroup);
   DDX_Control(dx, kPhoneName, m_cbPhoneName);
   DDX_Control(dx, kComment, m_edComment);
-  DDX_Text(dx, kGroup, m_strGroup);
-  DDV_MaxChars(dx, m_strGroup, kMaxGroupLength);
-  DDX_Text(dx, kComment, m_strComment);
+  ExchangeContactTexts(dx, kGroup, m_cbGroup, m_strGroup, kComment, m_strComment);
 }
 
 bool CNewContactDlg::OnInitDialog() {
@@ -57,12 +52,9 @@ bool CNewContactDlg::OnInitDialog() {
   InitialiseTextSelector(m_phoneSelector, this, m_pModel, m_pTagDatabase, m_strPhoneRef,
                          kPhoneWidthBits, kPhonePlace, kWordOrByteRegisters, kPhoneRange,
                          kPhoneTextLength);
-  m_cbGroup.LimitText(kMaxGroupLength);
-  FillGroupCombo(m_cbGroup, m_GroupNames, m_Contact.m_strGroup);
   FillIONameCombo(m_pTagDatabase, m_cbPhoneName, kIoNameKind);
-  m_edComment.SetWindowText(m_Contact.m_strComment);
-  if (m_bModify) SetWindowText(LoadResString(kModifyCaption));
-  GotoDlgCtrl(&m_cbGroup);
+  ShowContactEntry(*this, m_cbGroup, m_GroupNames, m_Contact.m_strGroup, kComment,
+                   m_Contact.m_strComment, m_bModify != 0);
   return false;
 }
 

@@ -51,9 +51,3 @@ class CSmsReceiveMessageList : public CTypedRecordList<CSmsReceiveMessageRecord>
                std::vector<uint8_t>& valueFields, const std::vector<CString>& groups,
                GetDeviceCapabilitiesFn capabilities, uint16_t firmware) const;
 };
-
-// The text of a new send message loses its trailing blanks.
-void TrimSendMessageText(CMessageRecord& record);
-// The text of a new receive message loses its blanks at both ends; its value fields move with
-// their characters, so that each still stands on its placeholders.
-void TrimReceiveMessageText(CMessageRecord& record);

@@ -1,6 +1,6 @@
 // The E-Mail Configuration dialog run headless on scripts: the enable states, the status
-// register check, the server sub-dialog on its own copy, and that only OK brings the working
-// copy back into the configuration.
+// register check, the server, directory and send-mail sub-dialogs each on their own copy, and
+// that only OK brings the working copy back into the configuration.
 
 #include <gtest/gtest.h>
 
@@ -12,6 +12,7 @@
 #include "platform/hwlayout/hwlayout.h"
 #include "platform/ui/dialog_script.h"
 #include "tests/dialogs/email_example.h"
+#include "tests/dialogs/message_dialog_answers.h"
 #include "tests/support/tag_database.h"
 #include "tests/support/test_support.h"
 
@@ -167,6 +168,75 @@ TEST_F(EmailConfigDialog, F1AsksForTheEmailHelpOnce) {
     help 0x3004
     click 2)"),
             0);
+}
+
+TEST_F(EmailConfigDialog, TheDirectoryComesBackOnItsOkAndDecidesTheOutgoingMessages) {
+  Enabled();
+  const std::string addFirst = R"(click 6004
+    dialog 6004 "Email Target Directory"
+      click 1730
+      dialog 6005
+        text 6008 "ops"
+        text 6006 "ops@plant.example"
+        click 1
+      end
+      click %s
+    end)";
+  auto withEnd = [&](const char* button) {
+    std::string steps = addFirst;
+    steps.replace(steps.find("%s"), 2, button);
+    return steps;
+  };
+  // The directory's Cancel keeps no contact; its OK gives the first one, which turns the
+  // outgoing messages on; deleting it turns them off.
+  EXPECT_EQ(Edit(withEnd("2") + "\n expect enabled 1723 0\n" + withEnd("1") +
+                 "\n expect enabled 1723 1\n click 1"),
+            1);
+  ASSERT_EQ(config.m_contacts.GetSize(), 1);
+  EXPECT_EQ(config.m_contacts.GetAt(0).m_strAddress, "$ops@plant.example$");
+  EXPECT_EQ(config.m_contacts.GetAt(0).m_strGroup, "OPS");
+  EXPECT_EQ(Edit(R"(click 6004
+    dialog 6004
+      select 6005 0
+      click 1732
+      click 1
+    end
+    expect enabled 1723 0
+    click 2)"),
+            0);
+  EXPECT_EQ(config.m_contacts.GetSize(), 1) << "the whole dialog's Cancel drops the deletion";
+}
+
+TEST_F(EmailConfigDialog, OutgoingMessagesGetTheGroupsAndTheModeAndComeBackOnOk) {
+  Enabled();
+  for (const char* group : {"A", "", "B", "A"}) config.m_contacts.Add({group, "", "$a@b.c$"});
+  for (int i = 0; i < 3; ++i) config.m_receiveMails.Add(CEmailReceiveMailRecord());
+  MessageDialogAnswers answers;
+  answers.Confirm("Tank high", "@Flag@", "B");
+  answers.Confirm("Tank low", "@Flag@", "A");
+  const std::string add = R"(click 1723
+    dialog 6009 "Email Send Mails"
+      click 6041
+      click %s
+    end)";
+  auto adding = [&](const char* button) {
+    std::string steps = add;
+    steps.replace(steps.find("%s"), 2, button);
+    return steps;
+  };
+  EXPECT_EQ(Edit(adding("2") + "\n" + adding("1") + "\n click 1"), 1);
+  ASSERT_EQ(config.m_sendMails.GetCount(), 1) << "the mail list's Cancel keeps no mail";
+  EXPECT_EQ(config.m_sendMails.GetAt(0).m_strText, "Tank low");
+  ASSERT_EQ(answers.opened.size(), 2u);
+  EXPECT_EQ(answers.opened[0].groupNames, (std::vector<CString>{"A", "B"}));
+  EXPECT_EQ(answers.opened[0].kind, 1) << "Ethernet";
+  EXPECT_EQ(config.m_receiveMails.GetCount(), 3);
+
+  config.m_server.m_nMode = 1;
+  answers.Cancel();
+  EXPECT_EQ(Edit(adding("2") + "\n click 2"), 0);
+  ASSERT_EQ(answers.opened.size(), 3u);
+  EXPECT_EQ(answers.opened[2].kind, 2) << "GPRS";
 }
 
 }  // namespace

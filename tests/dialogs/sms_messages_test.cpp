@@ -6,8 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include <deque>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -15,6 +13,7 @@
 #include "messages/sms/sms_send_messages_dlg.h"
 #include "platform/framework/profile.h"
 #include "platform/ui/dialog_script.h"
+#include "tests/dialogs/message_dialog_answers.h"
 #include "tests/support/tag_database.h"
 #include "tests/support/test_support.h"
 
@@ -24,51 +23,6 @@ constexpr const char* kMessageTags = R"(editor 0
 tag (Global) Alarm BOOL %M20
 tag (Global) Level INT %R300
 )";
-
-using Answer = std::function<bool(MessageConfigDialogData&)>;
-
-// Stands in for the message dialog: each opening takes the next answer and is recorded.
-class MessageDialogAnswers {
- public:
-  MessageDialogAnswers()
-      : m_previous(SetMessageConfigDialog([this](MessageConfigDialogData& data) {
-          opened.push_back(data);
-          if (m_answers.empty()) {
-            ADD_FAILURE() << "the message dialog opened once too often";
-            return false;
-          }
-          Answer answer = std::move(m_answers.front());
-          m_answers.pop_front();
-          return answer(data);
-        })) {}
-  ~MessageDialogAnswers() {
-    SetMessageConfigDialog(std::move(m_previous));
-    EXPECT_TRUE(m_answers.empty()) << m_answers.size() << " message dialogs never opened";
-  }
-  MessageDialogAnswers(const MessageDialogAnswers&) = delete;
-  MessageDialogAnswers& operator=(const MessageDialogAnswers&) = delete;
-
-  // OK with this text, variable, group and acknowledge flag.
-  void Confirm(const char* text, const char* variable, const char* group, int ack = 0,
-               std::vector<ValueFieldRecord> fields = {}) {
-    m_answers.push_back([=](MessageConfigDialogData& data) {
-      data.record.m_strText = text;
-      data.record.m_strVariable = variable;
-      data.record.m_strGroup = group;
-      for (const ValueFieldRecord& field : fields) data.record.m_valueFields.Add(field);
-      data.ack = ack;
-      return true;
-    });
-  }
-  void Cancel() {
-    m_answers.push_back([](MessageConfigDialogData&) { return false; });
-  }
-  std::vector<MessageConfigDialogData> opened;
-
- private:
-  std::deque<Answer> m_answers;
-  MessageConfigDialogRunner m_previous;
-};
 
 template <class Record>
 Record Message(const char* text, const char* variable, const char* group) {

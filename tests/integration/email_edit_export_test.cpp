@@ -1,7 +1,7 @@
 // The e-mail edit through the plug-in's export, as a host calls it, with the dialogs played
 // headless: OK brings the edited configuration back and returns 1 with the modified flag left
 // alone; the project then saves, loads and compiles to an e-mail block with what was typed;
-// Cancel after a confirmed server dialog leaves the save data byte-identical.
+// Cancel after confirmed sub-dialogs leaves the save data byte-identical.
 
 #include <gtest/gtest.h>
 
@@ -67,12 +67,25 @@ bool Holds(const std::vector<uint8_t>& block, const std::string& text) {
   return std::search(block.begin(), block.end(), text.begin(), text.end()) != block.end();
 }
 
-TEST(EmailEditExport, OkStoresTheServerSavesAndCompilesItAndCancelChangesNoByte) {
-  TargetModel model({kCapEmail, kCapEthernet});
+// The example project loaded through the plug-in, on a target with e-mail over Ethernet.
+class EmailEditExport : public testing::Test {
+ protected:
+  void SetUp() override { ASSERT_EQ(LoadData(storage, ExampleProject()), 1); }
+  // The e-mail block of the project saved and loaded again, which saves to the same bytes.
+  std::vector<uint8_t> BlockAfterReload() {
+    Storage loaded;
+    EXPECT_EQ(LoadData(loaded, SaveData(storage)), 1);
+    EXPECT_TRUE(SameBytes(SaveData(loaded), SaveData(storage)));
+    return EmailBlock(loaded, model.get(), tags.handle, io.get());
+  }
+
+  TargetModel model{{kCapEmail, kCapEthernet}};
   IoConfiguration io;
   TestTagDatabase tags{ExampleTags()};
   Storage storage;
-  ASSERT_EQ(LoadData(storage, ExampleProject()), 1);
+};
+
+TEST_F(EmailEditExport, OkStoresTheServerSavesAndCompilesItAndCancelChangesNoByte) {
   for (int flag : {0, 1}) {
     SCOPED_TRACE(flag);
     Plugin().setModifiedFlag(storage, flag);
@@ -95,10 +108,7 @@ TEST(EmailEditExport, OkStoresTheServerSavesAndCompilesItAndCancelChangesNoByte)
     EXPECT_EQ(e.run.Report().find("xWq9secret"), std::string::npos) << "the password is shown";
   }
 
-  Storage loaded;
-  ASSERT_EQ(LoadData(loaded, SaveData(storage)), 1);
-  EXPECT_TRUE(SameBytes(SaveData(loaded), SaveData(storage)));
-  const std::vector<uint8_t> block = EmailBlock(loaded, model.get(), tags.handle, io.get());
+  const std::vector<uint8_t> block = BlockAfterReload();
   ASSERT_GT(block.size(), 100u);
   EXPECT_EQ(Word(block, 84), 2525u) << "the port";
   EXPECT_EQ(block[96], 1) << "authentication";
@@ -115,6 +125,93 @@ TEST(EmailEditExport, OkStoresTheServerSavesAndCompilesItAndCancelChangesNoByte)
         click 1
       end
       uncheck 6056
+      click 2
+    end)");
+  EXPECT_TRUE(e.run.passed) << e.run.Report();
+  EXPECT_EQ(e.result, 0);
+  EXPECT_TRUE(SameBytes(SaveData(storage), before));
+}
+
+// One session sets the server, adds two addresses in two groups and a send mail with a value
+// field and an attachment; the example's receive mails stay as loaded.
+TEST_F(EmailEditExport, OneSessionEditsServerDirectoryAndMailsAndTheBlockHoldsThem) {
+  Plugin().setModifiedFlag(storage, 0);
+  Edit e = EditEmail(storage, model.get(), tags.handle, io.get(), R"(dialog 6003
+      click 6018
+      dialog 6006
+        check 6020
+        text 6016 "relay.example.com"
+        text 6018 "465"
+        click 1
+      end
+      click 6004
+      dialog 6004
+        click 1730
+        dialog 6005
+          text 6008 "night"
+          text 6006 "night-shift@example.com"
+          click 1
+        end
+        click 1730
+        dialog 6005
+          text 6008 "day"
+          text 6006 "day-shift@example.com"
+          text 1828 "Day shift"
+          click 1
+        end
+        click 1
+      end
+      click 1723
+      dialog 6009
+        click 6041
+        dialog 515
+          select 1858 "DAY"
+          text 6079 "AlarmTrigger"
+          text 6051 "Tank alarm"
+          type 6052 "Level "
+          click 1852
+          dialog 513
+            text 6077 "TankLevel"
+            text 1820 "5"
+            click 1
+          end
+          check 6066
+          select 6074 "Latest file"
+          text 6064 "C:\\ALARMS"
+          click 1
+        end
+        click 1
+      end
+      click 1
+    end)");
+  EXPECT_TRUE(e.run.passed) << e.run.Report();
+  EXPECT_EQ(e.result, 1);
+  EXPECT_EQ(Plugin().isModified(storage), 0);
+
+  const std::vector<uint8_t> block = BlockAfterReload();
+  ASSERT_GT(block.size(), 100u);
+  EXPECT_EQ(Word(block, 84), 465u) << "the port";
+  for (const char* text :
+       {"relay.example.com", "night-shift@example.com", "NIGHT", "day-shift@example.com", "DAY",
+        "Level XXXXX", "Tank alarm", "C:\\ALARMS", "control-room@example.com", "Daily report"}) {
+    EXPECT_TRUE(Holds(block, text)) << text;
+  }
+
+  // Cancel after confirmed directory and mail dialogs: the save data keeps its bytes.
+  const std::vector<uint8_t> before = SaveData(storage);
+  e = EditEmail(storage, model.get(), tags.handle, io.get(), R"(dialog 6003
+      click 6004
+      dialog 6004
+        select 6005 0
+        click 1732
+        click 1
+      end
+      click 1723
+      dialog 6009
+        select 6046 0
+        click 6043
+        click 1
+      end
       click 2
     end)");
   EXPECT_TRUE(e.run.passed) << e.run.Report();

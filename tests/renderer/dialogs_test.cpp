@@ -48,7 +48,10 @@
 #include "messages/editor/gsm_char_map_dlg.h"
 #include "messages/editor/message_config_dlg.h"
 #include "messages/email/email_config_dlg.h"
+#include "messages/email/email_directory_dlg.h"
+#include "messages/email/email_send_mails_dlg.h"
 #include "messages/email/email_server_config_dlg.h"
+#include "messages/email/email_target_directory_dlg.h"
 #include "messages/sms/new_contact_dlg.h"
 #include "messages/sms/sms_config_dlg.h"
 #include "messages/sms/sms_receive_messages_dlg.h"
@@ -322,6 +325,33 @@ std::map<unsigned, std::function<void()>> Openers() {
          dialog.m_Contact = e.storage.m_SmsContacts.GetAt(0);
          dialog.m_GroupNames = DirectoryGroupNames(e.storage.m_SmsContacts);
          dialog.m_bModify = 1;
+         dialog.DoModal();
+       }},
+      {6004u,
+       [] {
+         Example e;
+         CEmailTargetDirectoryDlg dialog(e.model, e.tags.ref(), nullptr);
+         dialog.SetContacts(e.storage.m_pEmailConfig->m_contacts);
+         dialog.DoModal();
+       }},
+      {6005u,
+       [] {
+         Example e;
+         const CEmailContactArray& contacts = e.storage.m_pEmailConfig->m_contacts;
+         CEmailDirectoryDlg dialog(e.model, e.tags.ref(), nullptr);
+         dialog.m_Contact = contacts.GetAt(0);
+         dialog.m_GroupNames = DirectoryGroupNames(contacts);
+         dialog.m_bModify = 1;
+         dialog.DoModal();
+       }},
+      {6009u,
+       [] {
+         Example e;
+         const CEmailConfig& email = *e.storage.m_pEmailConfig;
+         CEmailSendMailsDlg dialog(email.m_receiveMails.GetCount(), e.model, e.tags.ref(),
+                                   IoConfigurationRef{nullptr}, 1, nullptr,
+                                   DirectoryGroupNames(email.m_contacts));
+         dialog.m_Mails = email.m_sendMails;
          dialog.DoModal();
        }},
       {7170u,
