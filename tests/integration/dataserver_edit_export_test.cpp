@@ -20,31 +20,20 @@ namespace {
 
 constexpr int kCapMqtt = 10273;
 
-struct Edit {
-  int result = -1;
-  ScriptRun run;
-};
-
-Edit EditDataServer(void* storage, void* model, const std::string& script, int64_t mac = 0x1A2B3C4D,
-                    void* tags = nullptr) {
-  Edit e;
-  e.run = RunDialogScript(script, [&] {
-    e.result =
-        Plugin().editDataServer(storage, model, tags, nullptr, CString("host text"), mac, u"", 7);
+EditRun EditDataServer(void* storage, void* model, const std::string& script,
+                       int64_t mac = 0x1A2B3C4D, void* tags = nullptr) {
+  return PlayEdit(script, [&] {
+    return Plugin().editDataServer(storage, model, tags, nullptr, CString("host text"), mac, u"",
+                                   7);
   });
-  return e;
-}
-
-bool Holds(const std::vector<uint8_t>& data, const std::string& text) {
-  return std::search(data.begin(), data.end(), text.begin(), text.end()) != data.end();
 }
 
 TEST(DataServerEditExport, WithoutTheMqttCapabilityItIsRefusedAndNothingChanges) {
   TargetModel model({});
   Storage storage;
   const std::vector<uint8_t> before = SaveData(storage);
-  Edit e = EditDataServer(storage, model.get(),
-                          "message 61374 \"The device does not support MQTT.\" ok");
+  EditRun e = EditDataServer(storage, model.get(),
+                             "message 61374 \"The device does not support MQTT.\" ok");
   EXPECT_TRUE(e.run.passed) << e.run.Report();
   EXPECT_EQ(e.result, 0);
   EXPECT_EQ(Plugin().isModified(storage), 0);
@@ -57,7 +46,7 @@ TEST(DataServerEditExport, OkWithoutAChangeAndCancelLeaveTheProjectAndItsFlag) {
     SCOPED_TRACE(close);
     Storage storage;
     const std::vector<uint8_t> before = SaveData(storage);
-    Edit e = EditDataServer(storage, model.get(), std::string(R"(sheet "MQTT Configuration"
+    EditRun e = EditDataServer(storage, model.get(), std::string(R"(sheet "MQTT Configuration"
       expect page "MQTT Profile"
       expect checked 7111 1
       )") + close + "\nend");
@@ -129,7 +118,7 @@ TEST(DataServerEditExport, EditedValuesComeBackThroughSaveLoadAndBothCompiles) {
                                        std::istreambuf_iterator<char>()};
     Storage storage;
     ASSERT_EQ(LoadData(storage, project), 1);
-    Edit e = EditDataServer(storage, model.get(), c.script, 0x1A2B3C4D, tags);
+    EditRun e = EditDataServer(storage, model.get(), c.script, 0x1A2B3C4D, tags);
     EXPECT_TRUE(e.run.passed) << e.run.Report();
     EXPECT_EQ(e.result, 1);
     EXPECT_EQ(Plugin().isModified(storage), 1);
@@ -137,7 +126,7 @@ TEST(DataServerEditExport, EditedValuesComeBackThroughSaveLoadAndBothCompiles) {
     ASSERT_EQ(LoadData(loaded, SaveData(storage)), 1);
     const std::vector<uint8_t> data =
         compile(c.mqtt ? Plugin().mqttCompileEx : Plugin().compileEx, loaded);
-    for (const std::string& text : c.texts) EXPECT_TRUE(Holds(data, text)) << text;
+    for (const std::string& text : c.texts) EXPECT_TRUE(HoldsText(data, text)) << text;
     // The other compile carries the other half unchanged.
     const std::vector<uint8_t> other =
         compile(c.mqtt ? Plugin().compileEx : Plugin().mqttCompileEx, loaded);

@@ -29,15 +29,8 @@ std::string ExampleTags() {
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-struct Edit {
-  int result = -1;
-  ScriptRun run;
-};
-
-Edit EditEmail(void* storage, void* model, void* tags, void* io, const std::string& script) {
-  Edit e;
-  e.run = RunDialogScript(script, [&] { e.result = Plugin().editEmail(storage, model, tags, io); });
-  return e;
+EditRun EditEmail(void* storage, void* model, void* tags, void* io, const std::string& script) {
+  return PlayEdit(script, [&] { return Plugin().editEmail(storage, model, tags, io); });
 }
 
 // The e-mail block of the compiled download data: it follows the modem block.
@@ -63,10 +56,6 @@ uint32_t Word(const std::vector<uint8_t>& block, size_t at) {
   return v;
 }
 
-bool Holds(const std::vector<uint8_t>& block, const std::string& text) {
-  return std::search(block.begin(), block.end(), text.begin(), text.end()) != block.end();
-}
-
 // The example project loaded through the plug-in, on a target with e-mail over Ethernet.
 class EmailEditExport : public testing::Test {
  protected:
@@ -89,7 +78,7 @@ TEST_F(EmailEditExport, OkStoresTheServerSavesAndCompilesItAndCancelChangesNoByt
   for (int flag : {0, 1}) {
     SCOPED_TRACE(flag);
     Plugin().setModifiedFlag(storage, flag);
-    Edit e =
+    EditRun e =
         EditEmail(storage, model.get(), tags.handle, io.get(), R"(dialog 6003 "E-Mail Configuration"
       expect checked 6056 1
       click 6018
@@ -112,13 +101,13 @@ TEST_F(EmailEditExport, OkStoresTheServerSavesAndCompilesItAndCancelChangesNoByt
   ASSERT_GT(block.size(), 100u);
   EXPECT_EQ(Word(block, 84), 2525u) << "the port";
   EXPECT_EQ(block[96], 1) << "authentication";
-  EXPECT_TRUE(Holds(block, "relay-user"));
-  EXPECT_TRUE(Holds(block, "xWq9secret")) << "the controller needs the password";
-  EXPECT_TRUE(Holds(block, "plant@example.com"));
+  EXPECT_TRUE(HoldsText(block, "relay-user"));
+  EXPECT_TRUE(HoldsText(block, "xWq9secret")) << "the controller needs the password";
+  EXPECT_TRUE(HoldsText(block, "plant@example.com"));
 
   // Cancel after a confirmed server dialog: the save data keeps its bytes.
   const std::vector<uint8_t> before = SaveData(storage);
-  Edit e = EditEmail(storage, model.get(), tags.handle, io.get(), R"(dialog 6003
+  EditRun e = EditEmail(storage, model.get(), tags.handle, io.get(), R"(dialog 6003
       click 6018
       dialog 6006
         text 6018 "26"
@@ -136,7 +125,7 @@ TEST_F(EmailEditExport, OkStoresTheServerSavesAndCompilesItAndCancelChangesNoByt
 // field and an attachment; the example's receive mails stay as loaded.
 TEST_F(EmailEditExport, OneSessionEditsServerDirectoryAndMailsAndTheBlockHoldsThem) {
   Plugin().setModifiedFlag(storage, 0);
-  Edit e = EditEmail(storage, model.get(), tags.handle, io.get(), R"(dialog 6003
+  EditRun e = EditEmail(storage, model.get(), tags.handle, io.get(), R"(dialog 6003
       click 6018
       dialog 6006
         check 6020
@@ -194,7 +183,7 @@ TEST_F(EmailEditExport, OneSessionEditsServerDirectoryAndMailsAndTheBlockHoldsTh
   for (const char* text :
        {"relay.example.com", "night-shift@example.com", "NIGHT", "day-shift@example.com", "DAY",
         "Level XXXXX", "Tank alarm", "C:\\ALARMS", "control-room@example.com", "Daily report"}) {
-    EXPECT_TRUE(Holds(block, text)) << text;
+    EXPECT_TRUE(HoldsText(block, text)) << text;
   }
 
   // Cancel after confirmed directory and mail dialogs: the save data keeps its bytes.

@@ -17,22 +17,8 @@ namespace {
 
 constexpr int kCapGsmGprsSms = 1046;
 
-struct Edit {
-  int result = -1;
-  ScriptRun run;
-};
-
-Edit EditGprs(void* storage, void* model, void* io, const std::string& script) {
-  Edit e;
-  e.run = RunDialogScript(script,
-                          [&] { e.result = Plugin().editGprs(storage, model, nullptr, io, u""); });
-  return e;
-}
-
-std::u16string Summary(void* storage, void* model) {
-  char16_t text[64] = {};
-  Plugin().getInformation(storage, model, nullptr, 0xFFFF, text);
-  return text;
+EditRun EditGprs(void* storage, void* model, void* io, const std::string& script) {
+  return PlayEdit(script, [&] { return Plugin().editGprs(storage, model, nullptr, io, u""); });
 }
 
 TEST(GprsEditExport, WithoutTheCapabilityItIsRefusedAndNothingChanges) {
@@ -41,8 +27,8 @@ TEST(GprsEditExport, WithoutTheCapabilityItIsRefusedAndNothingChanges) {
     IoConfiguration io(0, modemModule);
     Storage storage;
     const std::vector<uint8_t> before = SaveData(storage);
-    Edit e = EditGprs(storage, model.get(), io.get(),
-                      "message 61244 \"The device does not support GPRS.\" ok");
+    EditRun e = EditGprs(storage, model.get(), io.get(),
+                         "message 61244 \"The device does not support GPRS.\" ok");
     EXPECT_TRUE(e.run.passed) << e.run.Report();
     EXPECT_EQ(e.result, 0);
     EXPECT_TRUE(SameBytes(SaveData(storage), before));
@@ -56,7 +42,7 @@ TEST(GprsEditExport, WithoutAModemModuleTheGprsDialogRunsAndLeavesTheModifiedFla
     SCOPED_TRACE(flag);
     Storage storage;
     Plugin().setModifiedFlag(storage, flag);
-    Edit e = EditGprs(storage, model.get(), io.get(), R"(dialog 528 "GPRS Configuration"
+    EditRun e = EditGprs(storage, model.get(), io.get(), R"(dialog 528 "GPRS Configuration"
       check 6055
       text 1344 "internet.example"
       text 1346 "secret"
@@ -66,10 +52,10 @@ TEST(GprsEditExport, WithoutAModemModuleTheGprsDialogRunsAndLeavesTheModifiedFla
     EXPECT_EQ(e.result, 1);
     EXPECT_EQ(Plugin().isModified(storage), flag);
     EXPECT_EQ(Plugin().modemSet(storage), 1);
-    EXPECT_EQ(Summary(storage, model.get()), u"GPRS");
+    EXPECT_EQ(FeatureSummary(storage, model.get()), u"GPRS");
     EXPECT_EQ(e.run.Report().find("secret"), std::string::npos) << "the password is not shown";
 
-    Edit again = EditGprs(storage, model.get(), io.get(), R"(dialog 528
+    EditRun again = EditGprs(storage, model.get(), io.get(), R"(dialog 528
       expect checked 6055 1
       expect text 1344 "internet.example"
       uncheck 6055
@@ -87,7 +73,7 @@ TEST(GprsEditExport, WithAModemModuleMobileDataRunsAndSetsTheFlagWhenItWritesRec
   Storage storage;
   const std::string registers = R"(text 1455 "%R100"
       text 6075 "%R110")";
-  Edit e = EditGprs(storage, model.get(), io.get(), R"(dialog 6121 "Mobile Data Configuration"
+  EditRun e = EditGprs(storage, model.get(), io.get(), R"(dialog 6121 "Mobile Data Configuration"
       check 6213
       )" + registers + R"(
       click 1
@@ -95,7 +81,7 @@ TEST(GprsEditExport, WithAModemModuleMobileDataRunsAndSetsTheFlagWhenItWritesRec
   EXPECT_TRUE(e.run.passed) << e.run.Report();
   EXPECT_EQ(e.result, 1);
   EXPECT_EQ(Plugin().isModified(storage), 0) << "no record written";
-  EXPECT_EQ(Summary(storage, model.get()), u"GSM");
+  EXPECT_EQ(FeatureSummary(storage, model.get()), u"GSM");
 
   e = EditGprs(storage, model.get(), io.get(), R"(dialog 6121
       click 6228

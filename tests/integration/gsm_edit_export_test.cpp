@@ -19,22 +19,8 @@ namespace {
 
 constexpr int kCapGsmGprsSms = 1046;
 
-struct Edit {
-  int result = -1;
-  ScriptRun run;
-};
-
-Edit EditGsm(void* storage, void* model, void* io, const std::string& script) {
-  Edit e;
-  e.run = RunDialogScript(script,
-                          [&] { e.result = Plugin().editGsm(storage, model, nullptr, io, u""); });
-  return e;
-}
-
-std::u16string Summary(void* storage, void* model) {
-  char16_t text[64] = {};
-  Plugin().getInformation(storage, model, nullptr, 0xFFFF, text);
-  return text;
+EditRun EditGsm(void* storage, void* model, void* io, const std::string& script) {
+  return PlayEdit(script, [&] { return Plugin().editGsm(storage, model, nullptr, io, u""); });
 }
 
 TEST(GsmEditExport, WithoutTheGsmCapabilityItIsRefusedAndNothingChanges) {
@@ -42,8 +28,8 @@ TEST(GsmEditExport, WithoutTheGsmCapabilityItIsRefusedAndNothingChanges) {
   IoConfiguration io;
   Storage storage;
   const std::vector<uint8_t> before = SaveData(storage);
-  Edit e = EditGsm(storage, model.get(), io.get(),
-                   "message 61245 \"The device does not support GSM.\" ok");
+  EditRun e = EditGsm(storage, model.get(), io.get(),
+                      "message 61245 \"The device does not support GSM.\" ok");
   EXPECT_TRUE(e.run.passed) << e.run.Report();
   EXPECT_EQ(e.result, 0);
   EXPECT_TRUE(SameBytes(SaveData(storage), before));
@@ -56,7 +42,7 @@ TEST(GsmEditExport, OkCopiesTheDialogBackReturnsOneAndLeavesTheModifiedFlag) {
     SCOPED_TRACE(flag);
     Storage storage;
     Plugin().setModifiedFlag(storage, flag);
-    Edit e = EditGsm(storage, model.get(), io.get(), R"(dialog 6007 "GSM Configuration"
+    EditRun e = EditGsm(storage, model.get(), io.get(), R"(dialog 6007 "GSM Configuration"
       check 2044
       text 6081 "Acme"
       check 6066
@@ -67,7 +53,7 @@ TEST(GsmEditExport, OkCopiesTheDialogBackReturnsOneAndLeavesTheModifiedFlag) {
     EXPECT_EQ(e.result, 1);
     EXPECT_EQ(Plugin().isModified(storage), flag);
     // The working copy came back: opening again shows what was confirmed.
-    Edit again = EditGsm(storage, model.get(), io.get(), R"(dialog 6007
+    EditRun again = EditGsm(storage, model.get(), io.get(), R"(dialog 6007
       expect checked 2044 1
       expect text 6081 "Acme"
       expect checked 1992 1
@@ -83,7 +69,7 @@ TEST(GsmEditExport, CancelReturnsZeroAndChangesNothing) {
   IoConfiguration io;
   Storage storage;
   const std::vector<uint8_t> before = SaveData(storage);
-  Edit e = EditGsm(storage, model.get(), io.get(), R"(dialog 6007
+  EditRun e = EditGsm(storage, model.get(), io.get(), R"(dialog 6007
     check 6058
     check 2044
     text 6081 "Acme"
@@ -92,7 +78,7 @@ TEST(GsmEditExport, CancelReturnsZeroAndChangesNothing) {
   EXPECT_TRUE(e.run.passed) << e.run.Report();
   EXPECT_EQ(e.result, 0);
   EXPECT_TRUE(SameBytes(SaveData(storage), before));
-  EXPECT_EQ(Summary(storage, model.get()), u"");
+  EXPECT_EQ(FeatureSummary(storage, model.get()), u"");
 }
 
 // The register selectors of the dialog come from the common-dialogs library, which registers their
@@ -104,7 +90,7 @@ TEST(GsmEditExport, TheSelectorsBrowseListLeavesWithTheirLibrary) {
   TargetModel model({kCapGsmGprsSms});
   IoConfiguration io;
   Storage storage;
-  Edit e = EditGsm(storage, model.get(), io.get(), R"(dialog 6007
+  EditRun e = EditGsm(storage, model.get(), io.get(), R"(dialog 6007
     click 2
   end)");
   ASSERT_TRUE(e.run.passed) << e.run.Report();

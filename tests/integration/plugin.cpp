@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -153,4 +154,20 @@ int LoadData(void* storage, const std::vector<uint8_t>& bytes) {
   uint8_t empty = 0;
   return Plugin().putLoadDataEx(storage, copy.empty() ? &empty : copy.data(),
                                 static_cast<int>(copy.size()), nullptr, nullptr);
+}
+
+EditRun PlayEdit(const std::string& script, const std::function<int()>& edit) {
+  EditRun e;
+  e.run = RunDialogScript(script, [&] { e.result = edit(); });
+  return e;
+}
+
+std::u16string FeatureSummary(void* storage, void* model) {
+  char16_t text[64] = {};
+  Plugin().getInformation(storage, model, nullptr, 0xFFFF, text);
+  return text;
+}
+
+bool HoldsText(const std::vector<uint8_t>& bytes, const std::string& text) {
+  return std::search(bytes.begin(), bytes.end(), text.begin(), text.end()) != bytes.end();
 }

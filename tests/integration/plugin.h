@@ -4,11 +4,13 @@
 // names, in a host folder that holds the Kivo edition library.
 
 #include <cstdint>
+#include <functional>
 #include <initializer_list>
 #include <string>
 #include <vector>
 
 #include "platform/framework/module.h"
+#include "platform/ui/dialog_script.h"
 #include "plugin/telvane_api.h"
 #include "tests/support/test_support.h"
 
@@ -98,3 +100,15 @@ std::vector<uint8_t> SaveData(void* storage);
 // Loads bytes through TelvanePutLoadDataEx (a non-NULL block even when empty); the archive
 // exception passes through.
 int LoadData(void* storage, const std::vector<uint8_t>& bytes);
+
+// What an edit export returned, with the transcript of its dialogs played from a script.
+struct EditRun {
+  int result = -1;
+  ScriptRun run;
+};
+// Runs the edit with its dialogs played headless from the script.
+EditRun PlayEdit(const std::string& script, const std::function<int()>& edit);
+// The feature summary the host shows for the storage.
+std::u16string FeatureSummary(void* storage, void* model);
+// Whether the bytes hold the text anywhere.
+bool HoldsText(const std::vector<uint8_t>& bytes, const std::string& text);

@@ -14,18 +14,12 @@
 
 namespace {
 
-struct Edit {
-  int result = -1;
-  ScriptRun run;
-};
-
 class SmsEditExport : public testing::Test {
  protected:
   void SetUp() override { ASSERT_EQ(LoadData(storage, ExampleProject()), 1); }
-  Edit EditSms(const std::string& script) {
-    Edit e;
-    e.run = RunDialogScript(
-        script, [&] { e.result = Plugin().editSms(storage, nullptr, tags.handle, io.get()); });
+  EditRun EditSms(const std::string& script) {
+    EditRun e =
+        PlayEdit(script, [&] { return Plugin().editSms(storage, nullptr, tags.handle, io.get()); });
     EXPECT_TRUE(e.run.passed) << e.run.Report();
     return e;
   }
@@ -80,9 +74,8 @@ TEST_F(SmsEditExport, OkWritesTheDirectoryBackAndTheProjectKeepsIt) {
   EXPECT_EQ(Plugin().isModified(storage), 1);
   Storage again;
   ASSERT_EQ(LoadData(again, SaveData(storage)), 1);
-  Edit e;
-  e.run =
-      RunDialogScript(R"(dialog 480
+  const EditRun e =
+      PlayEdit(R"(dialog 480
     click 1722
     dialog 485
       expect count 1729 4
@@ -92,7 +85,7 @@ TEST_F(SmsEditExport, OkWritesTheDirectoryBackAndTheProjectKeepsIt) {
     click 2
   end
   )",
-                      [&] { e.result = Plugin().editSms(again, nullptr, tags.handle, io.get()); });
+               [&] { return Plugin().editSms(again, nullptr, tags.handle, io.get()); });
   EXPECT_TRUE(e.run.passed) << e.run.Report();
   EXPECT_EQ(e.result, 0);
 }
