@@ -3,7 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QLineEdit>
 #include <QTreeWidget>
 #include <memory>
 #include <string>
@@ -20,6 +19,7 @@ namespace {
 
 using rendered::Click;
 using rendered::Queue;
+using rendered::TypeInLineEdit;
 using rendered::Widget;
 
 // The page in a sheet of its own on one broker with a topic.
@@ -41,16 +41,6 @@ struct BrokerPageSheet {
   CAddBrokerDlg page;
   CPropertySheet sheet{"MQTT Configuration"};
 };
-
-void Type(CDialog& page, int id, const QString& text) {
-  QWidget* widget = Widget(page, id);
-  ASSERT_NE(widget, nullptr);
-  auto* edit = qobject_cast<QLineEdit*>(widget);
-  if (!edit) edit = widget->findChild<QLineEdit*>();
-  ASSERT_NE(edit, nullptr);
-  edit->selectAll();
-  QTest::keyClicks(edit, text);
-}
 
 TEST(RenderedBrokerPage, AddingABrokerInWindowsStoresWhatTheScriptStores) {
   TempDir profiles, host;
@@ -91,11 +81,11 @@ TEST(RenderedBrokerPage, AddingABrokerInWindowsStoresWhatTheScriptStores) {
   queue.Then([](CDialog& sheet, QWidget&) {
     CPropertyPage* setting = static_cast<CPropertySheet&>(sheet).GetActivePage();
     ASSERT_NE(setting, nullptr);
-    Type(*setting, 1001, "Line 4");
+    TypeInLineEdit(*setting, 1001, "Line 4");
     Click(*setting, 1004);
-    Type(*setting, 1003, "10.0.0.7");
-    Type(*setting, 1008, "8883");
-    Type(*setting, 1009, "line4");
+    TypeInLineEdit(*setting, 1003, "10.0.0.7");
+    TypeInLineEdit(*setting, 1008, "8883");
+    TypeInLineEdit(*setting, 1009, "line4");
     Click(sheet, IDOK);
   });
   EXPECT_EQ(shown.sheet.DoModal(), IDOK);

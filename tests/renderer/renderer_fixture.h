@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QContextMenuEvent>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
 #include <QRadioButton>
@@ -137,6 +138,18 @@ inline void TypeOver(CDialog& dialog, int id, const char* text) {
   widget->setFocus();
   QTest::keyClick(widget, Qt::Key_A, Qt::ControlModifier);
   QTest::keyClicks(widget, text);
+}
+
+// Types the text over what the line edit of the control holds: the control's own or, for a
+// composite such as a register selector, the one inside it.
+inline void TypeInLineEdit(CDialog& dialog, int id, const QString& text) {
+  QWidget* widget = Widget(dialog, id);
+  ASSERT_NE(widget, nullptr);
+  auto* edit = qobject_cast<QLineEdit*>(widget);
+  if (!edit) edit = widget->findChild<QLineEdit*>();
+  ASSERT_NE(edit, nullptr);
+  edit->selectAll();
+  QTest::keyClicks(edit, text);
 }
 
 // The button of a message box with this text (mnemonics aside).

@@ -3,7 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QLineEdit>
 #include <QTreeWidget>
 #include <memory>
 #include <string>
@@ -20,6 +19,7 @@ namespace {
 
 using rendered::Click;
 using rendered::Queue;
+using rendered::TypeInLineEdit;
 using rendered::Widget;
 
 // The page in a sheet of its own on one Sparkplug broker.
@@ -37,16 +37,6 @@ struct TopicPageSheet {
   CAddPublisherDlg page;
   CPropertySheet sheet{"MQTT Configuration"};
 };
-
-void Type(CDialog& dialog, int id, const QString& text) {
-  QWidget* widget = Widget(dialog, id);
-  ASSERT_NE(widget, nullptr);
-  auto* edit = qobject_cast<QLineEdit*>(widget);
-  if (!edit) edit = widget->findChild<QLineEdit*>();
-  ASSERT_NE(edit, nullptr);
-  edit->selectAll();
-  QTest::keyClicks(edit, text);
-}
 
 TEST(RenderedTopicPage, AddingATopicWithAMetricInWindowsStoresWhatTheScriptStores) {
   TempDir profiles, host;
@@ -82,14 +72,14 @@ TEST(RenderedTopicPage, AddingATopicWithAMetricInWindowsStoresWhatTheScriptStore
     Click(sheet, IDOK);
   });
   queue.Then([](CDialog& dialog, QWidget&) {
-    Type(dialog, 1503, "plant/line4");
-    Type(dialog, 1505, "1");
-    Type(dialog, 1522, "30");
+    TypeInLineEdit(dialog, 1503, "plant/line4");
+    TypeInLineEdit(dialog, 1505, "1");
+    TypeInLineEdit(dialog, 1522, "30");
     Click(dialog, 1514);
     Click(dialog, IDOK);
   });
   queue.Then([](CDialog& dialog, QWidget&) {
-    Type(dialog, 1551, "%R40");
+    TypeInLineEdit(dialog, 1551, "%R40");
     Click(dialog, IDOK);
   });
   EXPECT_EQ(shown.sheet.DoModal(), IDOK);
