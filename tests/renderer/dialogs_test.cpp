@@ -456,24 +456,22 @@ std::map<unsigned, std::function<void()>> Openers() {
        }},
       {6003u,
        [] {
-         TestTagDatabase tags{kEmailExampleTags};
-         CEmailConfig email = EmailExample();
+         Example e;
          void* io = HwLayoutCreateIoConfiguration(0, 0);
-         RunEmailEdit(email, ModelRef{reinterpret_cast<void*>(0x253)}, tags.ref(),
-                      IoConfigurationRef{io}, &EmailModes);
+         RunEmailEdit(*e.storage.m_pEmailConfig, e.model, e.tags.ref(), IoConfigurationRef{io},
+                      &EmailModes);
          HwLayoutDestroyIoConfiguration(io);
        }},
       {6006u,
        [] {
          // The example project's server under GPRS with a module that finds it by name.
-         TestTagDatabase tags{kEmailExampleTags};
-         EmailServerRegisters server = EmailExample().m_server;
+         Example e;
+         EmailServerRegisters server = e.storage.m_pEmailConfig->m_server;
          server.m_nMode = 1;
          server.m_bUseDns = 1;
          server.m_strSmtpServerName = "$smtp.example.com$";
          void* io = HwLayoutCreateIoConfiguration(0xEF0F, 0);
-         CEmailServerConfigDlg dialog(ModelRef{reinterpret_cast<void*>(0x253)}, tags.ref(),
-                                      IoConfigurationRef{io}, &EmailModes);
+         CEmailServerConfigDlg dialog(e.model, e.tags.ref(), IoConfigurationRef{io}, &EmailModes);
          dialog.SetServerSettings(server);
          dialog.DoModal();
          HwLayoutDestroyIoConfiguration(io);
