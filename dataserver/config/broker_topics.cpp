@@ -129,7 +129,7 @@ void DeleteBroker(CDataServerConfig& config, int index) {
   if (index < 0 || index >= count) return;
   const CString name = config.m_brokers[static_cast<size_t>(index)].m_strConnectionName;
   for (int i = index; i + 1 < count; ++i)
-    config.m_brokers[static_cast<size_t>(i)] = config.m_brokers[static_cast<size_t>(i + 1)];
+    config.m_brokers[static_cast<size_t>(i)] = config.m_brokers[static_cast<size_t>(i) + 1];
   config.m_brokers[static_cast<size_t>(count - 1)] = BrokerRecord();
   config.m_nBrokerCount = count - 1;
   RemoveTopicsOfBroker(config, name);

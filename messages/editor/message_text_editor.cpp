@@ -536,9 +536,8 @@ void CMessageTextEditor::OnKeyDown(unsigned key, unsigned /*repeat*/, unsigned /
         CopySelection();
         DeleteSelection();
         Default();
-      } else if (ctrl || alt) {
-        Default();
-      } else if (DeleteSelection() == 0) {
+      } else if (ctrl || alt || DeleteSelection() == 0) {
+        // With Ctrl or Alt, or a selection without fields, Delete is the control's own.
         Default();
       }
       return;

@@ -43,6 +43,8 @@ std::string FormatCV(const char* format, va_list args) {
   char small[256];
   va_list copy;
   va_copy(copy, args);
+  // The analyzer of clang-tidy 14 misses this va_copy in all but the first file of a run.
+  // NOLINTNEXTLINE(clang-analyzer-valist.Uninitialized)
   int needed = std::vsnprintf(small, sizeof small, format, copy);
   va_end(copy);
   std::string out;

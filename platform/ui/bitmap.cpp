@@ -47,12 +47,12 @@ bool ParseXpm(std::span<const char* const> lines, BitmapImage& out) {
   const auto [width, height, colours, perPixel] = values;
   constexpr int kMaxSide = 1024;
   if (width > kMaxSide || height > kMaxSide || perPixel > 2 || colours > 256) return false;
-  if (lines.size() != static_cast<size_t>(1 + colours + height)) return false;
+  if (lines.size() != 1 + static_cast<size_t>(colours) + static_cast<size_t>(height)) return false;
+  const size_t key = static_cast<size_t>(perPixel);  // the characters of a pixel
   std::map<std::string, uint32_t> palette;
   for (int i = 0; i < colours; ++i) {
-    const std::string_view line = lines[static_cast<size_t>(1 + i)];
+    const std::string_view line = lines[1 + static_cast<size_t>(i)];
     // KEY, then " c ", then the colour.
-    const size_t key = static_cast<size_t>(perPixel);
     if (line.size() < key + 3 || line.substr(key, 3) != " c ") return false;
     uint32_t colour = 0;
     if (!ReadColour(line.substr(key + 3), colour)) return false;
@@ -63,11 +63,10 @@ bool ParseXpm(std::span<const char* const> lines, BitmapImage& out) {
   image.height = height;
   image.pixels.reserve(static_cast<size_t>(width) * static_cast<size_t>(height));
   for (int y = 0; y < height; ++y) {
-    const std::string_view row = lines[static_cast<size_t>(1 + colours + y)];
-    if (row.size() != static_cast<size_t>(width * perPixel)) return false;
+    const std::string_view row = lines[1 + static_cast<size_t>(colours) + static_cast<size_t>(y)];
+    if (row.size() != static_cast<size_t>(width) * key) return false;
     for (int x = 0; x < width; ++x) {
-      auto it = palette.find(std::string(
-          row.substr(static_cast<size_t>(x * perPixel), static_cast<size_t>(perPixel))));
+      auto it = palette.find(std::string(row.substr(static_cast<size_t>(x) * key, key)));
       if (it == palette.end()) return false;
       image.pixels.push_back(it->second);
     }

@@ -380,12 +380,9 @@ std::string StepSpin(CWnd& spin, bool up) {
     if (std::optional<int64_t> shown = ui_text::ParseInteger(w.buddy->text.view(), low, high))
       at = static_cast<int>(*shown);
   }
-  int next = at;
-  if (higher) {
-    next = at < high ? at + 1 : ((w.style & kStyleWrap) ? low : high);
-  } else {
-    next = at > low ? at - 1 : ((w.style & kStyleWrap) ? high : low);
-  }
+  const bool wrap = (w.style & kStyleWrap) != 0;
+  const int next = higher ? (at < high ? at + 1 : (wrap ? low : high))
+                          : (at > low ? at - 1 : (wrap ? high : low));
   if (next == at && at == w.spinPos) return {};
   return SpinTo(spin, next);
 }

@@ -127,8 +127,8 @@ TEST(GsmCharMap, PaintsTheGridAndRepaintsTheCellsAClickChanges) {
   ASSERT_EQ(ops.size(), 2u * 128u + 1u);
   for (int code = 0; code < 128; ++code) {
     const int column = code % 16, row = code / 16;
-    const DrawOp& fill = ops[static_cast<size_t>(2 * code)];
-    const DrawOp& text = ops[static_cast<size_t>(2 * code + 1)];
+    const DrawOp& fill = ops[2 * static_cast<size_t>(code)];
+    const DrawOp& text = ops[2 * static_cast<size_t>(code) + 1];
     const CRect cell{kGridLeft + 20 * column, kGridTop + 20 * row, kGridLeft + 20 * column + 20,
                      kGridTop + 20 * row + 20};
     EXPECT_EQ(fill.kind, DrawOp::Kind::Fill);
