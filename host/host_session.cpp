@@ -11,6 +11,7 @@
 
 #include "platform/framework/codepage.h"
 #include "platform/framework/module.h"
+#include "platform/framework/replacing_file.h"
 #include "platform/hwlayout/hwlayout.h"
 #include "platform/modeldb/model_database.h"
 #include "platform/symbolstore/symbolstore.h"
@@ -96,36 +97,19 @@ bool WriteFileAtomically(const std::string& path, const uint8_t* data, size_t si
   // Renaming over a device or a fifo would replace it by a file.
   if (replacing && !S_ISREG(old.st_mode)) return fail("not a regular file");
 
-  std::string temp = target + ".tmp-XXXXXX";
-  const int fd = mkstemp(temp.data());  // private to its owner
-  if (fd < 0) return fail(std::strerror(errno));
-  size_t done = 0;
-  int cause = 0;
-  while (done < size) {
-    const ssize_t n = write(fd, data + done, size - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      cause = n < 0 ? errno : ENOSPC;
-      break;
-    }
-    done += static_cast<size_t>(n);
-  }
-  if (!cause && replacing) {
+  CReplacingFile file;  // private to its owner unless it replaces a file
+  if (!file.Open(target) || !file.Write(data, size)) return fail(std::strerror(errno));
+  if (replacing) {
     // The owner first, as changing it may clear set-id bits of the mode. Where the process may
     // not give the file its owner, it may still give its group; else the file stays its own.
+    const int fd = file.Descriptor();
     if (fchown(fd, old.st_uid, old.st_gid) != 0) {
       const int groupOnly = fchown(fd, static_cast<uid_t>(-1), old.st_gid);
       (void)groupOnly;
     }
-    if (fchmod(fd, old.st_mode & 07777) != 0) cause = errno;
+    if (fchmod(fd, old.st_mode & 07777) != 0) return fail(std::strerror(errno));
   }
-  if (!cause && fsync(fd) != 0) cause = errno;
-  if (close(fd) != 0 && !cause) cause = errno;
-  if (!cause && std::rename(temp.c_str(), target.c_str()) != 0) cause = errno;
-  if (cause) {
-    unlink(temp.c_str());
-    return fail(std::strerror(cause));
-  }
+  if (!file.Commit()) return fail(std::strerror(errno));
   linksSplit = replacing && old.st_nlink > 1;
   return true;
 }

@@ -1,8 +1,6 @@
 #include "dataserver/portal/xml_file_writer.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <cstdlib>
 
@@ -24,43 +22,35 @@ CXmlFileWriter::~CXmlFileWriter() {
 }
 
 void CXmlFileWriter::Drop() {
-  if (m_pFile) std::fclose(m_pFile);
+  if (m_pFile && !m_replacement.IsOpen()) std::fclose(m_pFile);
   m_pFile = nullptr;
-  if (!m_strTemp.empty()) unlink(m_strTemp.c_str());
-  m_strTemp.clear();
-  m_strTarget.clear();
+  m_replacement.Discard();
 }
 
 bool CXmlFileWriter::Open(const CString& path) {
   if (m_pFile) Close();
   m_bFailed = false;
   m_nDepth = 0;
-  m_strTarget = path.str();
+  std::string target = path.str();
   struct stat existing {};
-  bool exists = stat(m_strTarget.c_str(), &existing) == 0;
+  bool exists = stat(target.c_str(), &existing) == 0;
   if (exists && !S_ISREG(existing.st_mode)) {
     // A device or a pipe must not be replaced by a file.
-    m_pFile = std::fopen(m_strTarget.c_str(), "wb");
+    m_pFile = std::fopen(target.c_str(), "wb");
     return m_pFile != nullptr;
   }
   if (exists) {
     // Through a link, the file it names is replaced and the link stays.
-    if (char* real = realpath(m_strTarget.c_str(), nullptr)) {
-      m_strTarget = real;
+    if (char* real = realpath(target.c_str(), nullptr)) {
+      target = real;
       std::free(real);
     }
   }
-  std::string temp = m_strTarget + ".tmp-XXXXXX";
-  int fd = mkostemp(temp.data(), O_CLOEXEC);
-  if (fd >= 0) {
-    m_strTemp = temp;
-    // A file system without modes refuses this and gives its own, as it would to the old file.
-    fchmod(fd, exists ? existing.st_mode & 07777 : NewFileMode());
-    m_pFile = fdopen(fd, "wb");
-    if (!m_pFile) close(fd);
-  }
-  if (!m_pFile) Drop();
-  return m_pFile != nullptr;
+  if (!m_replacement.Open(target)) return false;
+  // A file system without modes refuses this and gives its own, as it would to the old file.
+  fchmod(m_replacement.Descriptor(), exists ? existing.st_mode & 07777 : NewFileMode());
+  m_pFile = m_replacement.Stream();
+  return true;
 }
 
 void CXmlFileWriter::OpenMemory() {
@@ -77,19 +67,13 @@ bool CXmlFileWriter::Close() {
     return !m_bFailed;
   }
   if (!m_pFile) return false;
-  bool flushed = std::fflush(m_pFile) == 0 && !std::ferror(m_pFile);
-  // The bytes are on the disk before the file takes the old one's place.
-  if (flushed && !m_strTemp.empty()) flushed = fsync(fileno(m_pFile)) == 0;
-  bool closed = std::fclose(m_pFile) == 0;
-  m_pFile = nullptr;
-  if (!flushed || !closed) m_bFailed = true;
-  if (!m_strTemp.empty() && !m_bFailed) {
-    if (std::rename(m_strTemp.c_str(), m_strTarget.c_str()) == 0) {
-      m_strTemp.clear();
-    } else {
-      m_bFailed = true;
-    }
+  if (!m_replacement.IsOpen()) {
+    const bool flushed = std::fflush(m_pFile) == 0 && !std::ferror(m_pFile);
+    if (std::fclose(m_pFile) != 0 || !flushed) m_bFailed = true;
+  } else if (!m_bFailed && !m_replacement.Commit()) {
+    m_bFailed = true;
   }
+  m_pFile = nullptr;
   Drop();
   return !m_bFailed;
 }

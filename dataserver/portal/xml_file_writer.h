@@ -6,6 +6,7 @@
 #include <unordered_set>
 
 #include "platform/framework/cstring.h"
+#include "platform/framework/replacing_file.h"
 
 // Writes a small indented XML file line by line: one element a line, four blanks a nesting level,
 // CR LF line ends. Nothing is kept in memory; every call writes at once. A write that fails, or
@@ -62,11 +63,11 @@ class CXmlFileWriter {
   // Closes the file and, when it has a temporary name, removes it.
   void Drop();
 
+  // What the writes go to: the replacement's stream, or a file written in place.
   std::FILE* m_pFile = nullptr;
+  CReplacingFile m_replacement;  // open unless the file is written in place
   bool m_bMemory = false;
   std::string m_strText;
-  std::string m_strTarget;  // the name the file takes on Close
-  std::string m_strTemp;    // its name until then; empty when written in place
   int m_nDepth = 0;
   bool m_bFailed = false;
   // The attribute names of the empty element being written.

@@ -1,6 +1,5 @@
 #include "platform/framework/profile.h"
 
-#include <fcntl.h>
 #include <pwd.h>
 #include <strings.h>
 #include <sys/stat.h>
@@ -13,6 +12,8 @@
 #include <optional>
 #include <sstream>
 #include <vector>
+
+#include "platform/framework/replacing_file.h"
 
 bool CProfileFile::NoCase::operator()(const std::string& a, const std::string& b) const {
   return strcasecmp(a.c_str(), b.c_str()) < 0;
@@ -94,36 +95,16 @@ bool CProfileFile::Save() const {
       if (p == dir.size() || dir[p] == '/') mkdir(dir.substr(0, p).c_str(), 0700);
     }
   }
-  std::string temp = m_path + ".tmp";
   std::string text;
   for (const auto& [name, keys] : m_sections) {
     text += '[' + name + "]\n";
     for (const auto& [k, v] : keys) text += k + '=' + v + '\n';
   }
-  {
-    // The profile holds the portal's login and server: readable by its user only, whatever the
-    // process's file mask.
-    std::remove(temp.c_str());
-    const int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_TRUNC | O_CLOEXEC, 0600);
-    if (fd < 0) return false;
-    bool written = fchmod(fd, 0600) == 0;
-    for (size_t at = 0; written && at < text.size();) {
-      const ssize_t n = write(fd, text.data() + at, text.size() - at);
-      if (n < 0 && errno == EINTR) continue;
-      written = n > 0;
-      if (written) at += static_cast<size_t>(n);
-    }
-    if (close(fd) != 0) written = false;
-    if (!written) {
-      std::remove(temp.c_str());
-      return false;
-    }
-  }
-  if (std::rename(temp.c_str(), m_path.c_str()) != 0) {
-    std::remove(temp.c_str());
-    return false;
-  }
-  return true;
+  CReplacingFile file;
+  // The profile holds the portal's login and server: readable by its user only, whatever the
+  // process's file mask.
+  return file.Open(m_path) && fchmod(file.Descriptor(), 0600) == 0 &&
+         file.Write(text.data(), text.size()) && file.Commit();
 }
 
 namespace {

@@ -95,7 +95,7 @@ TEST_F(ProfileFile, WriteCreatesTheFoldersAndReplacesTheFileWhole) {
   ASSERT_TRUE(profile.WriteString("Setup", "Port", "4711"));
   ASSERT_TRUE(profile.WriteInt("Other", "Count", -12));
   EXPECT_TRUE(fs::is_regular_file(path));
-  EXPECT_FALSE(fs::exists(path + ".tmp"));
+  EXPECT_EQ(std::distance(fs::directory_iterator(m_dir / "a/b"), fs::directory_iterator()), 1);
 
   // The second write puts a new file in place instead of rewriting the old one.
   const ino_t before = InodeOf(path);
@@ -137,8 +137,20 @@ TEST_F(ProfileFile, FailedWriteLeavesNothingBehind) {
   fs::create_directory(path);  // a folder where the file should go
   CProfileFile profile(path);
   EXPECT_FALSE(profile.WriteString("Setup", "Port", "1"));
-  EXPECT_FALSE(fs::exists(path + ".tmp"));
+  EXPECT_EQ(std::distance(fs::directory_iterator(m_dir), fs::directory_iterator()), 1);
   EXPECT_TRUE(fs::is_directory(path));
+}
+
+// Two processes may write one profile at once: neither removes, writes or puts in place the
+// other's unfinished file, so that neither's write is lost while it reports success.
+TEST_F(ProfileFile, AWriteLeavesTheUnfinishedFileOfAnotherWriterAlone) {
+  const std::string path = PathIn("Telvane.ini");
+  WriteFile(path + ".tmp", "[Setup]\nPort=1\n");  // not this writer's to touch
+  CProfileFile profile(path);
+  ASSERT_TRUE(profile.WriteString("Setup", "Port", "2"));
+  EXPECT_EQ(ReadFile(path + ".tmp"), "[Setup]\nPort=1\n");
+  EXPECT_EQ(ReadFile(path), "[Setup]\nPort=2\n");
+  EXPECT_EQ(std::distance(fs::directory_iterator(m_dir), fs::directory_iterator()), 2);
 }
 
 TEST_F(ProfileFile, ReloadSeesWhatAnotherWriterWrote) {
