@@ -4,6 +4,7 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "core/usage.h"
 #include "host/block_view.h"
 #include "platform/framework/archive.h"
 #include "platform/framework/codepage.h"
@@ -203,11 +204,6 @@ std::string DescribeMqttData(const uint8_t* data, size_t size, const PluginReade
   return out + "  MQTT block\n" + DescribeMqttBlock(data, size);
 }
 
-namespace {
-constexpr uint32_t kExtendedUsageToken = 0xFFFFFFFE;
-constexpr int64_t kUsagePointBytes = 146;
-}  // namespace
-
 std::string DescribeUsageReport(const uint8_t* data, size_t length, void* tagDatabase) {
   CMemFile file(data, length);
   CArchive ar(&file, CArchive::load);
@@ -223,13 +219,13 @@ std::string DescribeUsageReport(const uint8_t* data, size_t length, void* tagDat
     uint32_t attribute, reserved2;
     ar >> token >> width >> reserved >> marker >> location >> version >> section >> continued >>
         count >> attribute >> reserved2;
-    if (token == 0xFFFFFFFF) break;
-    // An extended entry carries two more words and a point record of 146 bytes.
-    const bool extended = token == kExtendedUsageToken;
+    if (token == UsageEntry::kTerminator) break;
+    // An extended entry carries two more words and a point record.
+    const bool extended = token == UsageEntry::kExtended;
     if (extended) {
       uint32_t extra1, extra2;
       ar >> extra1 >> extra2;
-      ar.MoveCursor(kUsagePointBytes);
+      ar.MoveCursor(static_cast<int64_t>(UsagePoint::kArchiveSize));
     }
     int32_t type = 0, index = 0;
     std::string point;
