@@ -171,15 +171,18 @@ uint32_t CRecordList::RenameVariables(ModelRef model, TagDatabaseRef tagDatabase
                                       const CString& scope, const CString& newScope,
                                       const CString& oldName, const CString& newName, int apply) {
   uint32_t count = 0;
+  const RenameFilter filter(scope, newScope, oldName);
+  auto rename = [&](CString& reference) {
+    if (filter.MayName(reference)) {
+      count += static_cast<uint32_t>(RenameRefVariable(reference, model, tagDatabase, scope,
+                                                       newScope, oldName, newName, apply));
+    }
+  };
   for (int n = 0; n < GetCount(); ++n) {
     CMessageRecord& record = RecordAt(n);
-    count += static_cast<uint32_t>(RenameRefVariable(record.m_strVariable, model, tagDatabase,
-                                                     scope, newScope, oldName, newName, apply));
-    for (int j = 0; j < record.m_valueFields.GetSize(); ++j) {
-      count += static_cast<uint32_t>(
-          RenameRefVariable(record.m_valueFields.ElementAt(j).m_strReference, model, tagDatabase,
-                            scope, newScope, oldName, newName, apply));
-    }
+    rename(record.m_strVariable);
+    for (int j = 0; j < record.m_valueFields.GetSize(); ++j)
+      rename(record.m_valueFields.ElementAt(j).m_strReference);
   }
   return count;
 }

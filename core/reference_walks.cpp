@@ -52,11 +52,8 @@ void ChangeRefToTagName(CString& reference, ModelRef model, TagDatabaseRef tagDa
 int RenameRefVariable(CString& reference, ModelRef model, TagDatabaseRef tagDatabase,
                       const CString& scope, const CString& newScope, const CString& oldName,
                       const CString& newName, int apply) {
-  if (!IsTagToken(reference)) return 0;
+  if (!RenameFilter(scope, newScope, oldName).MayName(reference)) return 0;
   const bool scopeChanges = !newScope.IsEmpty() && newScope != scope;
-  // Most references hold neither the old name nor a scope that changes: they are passed over
-  // without a copy of their name.
-  if (!scopeChanges && (oldName.IsEmpty() || reference.Find(oldName.GetString(), 1) < 0)) return 0;
   CString name = InnerText(reference);
   int result = 0;
 

@@ -113,10 +113,15 @@ uint32_t DataServerRenameVariables(CDataServerConfig& config, ModelRef model,
                                    const CString& newScope, const CString& oldName,
                                    const CString& newName, int apply) {
   uint32_t renamed = 0;
-  WalkReferences(config, Walk::Rename, [&](CString& reference, const Usage&) {
+  // Tens of thousands of topic entries, nearly all of them passed over on a look at their text.
+  const RenameFilter filter(scope, newScope, oldName);
+  auto rename = [&](CString& reference) {
     if (RenameRefVariable(reference, model, tagDatabase, scope, newScope, oldName, newName,
                           apply) != 0)
       ++renamed;
+  };
+  WalkReferences(config, Walk::Rename, [&](CString& reference, const Usage&) {
+    if (filter.MayName(reference)) rename(reference);
   });
   return renamed;
 }

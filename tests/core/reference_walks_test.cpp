@@ -127,6 +127,43 @@ TEST(RenameRefVariable, ProgramRename) {
   ExpectRenames(nullptr, "Main", "", "", "", {{"@Main.Count@", 0, "@Main.Count@"}});
 }
 
+// The walks ask the filter before each reference: it may pass a reference that is not renamed,
+// never miss one that is.
+TEST(RenameFilter, PassesOverWhatCannotBeRenamed) {
+  struct Case {
+    const char* newScope;
+    const char* oldName;
+    const char* reference;
+    bool mayName;
+  } cases[] = {
+      {"", "Speed", "@Speed@", true},
+      {"", "Speed", "@MySpeed.Max@", true},
+      {"", "Speed", "@A.Speed@", true},
+      {"", "Speed", "@Spee@", false},
+      {"", "Speed", "@Sped@", false},
+      {"", "Speed", "@Speed", false},
+      {"", "Speed", "Speed@", false},
+      {"", "Speed", "$Speed$", false},
+      {"", "Speed", "#R3.272#", false},
+      {"", "Speed", "@@", false},
+      {"", "Speed", "@", false},
+      {"", "Speed", "", false},
+      {"", "@", "@x@", true},
+      {"", "d@", "@Speed@", true},  // the old name reaching the end
+      {"", "", "@Speed@", false},
+      {"Cell", "", "@Other.X@", true},
+      {"Cell", "", "#R3.272#", false},
+      {"Main", "Speed", "@Rate@", false},  // the scope stays
+  };
+  for (const Case& c : cases) {
+    // The filter reads the old name where it stands.
+    const CString scope = "Main", newScope = c.newScope, oldName = c.oldName;
+    const RenameFilter filter(scope, newScope, oldName);
+    EXPECT_EQ(filter.MayName(c.reference), c.mayName)
+        << c.reference << " " << c.oldName << " " << c.newScope;
+  }
+}
+
 TEST(WholeNameParts, Components) {
   struct Case {
     const char* name;
