@@ -31,15 +31,25 @@ bool Enclosed(const CString& text, char mark) {
 }
 
 // "#R%d.%d#", written without a format pass: it is built for every reference read back.
-CString RegisterText(int32_t type, int32_t index) {
-  constexpr size_t kDigits = 11;  // of a 32-bit number with its sign
-  char text[2 + kDigits + 1 + kDigits + 1] = {'#', 'R'};
-  char* at = std::to_chars(text + 2, text + 2 + kDigits, type).ptr;
-  *at++ = '.';
-  at = std::to_chars(at, at + kDigits, index).ptr;
-  *at++ = '#';
-  return CString(std::string_view(text, static_cast<size_t>(at - text)));
-}
+class RegisterText {
+ public:
+  RegisterText(int32_t type, int32_t index) {
+    char* at = std::to_chars(m_text + 2, m_text + 2 + kDigits, type).ptr;
+    *at++ = '.';
+    at = std::to_chars(at, at + kDigits, index).ptr;
+    *at++ = '#';
+    m_size = static_cast<size_t>(at - m_text);
+  }
+  std::string_view view() const { return {m_text, m_size}; }
+  operator CString() const { return CString(view()); }  // NOLINT: stands for the text
+  // Into the reference's own storage, which a register text nearly always fits.
+  void AssignTo(CString& reference) const { reference.Assign(view()); }
+
+ private:
+  static constexpr size_t kDigits = 11;  // of a 32-bit number with its sign
+  char m_text[2 + kDigits + 1 + kDigits + 1] = {'#', 'R'};
+  size_t m_size = 0;
+};
 
 CString FractionalConstantText(double value) {
   return CString(FormatC("#R%d.", kConstantType) + FormatDouble20(value) + "#");
@@ -96,7 +106,7 @@ void AssignWideString(CString& reference, std::u16string_view text) {
 }
 
 void FormatRegisterRef(CString& reference, int32_t type, int32_t index) {
-  reference = RegisterText(type, index);
+  RegisterText(type, index).AssignTo(reference);
 }
 
 CString InnerText(const CString& reference) {
@@ -161,8 +171,10 @@ void BuildRegisterRefText(CString& reference, int32_t type, int64_t value, Model
   if (reference != kNoRegister) {
     if (IsTagToken(reference)) {
       reference = type == kConstantType ? constant() : tagName();
+    } else if (type == kConstantType && fractional) {
+      reference = constant();
     } else {
-      reference = type == kConstantType && fractional ? constant() : RegisterText(type, index);
+      RegisterText(type, index).AssignTo(reference);
     }
     return;
   }
@@ -174,7 +186,11 @@ void BuildRegisterRefText(CString& reference, int32_t type, int64_t value, Model
       return;
     }
   }
-  reference = type == kConstantType && fractional ? constant() : RegisterText(type, index);
+  if (type == kConstantType && fractional) {
+    reference = constant();
+  } else {
+    RegisterText(type, index).AssignTo(reference);
+  }
 }
 
 CString RegisterRefToText(const CString& reference, int32_t bitFlag, ModelRef model,
@@ -247,7 +263,7 @@ int SetRegisterRefFromLinearToken(CString& reference, uint32_t token, ModelRef m
     return 1;
   }
   if (token < 1024) {
-    reference = RegisterText(kConstantType, static_cast<int32_t>(token));
+    RegisterText(kConstantType, static_cast<int32_t>(token)).AssignTo(reference);
     return 1;
   }
   int32_t type = 0, index = 0;
@@ -297,7 +313,7 @@ int SetRegisterRefFromPointString(CString& reference, const CString& pointText, 
 void RegisterRefFromText(CString& reference, const CString& name) {
   int32_t n = 0;
   if (ScanText(name.view(), " %d ", {&n}) == 1) {
-    reference = RegisterText(kConstantType, n);
+    RegisterText(kConstantType, n).AssignTo(reference);
   } else {
     reference = CString("@") + name + "@";
   }

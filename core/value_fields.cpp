@@ -71,6 +71,13 @@ uint8_t WidthCodeOfBits(uint8_t bits) {
   }
 }
 
+// The entry `entry` of a compiled value-field table, none when it does not lie inside the table.
+const uint8_t* CompiledEntry(const uint8_t* table, size_t tableSize, uint32_t entry) {
+  uint64_t start = static_cast<uint64_t>(entry) * kValueFieldEntrySize;
+  if (!table || start > tableSize || tableSize - start < kValueFieldEntrySize) return nullptr;
+  return table + start;
+}
+
 }  // namespace
 
 ValueFieldEditor SetValueFieldEditor(ValueFieldEditor editor) {
@@ -104,6 +111,10 @@ uint8_t DisplayFormatFromName(const CString& name) {
 }
 
 CString DisplayFormatName(int code) {
+  return DisplayFormatNameView(code);
+}
+
+std::string_view DisplayFormatNameView(int code) {
   // Code 9 is an old second code of INT.
   if (code == 9) code = 3;
   for (const FormatName& f : kFormatNames) {
@@ -115,31 +126,33 @@ CString DisplayFormatName(int code) {
 std::optional<ValueFieldRecord> ValueFieldRecord::FromCompiled(ModelRef model, int32_t position,
                                                                const uint8_t* table,
                                                                size_t tableSize, uint32_t entry) {
-  uint64_t start = static_cast<uint64_t>(entry) * kValueFieldEntrySize;
-  if (!table || start > tableSize || tableSize - start < kValueFieldEntrySize) return std::nullopt;
-  const uint8_t* e = table + start;
-
+  const uint8_t* e = CompiledEntry(table, tableSize, entry);
+  if (!e) return std::nullopt;
   ValueFieldRecord field;
   field.m_nPosition = position;
+  field.ReadEntry(model, e);
+  return field;
+}
+
+void ValueFieldRecord::ReadEntry(ModelRef model, const uint8_t* e) {
   uint32_t token = LoadU32(e);
   if ((token >> 30) == 3) {
     // No I/O point here; change-to-tag gives it its name later.
-    field.m_strReference = CString(FormatC("^%u^", token));
+    m_strReference = CString(FormatC("^%u^", token));
   } else if (token < 1024) {
-    FormatRegisterRef(field.m_strReference, kConstantType, static_cast<int32_t>(token));
+    FormatRegisterRef(m_strReference, kConstantType, static_cast<int32_t>(token));
   } else {
     int32_t type = 0, index = 0;
     DataConversionUtilities::TranslateLinearTokenToIoPoint(model.get(), token, type, index);
-    BuildRegisterRefText(field.m_strReference, type, index, model, nullptr, {.reservedFlag = 1},
-                         false);
+    BuildRegisterRefText(m_strReference, type, index, model, nullptr, {.reservedFlag = 1}, false);
   }
-  field.m_nWidthCode = WidthCodeOfBits(e[4]);
-  field.m_strFormat = DisplayFormatName(e[5]);
-  field.m_nDigits = e[6];
-  field.m_bFillZeroes = (e[7] & kFillZeroes) ? 1 : 0;
-  field.m_bRightJustified = (e[7] & kLeftJustified) ? 0 : 1;
-  field.m_nDecimalPosition = e[8];
-  return field;
+  m_nWidthCode = WidthCodeOfBits(e[4]);
+  // Into the storage the default name has: no format name is longer.
+  m_strFormat.Assign(DisplayFormatNameView(e[5]));
+  m_nDigits = e[6];
+  m_bFillZeroes = (e[7] & kFillZeroes) ? 1 : 0;
+  m_bRightJustified = (e[7] & kLeftJustified) ? 0 : 1;
+  m_nDecimalPosition = e[8];
 }
 
 std::optional<ValueFieldRecord> ValueFieldRecord::FromCompiledTag(ModelRef model, int32_t position,
@@ -246,24 +259,31 @@ CString CValueFieldList::CompileText(ModelRef model, TagDatabaseRef tagDatabase,
   return CString(std::move(text));
 }
 
-void ForEachFieldTextPair(const CString& fieldText,
-                          const std::function<bool(int32_t position, int32_t entry)>& visit) {
+FieldTextPairs::FieldTextPairs(const CString& fieldText)
+    : m_rest(fieldText.view()), m_nul(m_rest.find('\0')) {}
+
+bool FieldTextPairs::Next(int32_t& position, int32_t& entry) {
   // Each pair is read as ScanText reads "%d:%d:" (up to a NUL); the next starts after the colon
   // that follows its entry number, wherever it is.
-  std::string_view rest = fieldText.view();
-  // The first NUL of what is left, looked for again only once the pairs have gone past it.
-  size_t nul = rest.find('\0');
-  for (;;) {
-    const std::string_view text = rest.substr(0, nul);
-    size_t at = 0;
-    int32_t position = 0, entry = 0;
-    if (!ScanDecimal(text, at, position) || at >= text.size() || text[at] != ':') return;
-    const size_t colon = at++;
-    if (!ScanDecimal(text, at, entry)) return;
-    const size_t end = rest.find(':', colon + 1);
-    if (end == std::string_view::npos) return;
-    rest.remove_prefix(end + 1);
-    nul = nul == std::string_view::npos ? nul : nul > end ? nul - (end + 1) : rest.find('\0');
+  const std::string_view text = m_rest.substr(0, m_nul);
+  size_t at = 0;
+  if (!ScanDecimal(text, at, position) || at >= text.size() || text[at] != ':') return false;
+  const size_t colon = at++;
+  if (!ScanDecimal(text, at, entry)) return false;
+  const size_t end = m_rest.find(':', colon + 1);
+  if (end == std::string_view::npos) return false;
+  m_rest.remove_prefix(end + 1);
+  m_nul = m_nul == std::string_view::npos ? m_nul
+          : m_nul > end                   ? m_nul - (end + 1)
+                                          : m_rest.find('\0');
+  return true;
+}
+
+void ForEachFieldTextPair(const CString& fieldText,
+                          const std::function<bool(int32_t position, int32_t entry)>& visit) {
+  FieldTextPairs pairs(fieldText);
+  int32_t position = 0, entry = 0;
+  while (pairs.Next(position, entry)) {
     if (!visit(position, entry)) return;
   }
 }
@@ -275,11 +295,14 @@ void CValueFieldList::AddCompiled(ModelRef model, const CString& fieldText, cons
       static_cast<size_t>(std::count(fieldText.view().begin(), fieldText.view().end(), ':')) / 2;
   m_fields.reserve(std::max(
       m_fields.size(), std::min(m_fields.size() + named, static_cast<size_t>(kMaxValueFields))));
-  ForEachFieldTextPair(fieldText, [&](int32_t position, int32_t entry) {
-    if (GetSize() >= kMaxValueFields) return false;
-    std::optional<ValueFieldRecord> field = ValueFieldRecord::FromCompiled(
-        model, position, table, tableSize, static_cast<uint32_t>(entry));
-    if (field) Add(std::move(*field));
-    return true;
-  });
+  FieldTextPairs pairs(fieldText);
+  int32_t position = 0, entry = 0;
+  while (GetSize() < kMaxValueFields && pairs.Next(position, entry)) {
+    // Read into the list's own new field, without a record moved twice on the way.
+    const uint8_t* e = CompiledEntry(table, tableSize, static_cast<uint32_t>(entry));
+    if (!e) continue;
+    ValueFieldRecord& field = m_fields.emplace_back();
+    field.m_nPosition = position;
+    field.ReadEntry(model, e);
+  }
 }

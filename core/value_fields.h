@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <string_view>
 #include <vector>
 
 #include "core/register_ref.h"
@@ -74,6 +75,11 @@ class ValueFieldRecord : public ValueFieldData {
   int Edit(ModelRef model, TagDatabaseRef tagDatabase);
 
   int32_t m_nPosition = -1;  // of the field's placeholder in the message text; -1 until placed
+
+ private:
+  // Takes the reference and the data of a 12-byte compiled entry.
+  void ReadEntry(ModelRef model, const uint8_t* entry);
+  friend class CValueFieldList;
 };
 
 class CValueFieldList {
@@ -103,8 +109,21 @@ class CValueFieldList {
   std::vector<ValueFieldRecord> m_fields;
 };
 
-// Visits the "position:entry:" pairs of a field text in their order while visit answers true. A
-// pair ends at its second ":"; a last pair without it is none.
+// The "position:entry:" pairs of a field text in their order. A pair ends at its second ":"; a
+// last pair without it is none. The text must outlive the reader.
+class FieldTextPairs {
+ public:
+  explicit FieldTextPairs(const CString& fieldText);
+  // The next pair; false once there is none.
+  bool Next(int32_t& position, int32_t& entry);
+
+ private:
+  std::string_view m_rest;
+  // The first NUL of what is left, looked for again only once the pairs have gone past it.
+  size_t m_nul;
+};
+
+// Visits the pairs of a field text in their order while visit answers true.
 void ForEachFieldTextPair(const CString& fieldText,
                           const std::function<bool(int32_t position, int32_t entry)>& visit);
 
@@ -112,3 +131,4 @@ void ForEachFieldTextPair(const CString& fieldText,
 // codes give "???").
 uint8_t DisplayFormatFromName(const CString& name);
 CString DisplayFormatName(int code);
+std::string_view DisplayFormatNameView(int code);

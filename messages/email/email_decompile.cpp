@@ -2,6 +2,7 @@
 // trusted: every offset and length is checked against the block in 64-bit arithmetic, and a
 // part that does not lie inside it is left out.
 
+#include <memory>
 #include <string_view>
 
 #include "core/le_fields.h"
@@ -140,10 +141,12 @@ void ReadValueFields(const Reader& reader, uint64_t pair, CValueFieldList& field
                      reader.valueFields, static_cast<size_t>(reader.valueFieldsSize));
 }
 
-CEmailReceiveMailRecord DecompileEmailReceiveMail(const Reader& reader, uint64_t at,
-                                                  uint64_t pair) {
+// Each mail is read into the record the list keeps: a copy would copy every value field again.
+std::unique_ptr<CEmailReceiveMailRecord> DecompileEmailReceiveMail(const Reader& reader,
+                                                                   uint64_t at, uint64_t pair) {
   const BlockView& b = reader.block;
-  CEmailReceiveMailRecord mail;
+  auto record = std::make_unique<CEmailReceiveMailRecord>();
+  CEmailReceiveMailRecord& mail = *record;
   const uint64_t text = b.Word(at), textLength = b.Word(at + 4);
   mail.m_strText = PoolText(reader, text, textLength);
   ReferenceFromToken(reader, mail.m_strVariable, b.Word(at + 12));
@@ -151,12 +154,14 @@ CEmailReceiveMailRecord DecompileEmailReceiveMail(const Reader& reader, uint64_t
   mail.m_strSubject = PoolText(reader, text + textLength, b.Half(at + 10));
   mail.m_bAck = b.Byte(at + 8);
   ReadValueFields(reader, pair, mail.m_valueFields);
-  return mail;
+  return record;
 }
 
-CEmailSendMailRecord DecompileEmailSendMail(const Reader& reader, uint64_t at, uint64_t pair) {
+std::unique_ptr<CEmailSendMailRecord> DecompileEmailSendMail(const Reader& reader, uint64_t at,
+                                                             uint64_t pair) {
   const BlockView& b = reader.block;
-  CEmailSendMailRecord mail;
+  auto record = std::make_unique<CEmailSendMailRecord>();
+  CEmailSendMailRecord& mail = *record;
   const uint64_t text = b.Word(at), textLength = b.Word(at + 4);
   mail.m_strText = PoolText(reader, text, textLength);
   ReferenceFromToken(reader, mail.m_strVariable, b.Word(at + 12));
@@ -170,7 +175,7 @@ CEmailSendMailRecord DecompileEmailSendMail(const Reader& reader, uint64_t at, u
     mail.m_strAttachPath = PoolText(reader, text + textLength + subjectLength, b.Byte(at + 10));
   }
   ReadValueFields(reader, pair, mail.m_valueFields);
-  return mail;
+  return record;
 }
 
 }  // namespace
@@ -213,12 +218,12 @@ void DecompileEmail(const BlockDecompileContext& context, CEmailConfig& config,
 
     for (uint64_t i = 0; i < receives.count && config.m_receiveMails.GetCount() < kMaxEmailMails;
          ++i) {
-      config.m_receiveMails.Add(
+      config.m_receiveMails.Append(
           DecompileEmailReceiveMail(reader, receives.offset + i * kEmailMailRecordSize, i));
     }
     for (uint64_t i = 0; i < sends.count && config.m_sendMails.GetCount() < kMaxEmailMails; ++i) {
-      config.m_sendMails.Add(DecompileEmailSendMail(reader, sends.offset + i * kEmailMailRecordSize,
-                                                    receiveCount + i));
+      config.m_sendMails.Append(DecompileEmailSendMail(
+          reader, sends.offset + i * kEmailMailRecordSize, receiveCount + i));
     }
   }
   config.m_settings.m_bDisabled = 0;
