@@ -16,11 +16,9 @@
 #include "host/host_session.h"
 #include "platform/framework/archive.h"
 #include "platform/framework/codepage.h"
+#include "platform/framework/module.h"
 #include "platform/framework/ui_hooks.h"
 #include "platform/ui/dialog_script.h"
-#ifdef TELVANE_HAS_RENDERER
-#include "platform/ui/qt/qt_renderer.h"
-#endif
 
 namespace {
 
@@ -338,7 +336,7 @@ int RunDataServerEdit(HostSession& host, void* storage) {
 
 int RunSmsEdit(HostSession& host, void* storage) {
   return host.Get<telvane_api::Edit>(11)(storage, host.model(), host.tagDatabase(),
-                                          host.ioConfiguration());
+                                         host.ioConfiguration());
 }
 
 // The E-Mail Configuration dialog; its server dialog offers Ethernet and GPRS as the target's
@@ -350,11 +348,8 @@ int RunEmailEdit(HostSession& host, void* storage) {
 
 const std::map<std::string, EditRunner>& EditKinds() {
   static const std::map<std::string, EditRunner> kinds = {
-      {"gsm", RunGsmEdit},
-      {"gprs", RunGprsEdit},
-      {"dataserver", RunDataServerEdit},
-      {"sms", RunSmsEdit},
-      {"email", RunEmailEdit},
+      {"gsm", RunGsmEdit}, {"gprs", RunGprsEdit},   {"dataserver", RunDataServerEdit},
+      {"sms", RunSmsEdit}, {"email", RunEmailEdit},
   };
   return kinds;
 }
@@ -376,17 +371,50 @@ int FinishEdit(HostSession& host, void* storage, const std::string& project, int
   return 0;
 }
 
+#ifdef TELVANE_HAS_RENDERER
+// The renderer beside this program, opened when a window is first wanted: Qt under it is most of
+// a host's memory, which a host that only compiles or lists has no use for. It stays loaded, as
+// Qt cannot be unloaded.
+struct Renderer {
+  int (*displayAvailable)() = nullptr;
+  int (*install)() = nullptr;
+  void (*uninstall)() = nullptr;
+};
+
+bool OpenRenderer(Renderer& renderer, std::string& error) {
+  const std::string path =
+      GetModuleFolder(reinterpret_cast<const void*>(&OpenRenderer)) + "libtelvaneui_qt.so";
+  HMODULE library = LoadLibraryAbsolute(path);
+  if (!library) {
+    error = "cannot load the renderer " + path + ": " + GetLoaderError();
+    return false;
+  }
+  renderer.displayAvailable =
+      reinterpret_cast<int (*)()>(GetProcAddress(library, "TelvaneRendererDisplayAvailable"));
+  renderer.install = reinterpret_cast<int (*)()>(GetProcAddress(library, "TelvaneRendererInstall"));
+  renderer.uninstall =
+      reinterpret_cast<void (*)()>(GetProcAddress(library, "TelvaneRendererUninstall"));
+  if (renderer.displayAvailable && renderer.install && renderer.uninstall) return true;
+  error = "the renderer " + path + " lacks its entry points";
+  return false;
+}
+#endif
+
 // Without a script the user answers the dialog in a window of the renderer.
 int EditInWindow(HostSession& host, EditRunner runEdit, const std::string& project) {
 #ifdef TELVANE_HAS_RENDERER
-  if (!qtui::DisplayAvailable())
+  Renderer renderer;
+  std::string error;
+  if (!OpenRenderer(renderer, error))
+    return Fail("edit: " + error + "; give --script FILE to run it headless");
+  if (!renderer.displayAvailable())
     return Fail("edit: no display to show the dialog on; give --script FILE to run it headless");
   void* storage = LoadProject(host, project);
   if (!storage) return 1;
   int rc = 0;
-  if (qtui::Install()) {
+  if (renderer.install()) {
     const int result = runEdit(host, storage);
-    qtui::Uninstall();
+    renderer.uninstall();
     rc = FinishEdit(host, storage, project, result);
   } else {
     rc = Fail("edit: the display cannot show windows; give --script FILE to run it headless");

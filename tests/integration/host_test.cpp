@@ -60,8 +60,8 @@ class HostProgram : public ::testing::Test {
   // through a file of its own folder, so the project folder holds only what the host wrote.
   HostRun Host(const std::string& arguments, const std::string& environment = "") const {
     const std::string errFile = capture.File("stderr");
-    const std::string command = environment + "'" + BinDir() + "telvane-host' --host-dir '" +
-                                host.path() + "' " + arguments + " 2>'" + errFile + "'";
+    const std::string command = environment + "'" + program + "' --host-dir '" + host.path() +
+                                "' " + arguments + " 2>'" + errFile + "'";
     FILE* pipe = popen(command.c_str(), "r");
     if (!pipe) return {-1, "", "popen failed"};
     std::string out;
@@ -81,6 +81,7 @@ class HostProgram : public ::testing::Test {
     return names;
   }
 
+  std::string program = BinDir() + "telvane-host";
   TempHostFolder host{"Kivo"};
   TempDir work;
   TempDir capture;
@@ -441,6 +442,49 @@ TEST_F(HostProgram, EditWithoutAUsableDisplayOrAScriptRefusesAndKeepsTheProject)
     EXPECT_TRUE(SameBytes(ReadBytes(work.File("project.tlv")), before));
   }
 }
+
+// The renderer and Qt under it are opened only for a window: the other commands, a headless
+// edit among them, run without them. The loader's own account of the files it opens tells.
+TEST_F(HostProgram, OnlyAWindowOpensTheRenderer) {
+  ASSERT_EQ(Host("new " + Path("project.tlv")).status, 0);
+  work.Write("cancel.script", "dialog 6007\n  click 2\nend\n");
+  for (const std::string& arguments :
+       {"compile " + Path("project.tlv") + " " + Path("project.bin"),
+        "usage " + Path("project.tlv"),
+        "edit gsm " + Path("project.tlv") + " --script " + Path("cancel.script")}) {
+    SCOPED_TRACE(arguments);
+    HostRun run = Host(arguments, "env LD_DEBUG=files ");
+    EXPECT_EQ(run.status, 0) << run.out;
+    EXPECT_TRUE(Contains(run.err, "libtelvane.so")) << "the loader said nothing";
+    EXPECT_FALSE(Contains(run.err, "libtelvaneui_qt"));
+    EXPECT_FALSE(Contains(run.err, "libQt6"));
+  }
+}
+
+#ifdef TELVANE_HOST_HAS_RENDERER
+TEST_F(HostProgram, EditWithoutTheRendererBesideTheHostRefuses) {
+  ASSERT_EQ(Host("new " + Path("project.tlv")).status, 0);
+  const std::vector<uint8_t> before = ReadBytes(work.File("project.tlv"));
+  // A host folder of its own: the program and the plug-in, no renderer.
+  TempDir alone;
+  std::filesystem::copy_file(BinDir() + "telvane-host", alone.File("telvane-host"));
+  std::filesystem::permissions(alone.File("telvane-host"), std::filesystem::perms::owner_exec,
+                               std::filesystem::perm_options::add);
+  std::filesystem::create_symlink(BinDir() + "libtelvane.so", alone.File("libtelvane.so"));
+  program = alone.File("telvane-host");
+  // A Qt platform that is not installed: a host that opened the renderer would not show a window.
+  HostRun run = Host("edit gsm " + Path("project.tlv"), "env QT_QPA_PLATFORM=nosuchplatform ");
+  EXPECT_EQ(run.status, 2);
+  EXPECT_EQ(
+      run.err.rfind(
+          "telvane-host: edit: cannot load the renderer " + alone.File("libtelvaneui_qt.so"), 0),
+      0u)
+      << run.err;
+  EXPECT_TRUE(Contains(run.err, "give --script FILE to run it headless")) << run.err;
+  EXPECT_EQ(run.out, "");
+  EXPECT_TRUE(SameBytes(ReadBytes(work.File("project.tlv")), before));
+}
+#endif
 
 TEST_F(HostProgram, AFailedCompileLeavesNoOutput) {
   ASSERT_EQ(Host("new " + Path("project.tlv")).status, 0);

@@ -116,3 +116,15 @@ ShownHook SetShownHook(ShownHook hook) {
 }
 
 }  // namespace qtui
+
+int TelvaneRendererDisplayAvailable() {
+  return qtui::DisplayAvailable() ? 1 : 0;
+}
+
+int TelvaneRendererInstall() {
+  return qtui::Install() ? 1 : 0;
+}
+
+void TelvaneRendererUninstall() {
+  qtui::Uninstall();
+}

@@ -46,3 +46,11 @@ using ShownHook = std::function<void(CDialog& dialog, QWidget& window)>;
 UI_API ShownHook SetShownHook(ShownHook hook);
 
 }  // namespace qtui
+
+// The same three calls under plain names, for a host that opens the renderer only when it first
+// shows a window (1 for true), so that a host that only compiles or lists carries no Qt.
+extern "C" {
+UI_API int TelvaneRendererDisplayAvailable();
+UI_API int TelvaneRendererInstall();
+UI_API void TelvaneRendererUninstall();
+}
