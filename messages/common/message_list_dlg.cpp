@@ -30,10 +30,11 @@ void CMessageListDlg::DoDataExchange(CDataExchange* dx) {
 bool CMessageListDlg::OnInitDialog() {
   CDialog::OnInitDialog();
   m_list.SetExtendedStyle(kGridFullRow);
-  std::vector<CString> headers;
-  for (const Column& column : Columns()) headers.push_back(LoadResString(column.header));
-  InsertColumns(headers, m_list);
   const std::vector<Column> columns = Columns();
+  std::vector<CString> headers;
+  for (const Column& column : columns) headers.push_back(LoadResString(column.header));
+  InsertColumns(headers, m_list);
+  // The columns come 100 wide.
   for (size_t i = 0; i < columns.size(); ++i) {
     if (columns[i].width != 100) m_list.SetColumnWidth(static_cast<int>(i), columns[i].width);
   }
