@@ -63,6 +63,10 @@ class MqttBlockReader {
   }
 
   bool CheckBroker(const MqttBrokerEntry& entry) const;
+  // The broker entry whose identity record the configuration takes: the first Sparkplug
+  // broker's, or without one the first broker's that carries a record (the compile gives every
+  // broker one and needs it back); none for a block without either.
+  const MqttBrokerEntry* IdentityBroker() const;
   // The identity record of a broker entry with its own pool; 48 bytes are read for entries of
   // format below 2, which carry no Primary Host.
   bool ReadIdentity(const MqttBrokerEntry& entry, SparkplugIdentityRecord& record) const;
@@ -109,16 +113,14 @@ bool MqttBlockReader::Check() {
   m_pool = CStringPool(m_data + tables, static_cast<size_t>(m_poolSize));
 
   uint64_t at = sizeof(MqttBlockHeader);
-  bool identityChecked = false;
   m_brokers.resize(brokers);
   for (auto& entry : m_brokers) {
     if (!Read(at, entry) || !CheckBroker(entry)) return false;
     at += sizeof(MqttBrokerEntry);
-    if (!identityChecked && entry.brokerType == kSparkplugBroker) {
-      SparkplugIdentityRecord identity;
-      if (!ReadIdentity(entry, identity)) return false;
-      identityChecked = true;
-    }
+  }
+  if (const MqttBrokerEntry* entry = IdentityBroker()) {
+    SparkplugIdentityRecord identity;
+    if (!ReadIdentity(*entry, identity)) return false;
   }
   m_topics.resize(topics);
   for (auto& topic : m_topics) {
@@ -149,6 +151,16 @@ bool MqttBlockReader::CheckBroker(const MqttBrokerEntry& entry) const {
     if (pair->length != 0 && !InPool(*pair)) return false;
   }
   return InData(entry.identity) && InData(entry.runtimeModule);
+}
+
+const MqttBrokerEntry* MqttBlockReader::IdentityBroker() const {
+  for (const auto& entry : m_brokers) {
+    if (entry.brokerType == kSparkplugBroker) return &entry;
+  }
+  for (const auto& entry : m_brokers) {
+    if (entry.identity.length != 0) return &entry;
+  }
+  return nullptr;
 }
 
 bool MqttBlockReader::ReadIdentity(const MqttBrokerEntry& entry,
@@ -211,19 +223,16 @@ void MqttBlockReader::Apply(const BlockDecompileContext& context, CDataServerCon
   config.m_nSubscribeCount = static_cast<int32_t>(m_header.subscriptionCount);
   for (size_t i = 0; i < m_brokers.size(); ++i) ApplyBroker(context, config, i);
 
-  // The identity comes from the first Sparkplug broker only.
-  for (const auto& entry : m_brokers) {
-    if (entry.brokerType != kSparkplugBroker) continue;
+  if (const MqttBrokerEntry* entry = IdentityBroker()) {
     SparkplugIdentityRecord record;
-    if (ReadIdentity(entry, record)) {
-      const uint8_t* pool = Data(entry.identity.offset + record.poolStart);
+    if (ReadIdentity(*entry, record)) {
+      const uint8_t* pool = Data(entry->identity.offset + record.poolStart);
       config.m_strUuid = PoolText(pool, record.uuid);
       config.m_strNodeId = PoolText(pool, record.nodeId);
       config.m_strNamespace = PoolText(pool, record.nameSpace);
       config.m_strGroupId = PoolText(pool, record.groupId);
-      if (entry.format >= 2) config.m_strPrimaryHost = PoolText(pool, record.primaryHost);
+      if (entry->format >= 2) config.m_strPrimaryHost = PoolText(pool, record.primaryHost);
     }
-    break;
   }
   for (size_t j = 0; j < m_topics.size(); ++j) ApplyTopic(context, config, j);
 }

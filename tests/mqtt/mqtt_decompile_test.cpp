@@ -66,13 +66,12 @@ struct RoundTrip {
   const char* name;
   void (*fill)(CDataServerConfig&);
   intptr_t platform;
-  bool sparkplug;  // the block carries the identity back
 };
 const RoundTrip kRoundTrips[] = {
-    {"Generic broker without topics", Configurations::GenericLine, 5, false},
-    {"two Sparkplug brokers", Configurations::SparkplugPlant, 7, true},
-    {"Sparkplug and Generic brokers on platform 6", Configurations::EdgeAndCloud, 6, true},
-    {"subscriptions state, A and C", Configurations::ThreeSites, 5, false},
+    {"Generic broker without topics", Configurations::GenericLine, 5},
+    {"two Sparkplug brokers", Configurations::SparkplugPlant, 7},
+    {"Sparkplug and Generic brokers on platform 6", Configurations::EdgeAndCloud, 6},
+    {"subscriptions state, A and C", Configurations::ThreeSites, 5},
 };
 
 TEST_F(MqttDecompileTest, CompileDecompileCompileGivesTheSameBytes) {
@@ -86,12 +85,12 @@ TEST_F(MqttDecompileTest, CompileDecompileCompileGivesTheSameBytes) {
     c.fill(config());
     const Bytes first = Compiled();
 
-    // Into a new configuration. A mode byte 0 and a block without a Sparkplug broker leave the
-    // mode and the identity as they are, so the new configuration starts with the old ones.
+    // Into a new configuration. A mode byte 0 leaves the mode as it is, so the new
+    // configuration starts with the old one; the identity comes back from every block, also
+    // from one whose brokers are all Generic.
     const int32_t mode = config().m_nMode;
     storage->m_DataServer = std::make_unique<CDataServerConfig>();
     config().m_nMode = mode;
-    if (!c.sparkplug) SetIdentity(config());
     ASSERT_TRUE(Decompile(config(), first));
     const Bytes second = Compiled();
     EXPECT_TRUE(SameBytes(second, first));
@@ -197,8 +196,57 @@ TEST_F(MqttDecompileTest, BrokerSettingsComeBack) {
   EXPECT_EQ(b.m_strCaCertificateFile, "/certs/ca.pem");
   EXPECT_EQ(b.m_strClientCertificateFile, "/certs/client.pem");
   EXPECT_EQ(b.m_strCaFile, "");
-  // Without a Sparkplug broker the identity stays.
-  EXPECT_EQ(back->m_strNodeId, "old-node");
+  // Without a Sparkplug broker the identity comes from the Generic broker, which carries it.
+  EXPECT_EQ(back->m_strNodeId, "Node1");
+  EXPECT_EQ(back->m_strPrimaryHost, "Scada");
+}
+
+// The identity comes from the first Sparkplug broker, and without one from the first broker that
+// carries a record; a block in which no broker carries one leaves the identity, and a damaged
+// record of the broker it would come from refuses the block.
+TEST_F(MqttDecompileTest, IdentityFromTheFirstBrokerThatCarriesOne) {
+  struct Case {
+    const char* name;
+    uint8_t types[2];
+    bool records[2];   // false: the broker's identity pair is given length 0
+    int patched;       // the broker whose record's Node ID reads "NodeX"; -1 none
+    int damaged;       // the broker whose record's pool lies beyond it; -1 none
+    const char* node;  // nullptr: refused
+  };
+  const Case cases[] = {
+      {"Generic before Sparkplug", {1, 2}, {true, true}, 0, -1, "Node1"},
+      {"Sparkplug before Generic", {2, 1}, {true, true}, 1, -1, "Node1"},
+      {"Generic only", {1, 1}, {true, true}, 1, -1, "Node1"},
+      {"Generic only, the first without a record", {1, 1}, {false, true}, 1, -1, "NodeX"},
+      {"no broker carries one", {1, 1}, {false, false}, -1, -1, "old-node"},
+      {"Generic only, the first's record damaged", {1, 1}, {true, true}, -1, 0, nullptr},
+      {"Generic only, a later record damaged", {1, 1}, {true, true}, -1, 1, "Node1"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    storage->m_DataServer = std::make_unique<CDataServerConfig>();
+    SetIdentity(config());
+    config().m_strClientId = "$c$";
+    AddBroker(config(), "A", c.types[0]);
+    AddBroker(config(), "B", c.types[1]);
+    Bytes block = Compiled();
+    const uint32_t data = Word(block, 36);
+    auto entry = [](int broker) { return 40 + 184 * static_cast<size_t>(broker); };
+    auto record = [&](int broker) { return data + Word(block, entry(broker) + 28); };
+    if (c.patched >= 0) {
+      const uint32_t at = record(c.patched);
+      block.at(at + Word(block, at + 40) + Word(block, at + 16) + 4) = 'X';
+    }
+    if (c.damaged >= 0) PutWord(block, record(c.damaged) + 44, 0x1000);
+    for (int broker = 0; broker < 2; ++broker) {
+      if (!c.records[broker]) PutWord(block, entry(broker) + 32, 0);
+    }
+    auto back = Sentinel();
+    ASSERT_EQ(Decompile(*back, block), c.node != nullptr);
+    if (c.node) {
+      EXPECT_EQ(back->m_strNodeId, c.node);
+    }
+  }
 }
 
 // Tokens, addresses and Client IDs by the form their pair has.
@@ -384,7 +432,10 @@ TEST_F(DamagedBlocks, RefusedWholeAndChangeNothing) {
 // reader stays inside the bytes (the sanitizer build checks) and a refused block changes nothing.
 TEST_F(DamagedBlocks, PrefixesAndMutations) {
   Configurations::ThreeSites(config());  // more records behind the first golden block's
-  const Bytes blocks[] = {golden, Compiled()};
+  const Bytes more = Compiled();
+  // The same brokers all Generic: the identity is read from the first one.
+  for (int i = 0; i < config().m_nBrokerCount; ++i) config().m_brokers[i].m_byBrokerType = 1;
+  const Bytes blocks[] = {golden, more, Compiled()};
   auto back = Sentinel();
   const Bytes before = Snapshot(*back);
   for (const Bytes& source : blocks) {
@@ -401,8 +452,8 @@ TEST_F(DamagedBlocks, PrefixesAndMutations) {
 
   std::mt19937 random(20240917);
   int refused = 0, taken = 0;
-  for (int round = 0; round < 2000; ++round) {
-    const Bytes& source = blocks[round % 2];
+  for (int round = 0; round < 3000; ++round) {
+    const Bytes& source = blocks[round % 3];
     Bytes block = source;
     const int flips = 1 + static_cast<int>(random() % 4);
     for (int f = 0; f < flips; ++f) {
