@@ -57,13 +57,22 @@ int AfxMessageBox(unsigned stringId, unsigned type, unsigned helpId) {
 }
 
 CString LoadResStringWithNumbers(unsigned id, std::initializer_list<long long> numbers) {
+  return LoadResStringFilled(id, {}, numbers);
+}
+
+CString LoadResStringFilled(unsigned id, std::initializer_list<CString> texts,
+                            std::initializer_list<long long> numbers) {
   const std::string text = LoadResString(id).str();
   std::string out;
-  auto next = numbers.begin();
+  auto nextText = texts.begin();
+  auto nextNumber = numbers.begin();
   for (size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '%' && i + 1 < text.size() && (text[i + 1] == 'd' || text[i + 1] == 'u') &&
-        next != numbers.end()) {
-      out += std::to_string(*next++);
+    const char kind = text[i] == '%' && i + 1 < text.size() ? text[i + 1] : '\0';
+    if (kind == 's' && nextText != texts.end()) {
+      out += (nextText++)->str();
+      ++i;
+    } else if ((kind == 'd' || kind == 'u') && nextNumber != numbers.end()) {
+      out += std::to_string(*nextNumber++);
       ++i;
     } else {
       out += text[i];

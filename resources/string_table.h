@@ -13,3 +13,8 @@ int AfxMessageBox(unsigned stringId, unsigned type = MB_OK, unsigned helpId = 0)
 // The string-table text with each "%d" or "%u" filled, in order, with the numbers given; the
 // text is never used as a format, so a text with other directives stays as it is.
 CString LoadResStringWithNumbers(unsigned id, std::initializer_list<long long> numbers);
+// The string-table text with its places filled in one pass, each in order: "%s" with the next
+// text, "%d" or "%u" with the next number. What is put in is never searched again, so a text
+// that holds "%s" itself stays as it is; a place without a value left stays as it was.
+CString LoadResStringFilled(unsigned id, std::initializer_list<CString> texts,
+                            std::initializer_list<long long> numbers = {});

@@ -120,15 +120,9 @@ int FindExact(const CComboBox& combo, const CString& text) {
   return -1;
 }
 
-// A string-table text with its places filled: %d with the number, %s with the text (a text that
-// holds "%d" itself stays as it is).
+// A string-table text with its places filled: %s with the text, %d with the number.
 CString Filled(unsigned stringId, const CString& text, int number = 0) {
-  CString message = LoadResString(stringId);
-  message.Replace("%d", FormatC("%d", number).c_str());
-  std::string out = message.str();
-  const size_t place = out.find("%s");
-  if (place != std::string::npos) out.replace(place, 2, text.str());
-  return CString(out);
+  return LoadResStringFilled(stringId, {text}, {number});
 }
 
 }  // namespace
