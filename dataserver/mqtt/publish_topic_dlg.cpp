@@ -86,6 +86,12 @@ CString Decimal(int value) {
   return CString(FormatC("%d", value));
 }
 
+// The name of a list item, the Metric Definition dialog's prefix: the topic followed by the
+// register's name. An entry's name already begins with its topic, and the prefix holds it once.
+CString ItemName(const CString& topic, const CString& entryName) {
+  return entryName.view().starts_with(topic.view()) ? entryName : topic + entryName;
+}
+
 CString WithoutPercent(CString text) {
   text.Replace("%", "");
   return text;
@@ -183,7 +189,7 @@ void CAddPublishTopicDlg::LoadFromRecord() {
   for (int i = 0; i < count; ++i) {
     const TopicRegisterEntry& e = r.m_entries[static_cast<size_t>(i)];
     m_registers.Add(e.m_strRegister, e.m_strDataType, Decimal(e.m_nCount),
-                    r.m_strTopic + e.m_strName, e.m_byMetricType, e.m_strMetricText);
+                    ItemName(r.m_strTopic, e.m_strName), e.m_byMetricType, e.m_strMetricText);
   }
   m_byTopicType = r.m_byTopicType;
   m_nHierarchy = r.m_nHierarchy;
@@ -247,7 +253,7 @@ bool CAddPublishTopicDlg::OnInitDialog() {
   CheckDlgButton(kAutofill, m_bAutofill ? BST_CHECKED : BST_UNCHECKED);
   m_brokers.ResetContent();
   for (const CString& name : m_brokerNames) m_brokers.AddString(name);
-  m_brokers.SetCurSel(m_nBrokerIndex);
+  m_brokers.SetCurSel(m_strBrokerName.IsEmpty() ? m_nBrokerIndex : BrokerItem(m_strBrokerName));
   for (int i = 0; i < m_dataFormats.GetCount(); ++i) {
     if (static_cast<int32_t>(m_dataFormats.GetItemData(i)) == m_nDataFormat)
       m_dataFormats.SetCurSel(i);
@@ -263,6 +269,13 @@ bool CAddPublishTopicDlg::OnInitDialog() {
   m_nHierarchy = m_record.m_nHierarchy;
   m_strDeviceId = m_record.m_strDeviceId;
   return true;
+}
+
+int CAddPublishTopicDlg::BrokerItem(const CString& name) const {
+  for (size_t i = 0; i < m_brokerNames.size(); ++i) {
+    if (m_brokerNames[i] == name) return static_cast<int>(i);
+  }
+  return -1;
 }
 
 uint8_t CAddPublishTopicDlg::GetSelectedBrokerType() {
@@ -388,8 +401,7 @@ void CAddPublishTopicDlg::OnConfig() {
 
 void CAddPublishTopicDlg::OnAddRegister() {
   const int rows = m_list.GetItemCount();
-  CString tooMany = LoadResString(kMaxRegisters);
-  tooMany.Replace("%d", Decimal(kMaxEntries));
+  const CString tooMany = LoadResStringWithNumbers(kMaxRegisters, {kMaxEntries});
   if (rows >= kMaxEntries) {
     MessageBox(tooMany, nullptr, MB_OK, kMaxRegisters);
     return;
@@ -502,9 +514,8 @@ void CAddPublishTopicDlg::OnOK() {
     // A modified topic that stays on its broker is already counted.
     if (!m_strOriginalBroker.IsEmpty() && m_strOriginalBroker == m_strBrokerName) --count;
     if (count >= kMaxTopicsPerBroker) {
-      CString text = LoadResString(kBrokerTopicsExceeded);
-      text.Replace("%s'", m_strBrokerName + "'");
-      text.Replace("%s", m_byTopicType == 1 ? "Publish" : "Subscribe");
+      const CString text = LoadResStringFilled(
+          kBrokerTopicsExceeded, {m_byTopicType == 1 ? "Publish" : "Subscribe", m_strBrokerName});
       MessageBox(text, nullptr, MB_OK, kBrokerTopicsExceeded);
       GotoDlgCtrl(&m_brokers);
       return;
@@ -519,9 +530,7 @@ void CAddPublishTopicDlg::OnOK() {
         text = LoadResString(kTopicEmpty);
       } else {
         id = kLengthTooLong;
-        text = LoadResString(kLengthTooLong);
-        text.Replace("%s", "Topic Prefix");
-        text.Replace("%d", Decimal(kMaxTopicLength));
+        text = LoadResStringFilled(kLengthTooLong, {"Topic Prefix"}, {kMaxTopicLength});
       }
       MessageBox(text, nullptr, MB_OK, id);
       GotoDlgCtrl(topic);

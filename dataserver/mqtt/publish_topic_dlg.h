@@ -60,6 +60,10 @@ class CAddPublishTopicDlg : public CDialog {
   void LoadFromRecord();
   void StoreToRecord();
   uint8_t GetSelectedBrokerType();
+  // The item of the broker named exactly so; -1 when the list does not offer it. A topic's
+  // broker index counts every broker of the table, the list only those that publish, so an
+  // existing topic finds its broker by name.
+  int BrokerItem(const CString& name) const;
   // Checks the update type's button, clears the others and enables what it uses.
   void ApplyUpdateType(int updateType);
   void RefreshRegisterList();

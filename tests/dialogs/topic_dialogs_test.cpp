@@ -210,6 +210,107 @@ TEST_F(TopicPage, ModifyAndDeleteActOnTheRecordOfTheMarkedRow) {
   EXPECT_EQ(config->m_brokers[1].m_nSubscribeTopicCount, 0);
 }
 
+// A topic's broker index counts every broker of the table, the broker list only those that
+// publish: Modify opens on the topic's own broker, and OK keeps the topic there with its
+// registers. A topic of a broker the list does not offer opens with none chosen.
+TEST_F(TopicPage, ModifyKeepsTheTopicOnItsBrokerBehindASubscriberOnlyBroker) {
+  AddBrokerRecord("Listen", 1, 3);
+  AddBrokerRecord("Works", 1);
+  AddBrokerRecord("Plant", 2);
+  PublishTopicRecord& works = AddTopicRecord("Works", "line");
+  for (const char* reference : {"@Levels@", "@Totals@"}) {
+    TopicRegisterEntry& e = works.m_entries[static_cast<size_t>(works.m_nEntryCount++)];
+    e.m_strRegister = reference;
+    e.m_nCount = 3;
+    e.m_strDataType = "DINT";
+    e.m_strName = CString("/line/") + (reference + 1);
+    e.m_strName.Replace("@", "");
+    e.m_byMetricType = 0xFF;
+  }
+  AddTopicRecord("Listen", "/heard/");
+  ASSERT_EQ(Topic(0).m_nBrokerIndex, 1);
+  const PublishTopicRecord before = Topic(0);
+  EXPECT_EQ(Page(R"(
+    select 1401 0
+    click 1403
+    dialog 7181 "Modify Topic"
+      expect items 1501 "Works" "Plant"
+      expect selected 1501 0
+      expect text 1514 "Add Register"
+      expect count 1513 2
+      click 1
+    end
+    select 1401 1
+    click 1403
+    dialog 7181 "Modify Topic"
+      expect selected 1501
+      click 1
+      message 61318 "Please select the broker name." ok
+      click 2
+    end
+    click 1)"),
+            IDOK);
+  const PublishTopicRecord& after = Topic(0);
+  EXPECT_EQ(after.m_strBrokerName, "Works");
+  EXPECT_EQ(after.m_nBrokerIndex, 1);
+  EXPECT_EQ(after.m_strTopic, "/line/");
+  EXPECT_EQ(after.m_nDataFormat, 1);
+  ASSERT_EQ(after.m_nEntryCount, 2);
+  for (size_t i = 0; i < 2; ++i) {
+    SCOPED_TRACE(i);
+    const TopicRegisterEntry &a = after.m_entries[i], &b = before.m_entries[i];
+    EXPECT_EQ(a.m_strRegister, b.m_strRegister);
+    EXPECT_EQ(a.m_nCount, b.m_nCount);
+    EXPECT_EQ(a.m_strDataType, b.m_strDataType);
+    EXPECT_EQ(a.m_strName, b.m_strName);
+    EXPECT_EQ(a.m_byMetricType, b.m_byMetricType);
+    EXPECT_EQ(a.m_strMetricText, b.m_strMetricText);
+  }
+  EXPECT_EQ(Topic(1).m_strBrokerName, "Listen");
+  EXPECT_EQ(config->m_brokers[1].m_nPublishTopicCount, 1);
+  EXPECT_EQ(config->m_brokers[2].m_nPublishTopicCount, 0);
+}
+
+// An entry's name begins with its topic, and the Metric Definition dialog's prefix holds the
+// topic once: a metric of a 200-character topic is edited, one of 250 characters is refused.
+TEST_F(TopicPage, MetricsOfALongTopicCanBeEdited) {
+  AddBrokerRecord("Plant", 2);
+  for (size_t length : {200u, 250u}) {
+    SCOPED_TRACE(length);
+    config->m_nPublishCount = 0;
+    const std::string text = "/" + std::string(length - 2, 'a') + "/";
+    PublishTopicRecord& topic = AddTopicRecord("Plant", text.c_str());
+    topic.Reset();
+    topic.m_strBrokerName = "Plant";
+    topic.m_strTopic = text.c_str();
+    topic.m_nEntryCount = 1;
+    topic.m_entries[0].m_strRegister = "#R3.640#";
+    topic.m_entries[0].m_strDataType = "INT";
+    topic.m_entries[0].m_strName = (text + "%R40").c_str();
+    topic.m_entries[0].m_strMetricText = "Regular";
+    const std::string edit = length == 200 ? "click 1" : R"(click 1
+        message 61349 "Prefix string length more than 255 not allowed." ok
+        click 2)";
+    EXPECT_EQ(Page(R"(
+      select 1401 0
+      click 1403
+      dialog 7181 "Modify Topic"
+        select 1513 0
+        click 1515
+        dialog 7182
+          )" + edit +
+                   R"(
+        end
+        click 1
+      end
+      click 1)"),
+              IDOK);
+    ASSERT_EQ(Topic(0).m_nEntryCount, 1);
+    EXPECT_EQ(Topic(0).m_entries[0].m_strName, (text + "%R40").c_str());
+    EXPECT_EQ(Topic(0).m_entries[0].m_strRegister, "#R3.640#");
+  }
+}
+
 // 64 topics fill a broker: Add refuses a 65th on it, a topic of it can still be modified in
 // place, and a topic of another broker cannot move onto it.
 TEST_F(TopicPage, SixtyFourTopicsPerBroker) {
@@ -246,6 +347,27 @@ TEST_F(TopicPage, SixtyFourTopicsPerBroker) {
   EXPECT_EQ(config->m_nPublishCount, 65);
   EXPECT_EQ(Topic(3).m_strTopic, "/edited/");
   EXPECT_EQ(Topic(64).m_strBrokerName, "Other");
+}
+
+// The message names the broker as it is named, whatever its name holds.
+TEST_F(TopicPage, TheFullBrokersMessageShowsItsNameAsItIs) {
+  for (const char* name : {"Line%s4", "%s", "%d%u%%"}) {
+    SCOPED_TRACE(name);
+    config = std::make_unique<CDataServerConfig>();
+    AddBrokerRecord(name, 1);
+    for (int i = 0; i < 64; ++i) AddTopicRecord(name, "/t/");
+    EXPECT_EQ(Page(std::string(R"(
+      click 1402
+      dialog 7181
+        text 1503 "new"
+        click 1
+        message 61321 "Maximum Publish for broker ')") +
+                   name + R"(' has been exceeded." ok
+        click 2
+      end
+      click 1)"),
+              IDOK);
+  }
 }
 
 TEST_F(TopicPage, AddRefusesWithoutBrokersAndBeyond511Topics) {
