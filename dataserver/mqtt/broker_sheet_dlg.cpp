@@ -518,7 +518,9 @@ bool CEncryptionDlg::OnInitDialog() {
     const auto r = static_cast<size_t>(row);
     m_strPaths[r] = *PathOf(m_tls, row);
     m_strContents[r] = *ContentOf(m_tls, row);
-    m_strContentPaths[r] = m_strPaths[r];
+    // A path is stored without its content unless that content was read from it, so stored
+    // content belongs to its path; a path without content has not been read.
+    m_strContentPaths[r] = m_strContents[r].IsEmpty() ? CString() : m_strPaths[r];
   }
   m_strKeyPassword = m_tls.m_strClientKeyPassword;
   CComboBox* versions = Combo(*this, kTlsVersion);
@@ -611,8 +613,11 @@ bool CEncryptionDlg::OnKillActive() {
   m_tls.m_byCertificateMode = mode;
   m_tls.m_strTlsVersion = m_strTlsVersion;
   for (int row = 0; row < kFileRows; ++row) {
-    *PathOf(m_tls, row) = m_strPaths[static_cast<size_t>(row)];
-    *ContentOf(m_tls, row) = m_strContents[static_cast<size_t>(row)];
+    const auto r = static_cast<size_t>(row);
+    *PathOf(m_tls, row) = m_strPaths[r];
+    // A path typed and not read (TLS off, or a row of the other mode) keeps no content of
+    // another file: it is read when it is next used.
+    *ContentOf(m_tls, row) = m_strPaths[r] == m_strContentPaths[r] ? m_strContents[r] : CString();
   }
   m_tls.m_strClientKeyPassword = m_strKeyPassword;
   return true;

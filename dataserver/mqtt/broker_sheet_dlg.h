@@ -118,7 +118,8 @@ class CEncryptionDlg : public CPropertyPage {
   CString m_strTlsVersion;
   std::array<CString, kFileRows> m_strPaths;
   std::array<CString, kFileRows> m_strContents;
-  // The path each content was read from: a path typed since is read when the page is left.
+  // The path each content was read from, empty when none was read: a path typed since is read
+  // when the page is left with it in use, and stored without content otherwise.
   std::array<CString, kFileRows> m_strContentPaths;
   CString m_strKeyPassword;
 };

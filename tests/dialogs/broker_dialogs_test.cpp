@@ -387,6 +387,45 @@ TEST_F(BrokerDialogs, BrowseRefusesFilesThatCannotServe) {
   EXPECT_EQ(broker.m_strClientCertificateData, "client") << "an unchanged path is not read";
 }
 
+// Stored content is always the content of its path: a path typed and stored without reading
+// drops the content of the file named before, and is read when TLS uses it.
+TEST_F(BrokerDialogs, AContentNeverStandsUnderAnotherFilesPath) {
+  TempDir files;
+  files.Write("old.pem", "OLD");
+  files.Write("new.pem", "NEW");
+  const std::string missing = files.File("missing/ca.pem");
+  BrokerRecord broker = Good();
+  broker.m_byCertificateMode = 1;
+  broker.m_strCaCertificateFile = files.File("old.pem").c_str();
+  broker.m_strCaCertificateData = "OLD";
+  broker.m_strCaFile = files.File("old.pem").c_str();
+  broker.m_strCaFileData = "OLD";
+  // With TLS off, and a row of the other mode with TLS on, typed paths are stored unread.
+  EXPECT_EQ(Sheet(broker, "page \"Encryption\"\n check 1101\n text 1106 \"" + missing +
+                              "\"\n click 1108\n text 1110 \"" + files.File("new.pem") +
+                              "\"\n click 1104\n uncheck 1101\n click 1"),
+            IDOK);
+  EXPECT_EQ(broker.m_strCaCertificateFile, missing);
+  EXPECT_EQ(broker.m_strCaCertificateData, "");
+  EXPECT_EQ(broker.m_strCaFile, files.File("new.pem"));
+  EXPECT_EQ(broker.m_strCaFileData, "");
+  // TLS turned on in a later edit reads the path it uses, or the page stays.
+  EXPECT_EQ(Sheet(broker,
+                  "page \"Encryption\"\n check 1101\n click 1\n message 7190 \"The file "
+                  "cannot be opened: " +
+                      missing + "\" ok\n expect focus 1106\n text 1106 \"" + files.File("old.pem") +
+                      "\"\n click 1"),
+            IDOK);
+  EXPECT_EQ(broker.m_strCaCertificateFile, files.File("old.pem"));
+  EXPECT_EQ(broker.m_strCaCertificateData, "OLD");
+  EXPECT_EQ(
+      Sheet(broker, "page \"Encryption\"\n click 1108\n text 1113 \"" + files.File("new.pem") +
+                        "\"\n text 1116 \"" + files.File("new.pem") + "\"\n click 1"),
+      IDOK);
+  EXPECT_EQ(broker.m_strCaFileData, "NEW");
+  EXPECT_EQ(broker.m_strCaCertificateData, "OLD") << "a content read from its path stays";
+}
+
 // ---- Will ------------------------------------------------------------------------------------
 
 // The sheet never shows the Will page; on its own it checks and stores the will.

@@ -46,6 +46,9 @@ TEST_F(BrokerRoundTrip, EditedBrokersComeBackThroughSaveLoadCompileAndDecompile)
   AddEntry(config().m_publishTopics[0], "#R3.16#", 2, "INT", "level");
   SyncBrokerTopics(config());
 
+  // A certificate path that names no file, wherever the tests run.
+  TempDir files;
+  const std::string missing = files.File("missing/ca.pem");
   ScriptRun run = RunDialogScript(R"(sheet "MQTT Configuration"
     page "Broker Connection"
     click 1303
@@ -61,7 +64,7 @@ TEST_F(BrokerRoundTrip, EditedBrokersComeBackThroughSaveLoadCompileAndDecompile)
       page "Encryption"
       check 1101
       click 1104
-      text 1106 "ca.pem"
+      text 1106 ")" + missing + R"("
       click 1
       message 7190 ok
       text 1106 ""
