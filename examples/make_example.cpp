@@ -94,7 +94,11 @@ int main(int argc, char** argv) {
   report.m_valueFields.Add(flow);
   email.m_sendMails.Add(report);
 
-  // MQTT: the Sparkplug B identity, the status registers and a literal Client ID.
+  // MQTT: the Sparkplug B identity, the status registers and a literal Client ID. Brokers and
+  // topics hold what their dialogs make: every broker connects with the Client ID and a
+  // Sparkplug broker has its will; a topic is written between slashes, its data format is the
+  // broker's, and each entry is named by the topic and its register; a Sparkplug metric is one
+  // Regular register.
   CDataServerConfig& ds = *s->m_DataServer;
   ds.m_strUuid = "example-uuid";
   ds.m_strNodeId = "Tank1";
@@ -110,38 +114,50 @@ int main(int argc, char** argv) {
     broker.m_byBrokerType = type;
     broker.m_byAddressMode = 2;
     broker.m_strAddress = address;
+    broker.BrokerSettings::m_strClientId = ds.m_strClientId;
     broker.m_nPublishTopicCount = 1;
+    broker.m_nSubscribeTopicCount = 1;
     return broker;
   };
   auto addTopic = [&](int broker, const char* text) -> PublishTopicRecord& {
     PublishTopicRecord& topic = ds.m_publishTopics[static_cast<size_t>(ds.m_nPublishCount++)];
+    const bool sparkplug = ds.m_brokers[static_cast<size_t>(broker)].m_byBrokerType == 2;
     topic.m_nBrokerIndex = broker;
     topic.m_strBrokerName = ds.m_brokers[static_cast<size_t>(broker)].m_strConnectionName;
     topic.m_strTopic = text;
+    topic.m_bAutofillTopic = 1;
+    topic.m_nDataFormat = sparkplug ? 2 : 1;
+    topic.m_strDataFormat = sparkplug ? "GPB" : "JSON";
+    ds.m_nSubscribeCount = ds.m_nPublishCount;
     return topic;
   };
   auto addEntry = [](PublishTopicRecord& topic, const char* reference, int count, const char* type,
-                     const char* name) {
+                     const char* name, bool metric) {
     TopicRegisterEntry& entry = topic.m_entries[static_cast<size_t>(topic.m_nEntryCount++)];
     entry.m_strRegister = reference;
     entry.m_nCount = count;
     entry.m_strDataType = type;
-    entry.m_strName = name;
+    entry.m_strName = topic.m_strTopic + name;
+    entry.m_byMetricType = metric ? 1 : 0xFF;  // Regular, or no metric type
+    entry.m_strMetricText = metric ? "Regular" : "";
   };
-  addBroker("Plant", 2, "$sparkplug.example.net$");
+  BrokerRecord& plant = addBroker("Plant", 2, "$sparkplug.example.net$");
+  plant.m_bWillEnable = 1;
+  plant.m_bWillAutofillTopic = 1;
   BrokerRecord& cloud = addBroker("Cloud", 1, "$mqtt.example.net$");
   cloud.m_strUserName = "telvane";
   cloud.m_strPassword = "example-only";
-  PublishTopicRecord& metrics = addTopic(0, "plant/tank1/");
+  PublishTopicRecord& metrics = addTopic(0, "/plant/tank1/");
   metrics.m_nEventType = 3;
+  metrics.m_nPeriod = 0;
   metrics.m_strChangeOfStateRegister = "@PumpRunning@";
-  addEntry(metrics, "@Temperatures[0]@", 8, "INT", "plant/tank1/Temperatures");
-  addEntry(metrics, "@PumpRunning@", 1, "BOOL", "plant/tank1/PumpRunning");
-  PublishTopicRecord& readings = addTopic(1, "plant/tank1/readings");
+  addEntry(metrics, "@Temperatures[0]@", 1, "INT", "Temperatures_0", true);
+  addEntry(metrics, "@PumpRunning@", 1, "BOOL", "PumpRunning", true);
+  PublishTopicRecord& readings = addTopic(1, "/plant/tank1/readings/");
   readings.m_byQos = 1;
   readings.m_nPeriod = 10;
-  addEntry(readings, "@FlowRate@", 1, "INT", "");
-  addEntry(readings, "@SignalLevel@", 1, "INT", "");
+  addEntry(readings, "@FlowRate@", 1, "INT", "FlowRate", false);
+  addEntry(readings, "@SignalLevel@", 1, "INT", "SignalLevel", false);
 
   // Push Data: a group each minute and one an hour, forced by a bit.
   ds.m_strPushStatusRegister = "@PushStatus@";

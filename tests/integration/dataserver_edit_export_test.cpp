@@ -28,6 +28,19 @@ EditRun EditDataServer(void* storage, void* model, const std::string& script,
   });
 }
 
+// A compile export's data over the storage, with the example's tag database.
+std::vector<uint8_t> CompileData(telvane_api::Compile call, void* storage, void* model, void* tags,
+                                 void* io) {
+  uint8_t* out = nullptr;
+  char16_t* text = nullptr;
+  const int length = call(storage, nullptr, model, tags, 0xFFFF, 0, &out, io, &text, 0);
+  std::vector<uint8_t> data;
+  if (out && length > 0) data.assign(out, out + length);
+  if (out) Plugin().releaseBuffer(out);
+  if (text) Plugin().releaseBuffer(text);
+  return data;
+}
+
 TEST(DataServerEditExport, WithoutTheMqttCapabilityItIsRefusedAndNothingChanges) {
   TargetModel model({});
   Storage storage;
@@ -66,15 +79,7 @@ TEST(DataServerEditExport, EditedValuesComeBackThroughSaveLoadAndBothCompiles) {
   std::u16string error;
   ASSERT_TRUE(SymbolStoreLoadFile(tags, (BinDir() + "example-tags.txt").c_str(), &error));
   auto compile = [&](telvane_api::Compile call, void* storage) {
-    uint8_t* out = nullptr;
-    char16_t* text = nullptr;
-    const int length =
-        call(storage, nullptr, model.get(), tags, 0xFFFF, 0, &out, io.get(), &text, 0);
-    std::vector<uint8_t> data;
-    if (out && length > 0) data.assign(out, out + length);
-    if (out) Plugin().releaseBuffer(out);
-    if (text) Plugin().releaseBuffer(text);
-    return data;
+    return CompileData(call, storage, model.get(), tags, io.get());
   };
   struct Case {
     const char* option;
@@ -131,6 +136,64 @@ TEST(DataServerEditExport, EditedValuesComeBackThroughSaveLoadAndBothCompiles) {
     const std::vector<uint8_t> other =
         compile(c.mqtt ? Plugin().compileEx : Plugin().mqttCompileEx, loaded);
     EXPECT_FALSE(other.empty());
+  }
+  DestroySymbolStoreRef(tags);
+}
+
+// The example holds what the MQTT dialogs make of it: a broker, topic or metric opened and
+// confirmed without a change leaves the configuration, and so the MQTT data, as they were.
+TEST(DataServerEditExport, TheExamplesMqttPartConfirmedUnchangedStaysAsItWas) {
+  TargetModel model({10273, 10229, 10265});
+  IoConfiguration io;
+  void* tags = CreateSymbolStoreRef();
+  std::u16string error;
+  ASSERT_TRUE(SymbolStoreLoadFile(tags, (BinDir() + "example-tags.txt").c_str(), &error));
+  auto modifyTopic = [](int row, const std::string& steps) {
+    return "page \"Topic Configuration\"\n select 1401 " + std::to_string(row) +
+           "\n click 1403\n dialog 7181 \"Modify Topic\"\n" + steps + "\n click 1\n end";
+  };
+  auto editEntry = [](int row) {
+    return " select 1513 " + std::to_string(row) + "\n click 1515\n dialog 7182\n click 1\n end";
+  };
+  const std::string edits[] = {
+      "",
+      R"(page "Broker Connection"
+        select 1301 "Broker Connections/Plant"
+        click 1304
+        sheet "Add Broker"
+          page "Encryption"
+          click 1
+        end)",
+      // Without an IoT plug-in every broker the sheet makes is Sparkplug: it asks first.
+      R"(page "Broker Connection"
+        select 1301 "Broker Connections/Cloud"
+        click 1304
+        sheet "Add Broker"
+          click 1
+        end
+        message 61343 no)",
+      modifyTopic(0, ""),
+      modifyTopic(0, editEntry(0)),
+      modifyTopic(0, editEntry(1)),
+      modifyTopic(1, editEntry(0) + "\n" + editEntry(1)),
+  };
+  const std::vector<uint8_t> project = ExampleProject();
+  Storage original;
+  ASSERT_EQ(LoadData(original, project), 1);
+  const std::vector<uint8_t> mqtt =
+      CompileData(Plugin().mqttCompileEx, original, model.get(), tags, io.get());
+  ASSERT_GT(mqtt.size(), 8u);
+  for (const std::string& edit : edits) {
+    SCOPED_TRACE(edit);
+    Storage storage;
+    ASSERT_EQ(LoadData(storage, project), 1);
+    EditRun e = EditDataServer(storage, model.get(),
+                               "sheet \"MQTT Configuration\"\n" + edit + "\n click 1\nend",
+                               0x1A2B3C4D, tags);
+    EXPECT_TRUE(e.run.passed) << e.run.Report();
+    EXPECT_EQ(e.result, 0) << "the data-server section changed";
+    EXPECT_TRUE(
+        SameBytes(CompileData(Plugin().mqttCompileEx, storage, model.get(), tags, io.get()), mqtt));
   }
   DestroySymbolStoreRef(tags);
 }

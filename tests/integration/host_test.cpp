@@ -340,7 +340,7 @@ TEST_F(HostProgram, CompileMqttListsTheMqttBlock) {
         // NOLINTNEXTLINE(bugprone-suspicious-missing-comma)
         "      identity: UUID \"example-uuid\", node \"Tank1\", group \"Plant\", name space "
         "\"spBv1.0\", primary host \"Scada\"\n",
-        "    publish topic 2, \"plant/tank1/readings\"\n", "      update: periodic, every 10 s\n",
+        "    publish topic 2, \"/plant/tank1/readings/\"\n", "      update: periodic, every 10 s\n",
         "      subscription 1: broker 1, QoS 1, \"STATE/Scada\", hierarchy 1\n"})
     EXPECT_TRUE(Contains(compiled.out, field)) << field << "\n" << compiled.out;
   ASSERT_TRUE(Contains(ReadText(work.File("example.bin")), "example-only"));
