@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "core/compile_messages.h"
 #include "core/string_pool.h"
 #include "dataserver/config/dataserver_config.h"
 #include "dataserver/push/push_download.h"
@@ -124,12 +125,24 @@ struct PushHarness {
         firmware(firmware),
         tagDatabase(tagDatabase) {}
 
-  std::vector<uint8_t> Compile(CDataServerConfig& config) const {
-    CompileContext context{*storage, nullptr, nullptr, TagDatabaseRef{tagDatabase},
-                           firmware, 0,       nullptr};
+  // With lines, the compile-message lines go there, each without its line feed.
+  std::vector<uint8_t> Compile(CDataServerConfig& config,
+                               std::vector<std::string>* lines = nullptr) const {
+    char16_t* text = nullptr;
+    ResetCompileMessages(&text, true);
+    CCompileMessageList list(&text);
+    CompileContext context{
+        *storage, lines ? &list : nullptr, nullptr, TagDatabaseRef{tagDatabase}, firmware, 0,
+        nullptr};
     std::vector<uint8_t> block{1, 2, 3};  // replaced, not appended to
     size_t length = CompilePushData(context, config, block);
     EXPECT_EQ(length, block.size());
+    if (lines) {
+      lines->clear();
+      for (int i = 0; i < CountMessageLines(&text); ++i)
+        lines->push_back(WideToAnsi(GetMessageLine(&text, i)).str());
+    }
+    ResetCompileMessages(&text, false);
     return block;
   }
   // The pool as the decompile driver builds it: the bytes from 156 to the end.
