@@ -69,6 +69,7 @@ enum : unsigned {
   kXmlNotWritten = 61472,
   kReplaceFile = 61473,
   kIntervalTooLong = 61475,
+  kLeftOut = 61477,
   kXmlNotRead = 61479,
 };
 
@@ -550,6 +551,13 @@ void CPushGroupConfigDlg::OnImportXml() {
   }
   CompactGroups();
   RebuildTabs(std::min(imported.groups, CountConfiguredGroups()) - 1);
+  ReportLeftOut(imported.skipped);
+}
+
+void CPushGroupConfigDlg::ReportLeftOut(int skipped) {
+  if (skipped <= 0) return;
+  MessageBox(LoadResStringWithNumbers(kLeftOut, {skipped}), nullptr, MB_OK | MB_ICONWARNING,
+             kLeftOut);
 }
 
 void CPushGroupConfigDlg::OnImportServer() {

@@ -72,6 +72,9 @@ class CPushGroupConfigDlg : public CDialog {
   // Moves the enabled groups up over disabled ones, so that none is lost behind a gap.
   void CompactGroups();
   bool SaveAndCheckCurrentGroup();
+  // What an import left out (group elements beyond the fifth, blocks of a size out of bounds),
+  // told when there is any.
+  void ReportLeftOut(int skipped);
   void PutOnClipboard(int first, int count);
   void SetRow(int row, const PushRegisterBlock& block, bool modified);
   PushGroupRecord& Group(int i) { return m_device.m_groups[static_cast<size_t>(i)]; }

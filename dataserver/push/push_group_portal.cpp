@@ -18,7 +18,6 @@ enum : unsigned {
   kServerResponse = 61256,
   kIntervalToPublish = 61279,
   kEmptyVariableList = 61280,
-  kLeftOut = 61477,
   kNoDeviceImported = 61478,
 };
 
@@ -114,10 +113,7 @@ void CPushGroupConfigDlg::ImportGroupsFromServer() {
   CompactGroups();
   const int n = CountConfiguredGroups();
   RebuildTabs(0);
-  if (skipped > 0) {
-    ShowMessageBox(MessageBoxRequest{LoadResStringWithNumbers(kLeftOut, {skipped}), CString(),
-                                     MB_OK | MB_ICONWARNING, 0, kLeftOut, nullptr});
-  }
+  ReportLeftOut(skipped);
   ShowMessageBox(MessageBoxRequest{LoadResStringWithNumbers(kImported, {n}), CString(), MB_OK, 0,
                                    kImported, nullptr});
 }

@@ -457,6 +457,34 @@ TEST_F(PushGroupEditing, AnImportedDisabledGroupDoesNotHideTheLaterOnes) {
   EXPECT_EQ(State(), "count=1 [1 30  0 1 #R3.80#*2:INT]");
 }
 
+// What a file import leaves out is told as the server import tells it.
+TEST_F(PushGroupEditing, WhatAFileImportLeavesOutIsReported) {
+  std::string device = "<RemoteDevice><Name>N</Name>";
+  for (int g = 0; g < 6; ++g) {
+    device += FormatC("<InstantaneousData><UpdateRate>%d</UpdateRate>", g + 1);
+    for (const char* size : {"3", "0", "61", "x"}) {
+      device += FormatC(
+          "<DataBlock><Registers>%%R%d</Registers><DataType>INT</DataType><BlockSize>%s"
+          "</BlockSize></DataBlock>",
+          g + 1, size);
+    }
+    device += "</InstantaneousData>";
+  }
+  files.Write("bounded.xml", device + "</RemoteDevice>");
+  // The group beyond the fifth and three blocks of each of the five kept.
+  EXPECT_TRUE(Edit("click 1017\nfile \"" + files.File("bounded.xml") +
+                   "\"\nmessage 61477 \"16 group(s) or block(s) were left out: a device holds at "
+                   "most 5 groups, and a block 1 to 60 registers.\" ok\nclick 1"));
+  EXPECT_EQ(State(),
+            "count=5 [1 1  1 0 #R3.16#*3:INT] [1 2  1 0 #R3.32#*3:INT] [1 3  1 0 #R3.48#*3:INT] "
+            "[1 4  1 0 #R3.64#*3:INT] [1 5  1 0 #R3.80#*3:INT]");
+  // A file with nothing left out says nothing more.
+  files.Write("plain.xml",
+              "<RemoteDevice><InstantaneousData><UpdateRate>9</UpdateRate></InstantaneousData>"
+              "</RemoteDevice>");
+  EXPECT_TRUE(Edit("click 1017\nfile \"" + files.File("plain.xml") + "\"\nclick 1"));
+}
+
 TEST_F(PushGroupEditing, AGroupConfiguredHereCompilesToThePushBlock) {
   auto config = NewConfig();
   config->m_nGroupCount = 0;
