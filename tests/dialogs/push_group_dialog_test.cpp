@@ -459,18 +459,9 @@ TEST_F(PushGroupEditing, AnImportedDisabledGroupDoesNotHideTheLaterOnes) {
 
 // What a file import leaves out is told as the server import tells it.
 TEST_F(PushGroupEditing, WhatAFileImportLeavesOutIsReported) {
-  std::string device = "<RemoteDevice><Name>N</Name>";
-  for (int g = 0; g < 6; ++g) {
-    device += FormatC("<InstantaneousData><UpdateRate>%d</UpdateRate>", g + 1);
-    for (const char* size : {"3", "0", "61", "x"}) {
-      device += FormatC(
-          "<DataBlock><Registers>%%R%d</Registers><DataType>INT</DataType><BlockSize>%s"
-          "</BlockSize></DataBlock>",
-          g + 1, size);
-    }
-    device += "</InstantaneousData>";
-  }
-  files.Write("bounded.xml", device + "</RemoteDevice>");
+  files.Write("bounded.xml", "<RemoteDevice><Name>N</Name>" +
+                                 RemoteDeviceGroups(6, "InstantaneousData", {"3", "0", "61", "x"}) +
+                                 "</RemoteDevice>");
   // The group beyond the fifth and three blocks of each of the five kept.
   EXPECT_TRUE(Edit("click 1017\nfile \"" + files.File("bounded.xml") +
                    "\"\nmessage 61477 \"16 group(s) or block(s) were left out: a device holds at "

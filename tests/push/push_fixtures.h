@@ -118,6 +118,24 @@ inline std::string PushGroupsText(const std::array<PushGroupRecord, kMaxPushGrou
   return s;
 }
 
+// The groups of a RemoteDevice document, the text inside its root: group g (from 0) of the
+// element given, with the update rate g + 1 and a block of type INT at %R(g + 1) for each size.
+inline std::string RemoteDeviceGroups(int groups, const char* element,
+                                      std::initializer_list<const char*> sizes) {
+  std::string text;
+  for (int g = 0; g < groups; ++g) {
+    text += FormatC("<%s><UpdateRate>%d</UpdateRate>", element, g + 1);
+    for (const char* size : sizes) {
+      text += FormatC(
+          "<DataBlock><Registers>%%R%d</Registers><DataType>INT</DataType><BlockSize>%s"
+          "</BlockSize></DataBlock>",
+          g + 1, size);
+    }
+    text += FormatC("</%s>", element);
+  }
+  return text;
+}
+
 // Compile and decompile of a configuration of its own, outside any storage.
 struct PushHarness {
   explicit PushHarness(uint16_t firmware = 0x0E11, void* tagDatabase = nullptr)
