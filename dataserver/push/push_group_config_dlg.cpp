@@ -71,6 +71,9 @@ enum : unsigned {
   kIntervalTooLong = 61475,
   kLeftOut = 61477,
   kXmlNotRead = 61479,
+  kBlockSizeOutOfBounds = 61490,
+  kUnlistedDataType = 61491,
+  kNoStartRegister = 61492,
 };
 
 constexpr int kColumnWidths[] = {90, 200, 75, 75};
@@ -116,8 +119,10 @@ CString SelectorReference(void* selector) {
 }
 
 // A clipboard block read whole into the groups given: the marker byte, the number of groups
-// (1 .. kMaxPushGroups) and that many group archives. False when any part of it is damaged.
-bool DecodeGroupBlock(const std::vector<uint8_t>& data, PushGroupSet& groups, int& count) {
+// (1 .. kMaxPushGroups) and that many group archives, each a group this dialog could hold, as
+// an imported one is held. False when any part of it is damaged or any group breaks a rule.
+bool DecodeGroupBlock(const std::vector<uint8_t>& data, bool usintHoldsMany, PushGroupSet& groups,
+                      int& count) {
   if (data.empty()) return false;
   CMemFile file(data.data(), data.size());
   CArchive ar(&file, CArchive::load);
@@ -125,9 +130,13 @@ bool DecodeGroupBlock(const std::vector<uint8_t>& data, PushGroupSet& groups, in
     uint8_t marker = 0;
     uint32_t n = 0;
     ar >> marker >> n;
+    if (marker != kClipboardMarker) return false;
     if (n < 1 || n > static_cast<uint32_t>(kMaxPushGroups)) return false;
     if (n > ar.BytesLeft() / kSmallestGroupArchive) return false;
-    for (uint32_t i = 0; i < n; ++i) groups[i].Serialize(ar);
+    for (uint32_t i = 0; i < n; ++i) {
+      groups[i].Serialize(ar);
+      if (CheckPushGroup(groups[i], usintHoldsMany).fault != PushGroupFault::kNone) return false;
+    }
     count = static_cast<int>(n);
     return true;
   } catch (const CArchiveException&) {
@@ -314,7 +323,7 @@ void CPushGroupConfigDlg::OnEnableGroup() {
 
 void CPushGroupConfigDlg::OnTabSelChanging(NMHDR* /*header*/, LRESULT* result) {
   const int c = SelectedTab();
-  const bool leaves = CheckGroupRegisterLimit(c) && CheckBlockSizeForType(c) && SaveGroup(c);
+  const bool leaves = CheckGroupRegisterLimit(c) && SaveGroup(c);
   *result = leaves ? 0 : 1;
 }
 
@@ -324,32 +333,56 @@ void CPushGroupConfigDlg::OnTabSelChange(NMHDR* /*header*/, LRESULT* /*result*/)
 }
 
 bool CPushGroupConfigDlg::CheckGroupRegisterLimit(int i) {
-  if (RegisterSelectorValidate(m_forcePushSelector) == 0) return false;
-  int64_t registers = 0;
-  const PushRegisterBlockList& blocks = Group(i).m_blocks;
-  for (int b = 0; b < blocks.GetSize(); ++b) registers += blocks.GetAt(b).m_nSize;
-  if (registers > kMaxPushGroupRegisters) {
-    AfxMessageBox(kTooManyRegisters);
-    return false;
-  }
-  return true;
+  return RegisterSelectorValidate(m_forcePushSelector) != 0 && CheckGroupBlocks(i);
 }
 
-bool CPushGroupConfigDlg::CheckBlockSizeForType(int i) {
+bool CPushGroupConfigDlg::UsintHoldsMany() const {
   const int32_t editor = GetLogicEditorType(Tags().get());
-  const bool usintHoldsMany = editor == LogicEditorIoNames || editor == LogicEditorIecTagNames;
+  return editor == LogicEditorIoNames || editor == LogicEditorIecTagNames;
+}
+
+bool CPushGroupConfigDlg::CheckGroupBlocks(int i) {
+  const PushGroupCheck check = CheckPushGroup(Group(i), UsintHoldsMany());
   const PushRegisterBlockList& blocks = Group(i).m_blocks;
-  for (int b = 0; b < blocks.GetSize(); ++b) {
-    const PushRegisterBlock& block = blocks.GetAt(b);
-    if (block.m_nSize <= 1) continue;
-    if (block.m_strDataType == "STRING") {
+  switch (check.fault) {
+    case PushGroupFault::kNone:
+      return true;
+    case PushGroupFault::kBlockSize:
+      MessageBox(
+          LoadResStringWithNumbers(kBlockSizeOutOfBounds, {blocks.GetAt(check.block).m_nSize}),
+          nullptr, MB_OK, kBlockSizeOutOfBounds);
+      break;
+    case PushGroupFault::kDataType:
+      MessageBox(Formatted(kUnlistedDataType, blocks.GetAt(check.block).m_strDataType), nullptr,
+                 MB_OK, kUnlistedDataType);
+      break;
+    case PushGroupFault::kStartRegister:
+      MessageBox(Formatted(kNoStartRegister, blocks.GetAt(check.block).m_strStartRegister), nullptr,
+                 MB_OK, kNoStartRegister);
+      break;
+    case PushGroupFault::kTooManyRegisters:
+      AfxMessageBox(kTooManyRegisters);
+      break;
+    case PushGroupFault::kStringSize:
       AfxMessageBox(kStringBlockSize);
-      return false;
-    }
-    if (block.m_strDataType == "USINT" && !usintHoldsMany) {
+      break;
+    case PushGroupFault::kUsintSize:
       AfxMessageBox(kUsintBlockSize);
-      return false;
+      break;
+  }
+  return false;
+}
+
+bool CPushGroupConfigDlg::CheckConfiguredGroups() {
+  for (int i = 0; i < CountConfiguredGroups(); ++i) {
+    if (CheckPushGroup(Group(i), UsintHoldsMany()).fault == PushGroupFault::kNone) continue;
+    // The group at fault is shown, so that the user sees what the message is about.
+    if (i != SelectedTab()) {
+      m_tabs.SetCurSel(i);
+      ShowGroup(i);
+      OnEnableGroup();
     }
+    return CheckGroupBlocks(i);
   }
   return true;
 }
@@ -472,7 +505,7 @@ void CPushGroupConfigDlg::OnPaste() {
   // The clipboard is outside input: all of it is read before any group changes.
   PushGroupSet pasted;
   int n = 0;
-  if (!DecodeGroupBlock(data, pasted, n)) {
+  if (!DecodeGroupBlock(data, UsintHoldsMany(), pasted, n)) {
     AfxMessageBox(kBadClipboardGroups);
     return;
   }
@@ -520,7 +553,7 @@ void CPushGroupConfigDlg::RebuildTabs(int select) {
 
 bool CPushGroupConfigDlg::SaveAndCheckCurrentGroup() {
   const int c = SelectedTab();
-  return SaveGroup(c) && CheckBlockSizeForType(c);
+  return SaveGroup(c) && CheckGroupBlocks(c) && CheckConfiguredGroups();
 }
 
 void CPushGroupConfigDlg::OnExportXml() {
@@ -567,15 +600,14 @@ void CPushGroupConfigDlg::OnImportServer() {
 
 void CPushGroupConfigDlg::OnOK() {
   const int c = SelectedTab();
-  if (RegisterSelectorValidate(m_forcePushSelector) == 0 || !CheckGroupRegisterLimit(c) ||
-      !CheckBlockSizeForType(c))
-    return;
+  if (!CheckGroupRegisterLimit(c)) return;
   CString forceDataPush = SelectorReference(m_forcePushSelector);
   if (IsDlgButtonChecked(kEnable) != BST_CHECKED) {
     InitRegisterRef(forceDataPush);
     SetDlgItemText(kInterval, "0");
   }
-  if (!SaveGroup(c)) return;
+  // Groups taken from the clipboard, a file or the server are held to the same rules.
+  if (!SaveGroup(c) || !CheckConfiguredGroups()) return;
   m_strForceDataPush = forceDataPush;
   m_nGroupCount = CountConfiguredGroups();
   EndDialog(IDOK);

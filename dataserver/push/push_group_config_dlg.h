@@ -33,8 +33,14 @@ class CPushGroupConfigDlg : public CDialog {
   void OnEnableGroup();
   // Stores the controls into record i; false (with a message) for an interval too long.
   bool SaveGroup(int i);
+  // The shown group i: its force-push selector, then its blocks.
   bool CheckGroupRegisterLimit(int i);
-  bool CheckBlockSizeForType(int i);
+  // Every rule of the group's blocks (sizes, types, start registers, the registers in all, the
+  // sizes of STRING and USINT blocks); the first that fails is told.
+  bool CheckGroupBlocks(int i);
+  // The blocks of every configured group; the first group that fails is shown on its tab and
+  // its fault told.
+  bool CheckConfiguredGroups();
   int CountConfiguredGroups() const;
   int SelectedTab() const;
 
@@ -71,7 +77,11 @@ class CPushGroupConfigDlg : public CDialog {
   void RebuildTabs(int select);
   // Moves the enabled groups up over disabled ones, so that none is lost behind a gap.
   void CompactGroups();
+  // Export: the shown group stored and checked, then every configured group checked.
   bool SaveAndCheckCurrentGroup();
+  // Whether a USINT block may hold more than one register: in the editors of I/O names and of
+  // IEC tag names.
+  bool UsintHoldsMany() const;
   // What an import left out (group elements beyond the fifth, blocks of a size out of bounds),
   // told when there is any.
   void ReportLeftOut(int skipped);

@@ -21,6 +21,8 @@
 #include "platform/ui/dialog_script.h"
 #include "resources/dialog_resources.h"
 #include "tests/push/push_fixtures.h"
+#include "tests/support/archive_builder.h"
+#include "tests/support/file_checks.h"
 #include "tests/support/tag_database.h"
 #include "tests/support/test_support.h"
 
@@ -250,6 +252,7 @@ TEST_F(PushGroupEditing, TheRegisterBlockDialogChecksItsCountBeforeTheRegister) 
   EXPECT_EQ(State(), "count=1 [1 10  1 0 #R3.16#*1:INT #R3.960#*32:INT]");
 }
 
+// The block dialog keeps a type it does not list; the group's OK takes only a listed one.
 TEST_F(PushGroupEditing, AModifiedBlockOfAnUnlistedTypeKeepsItsType) {
   Configure(1);
   groups[0].DeleteBlock(0);
@@ -261,8 +264,16 @@ TEST_F(PushGroupEditing, AModifiedBlockOfAnUnlistedTypeKeepsItsType) {
       click 1
     end
     expect cells 1012 0 "%R1" "%R1.0" "LREAL" "2"
+    click 1
+    message 61491 "The data type LREAL is not allowed in the push data configuration: a block is BOOL, SINT, INT, DINT, USINT, UINT, UDINT, REAL or STRING." ok
+    dblclick 1012 0
+    dialog 7171
+      message 61476 ok
+      select 1106 "INT"
+      click 1
+    end
     click 1)"));
-  EXPECT_EQ(State(), "count=1 [1 10  1 0 #R3.16#*2:LREAL]");
+  EXPECT_EQ(State(), "count=1 [1 10  1 0 #R3.16#*2:INT]");
 }
 
 TEST_F(PushGroupEditing, AnEmptyGroupOffersNothingToCopyOrExport) {
@@ -361,6 +372,130 @@ TEST_F(PushGroupEditing, AHostileClipboardBlockIsRefusedWhole) {
   EXPECT_TRUE(Edit("select 1001 3\ncheck 1002\nrclick 1012\nmenu \"Paste\"\nclick 1"));
   EXPECT_EQ(State(), "count=5" + before.substr(std::string("count=3").size()) +
                          " [1 5  1 0 #R3.16#*3:INT] [1 5  1 0 #R3.16#*3:INT]");
+}
+
+struct HostileBlock {
+  const char* start;  // the text form of the start register
+  const char* type;
+  uint32_t size;
+};
+
+// A group archive as any writer could make it, with its blocks as given.
+ArchiveBytes HostileGroup(std::initializer_list<HostileBlock> blocks) {
+  ArchiveBytes a;
+  a.u32(0x43434545).u32(1).u32(1).str("5").str("").u32(0).u32(1);
+  a.u32(static_cast<uint32_t>(blocks.size()));
+  for (const HostileBlock& b : blocks) a.u32(1).u32(b.size).str(b.type).ref(b.start);
+  return a;
+}
+
+std::vector<uint8_t> ClipboardBytes(uint8_t marker, std::initializer_list<ArchiveBytes> groups) {
+  ArchiveBytes a;
+  a.u8(marker).u32(static_cast<uint32_t>(groups.size()));
+  for (const ArchiveBytes& g : groups) a.raw(g.bytes());
+  return a.bytes();
+}
+
+// A pasted group is held to what the dialog keeps and what an import keeps: each of these is
+// refused whole, and nothing of it is pasted.
+TEST_F(PushGroupEditing, APastedGroupBreakingTheGroupRulesIsRefusedWhole) {
+  const ArchiveBytes good = HostileGroup({{"#R3.16#", "INT", 3}});
+  const struct Case {
+    const char* what;
+    std::vector<uint8_t> data;
+  } cases[] = {
+      {"size 0", ClipboardBytes(1, {HostileGroup({{"#R3.16#", "INT", 0}})})},
+      {"size -1", ClipboardBytes(1, {HostileGroup({{"#R3.16#", "INT", 0xFFFFFFFF}})})},
+      {"size -2^31", ClipboardBytes(1, {HostileGroup({{"#R3.16#", "INT", 0x80000000}})})},
+      {"120 registers",
+       ClipboardBytes(1, {HostileGroup({{"#R3.16#", "INT", 60}, {"#R3.32#", "INT", 60}})})},
+      {"a STRING of 5", ClipboardBytes(1, {HostileGroup({{"#R3.16#", "STRING", 5}})})},
+      {"a USINT of 2", ClipboardBytes(1, {HostileGroup({{"#R3.16#", "USINT", 2}})})},
+      {"type abc", ClipboardBytes(1, {HostileGroup({{"#R3.16#", "abc", 1}})})},
+      {"no type", ClipboardBytes(1, {HostileGroup({{"#R3.16#", "", 1}})})},
+      {"type %s%n%x", ClipboardBytes(1, {HostileGroup({{"#R3.16#", "%s%n%x", 1}})})},
+      {"start garbage", ClipboardBytes(1, {HostileGroup({{"garbage", "INT", 1}})})},
+      {"another marker", ClipboardBytes(2, {good})},
+      {"the second group of two", ClipboardBytes(1, {good, HostileGroup({{"x", "INT", 1}})})},
+  };
+  Configure(3);
+  const std::string before = State();
+  for (const Case& c : cases) {
+    SetClipboardData(TelvaneApp().m_nPushDataClipboardFormat, c.data);
+    EXPECT_TRUE(Edit("rclick 1012\nmenu \"Paste\"\nmessage 61471 ok\nclick 1")) << c.what;
+    EXPECT_EQ(State(), before) << c.what;
+  }
+  // The same group as it should be is pasted.
+  SetClipboardData(TelvaneApp().m_nPushDataClipboardFormat, ClipboardBytes(1, {good}));
+  EXPECT_TRUE(Edit("rclick 1012\nmenu \"Paste\"\nclick 1"));
+  EXPECT_EQ(State().substr(0, State().find(']') + 1), "count=3 [1 5  1 0 #R3.16#*3:INT]");
+}
+
+// Whatever brought a group in (a project, the clipboard, a file or the server), OK, Export XML
+// and Publish hold every configured group to the rules: the group at fault is shown on its tab
+// and told, and nothing is taken back, written or sent.
+TEST_F(PushGroupEditing, OkExportAndPublishCheckEveryConfiguredGroup) {
+  struct Case {
+    const char* what;
+    HostileBlock block;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"size 0",
+       {"#R3.16#", "INT", 0},
+       "61490 \"Block size count 0 is not allowed in the push data configuration: a block holds "
+       "1 to 60 registers.\""},
+      {"size -2^31",
+       {"#R3.16#", "INT", 0x80000000},
+       "61490 \"Block size count -2147483648 is not allowed in the push data configuration: a "
+       "block holds 1 to 60 registers.\""},
+      {"61 registers", {"#R3.16#", "INT", 60}, "37737"},
+      {"a STRING of 5", {"#R3.16#", "STRING", 5}, "61282"},
+      {"a USINT of 2", {"#R3.16#", "USINT", 2}, "61283"},
+      {"type %s%n%x",
+       {"#R3.16#", "%s%n%x", 1},
+       "61491 \"The data type %s%n%x is not allowed in the push data configuration: a block is "
+       "BOOL, SINT, INT, DINT, USINT, UINT, UDINT, REAL or STRING.\""},
+      {"start garbage",
+       {"garbage", "INT", 1},
+       "61492 \"The start register garbage is not allowed in the push data configuration: a "
+       "block starts at a register or a tag.\""},
+  };
+  const std::string path = files.File("device.xml");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (PushGroupRecord& g : groups) g.Reset();
+    Configure(2);
+    PushRegisterBlock& block = groups[1].m_blocks.AddNew();
+    block.m_strStartRegister = c.block.start;
+    block.m_strDataType = c.block.type;
+    block.m_nSize = static_cast<int32_t>(c.block.size);
+    const std::string before = State();
+    const std::string told = std::string("message ") + c.message + " ok\nexpect selected 1001 1\n";
+    EXPECT_FALSE(Edit("click 1\n" + told + "click 2"));
+    EXPECT_FALSE(Edit("click 1016\nfile \"" + path + "\"\n" + told + "click 2"));
+    EXPECT_FALSE(Edit("click 1018\n" + told + "click 2"));
+    EXPECT_EQ(State(), before);
+    EXPECT_EQ(FolderNames(files.path()), std::vector<std::string>{}) << "no file written";
+  }
+}
+
+// A file whose group holds 60,000 registers is imported block by block, but neither kept by OK
+// nor written again.
+TEST_F(PushGroupEditing, AnImportedGroupOfTooManyRegistersIsNeitherKeptNorWritten) {
+  std::string device = "<RemoteDevice><Name>N</Name><InstantaneousData><UpdateRate>5</UpdateRate>";
+  for (int b = 0; b < 1000; ++b) {
+    device +=
+        "<DataBlock><Registers>%R1</Registers><DataType>INT</DataType>"
+        "<BlockSize>60</BlockSize></DataBlock>";
+  }
+  files.Write("big.xml", device + "</InstantaneousData></RemoteDevice>");
+  const std::string copy = files.File("copy.xml");
+  EXPECT_FALSE(Edit("click 1017\nfile \"" + files.File("big.xml") +
+                    "\"\nexpect count 1012 1000\nclick 1\nmessage 37737 ok\nclick 1016\nfile \"" +
+                    copy + "\"\nmessage 37737 ok\nclick 2"));
+  EXPECT_EQ(FolderNames(files.path()), std::vector<std::string>{"big.xml"});
+  EXPECT_EQ(count, 0);
 }
 
 TEST_F(PushGroupEditing, APastedDisabledGroupRemovesNoOtherGroup) {
