@@ -118,11 +118,21 @@ CString SelectorReference(void* selector) {
   return CString(Utf16ToAnsi(RegisterSelectorGetReference(selector)));
 }
 
-// A clipboard block read whole into the groups given: the marker byte, the number of groups
-// (1 .. kMaxPushGroups) and that many group archives, each a group this dialog could hold, as
-// an imported one is held. False when any part of it is damaged or any group breaks a rule.
-bool DecodeGroupBlock(const std::vector<uint8_t>& data, bool usintHoldsMany, PushGroupSet& groups,
-                      int& count) {
+bool FileExists(const CString& path) {
+  struct stat st;
+  return ::stat(path.GetString(), &st) == 0;
+}
+
+CString Formatted(unsigned id, const CString& text) {
+  CString message = LoadResString(id);
+  message.Replace("%s", text.GetString());
+  return message;
+}
+
+}  // namespace
+
+bool DecodePushGroupClipboard(const std::vector<uint8_t>& data, bool usintHoldsMany,
+                              PushGroupSet& groups, int& count) {
   if (data.empty()) return false;
   CMemFile file(data.data(), data.size());
   CArchive ar(&file, CArchive::load);
@@ -143,19 +153,6 @@ bool DecodeGroupBlock(const std::vector<uint8_t>& data, bool usintHoldsMany, Pus
     return false;
   }
 }
-
-bool FileExists(const CString& path) {
-  struct stat st;
-  return ::stat(path.GetString(), &st) == 0;
-}
-
-CString Formatted(unsigned id, const CString& text) {
-  CString message = LoadResString(id);
-  message.Replace("%s", text.GetString());
-  return message;
-}
-
-}  // namespace
 
 CPushGroupConfigDlg::CPushGroupConfigDlg(ModelRef model, TagDatabaseRef tagDatabase,
                                          const CString& nodeName, const CString& macText,
@@ -505,7 +502,7 @@ void CPushGroupConfigDlg::OnPaste() {
   // The clipboard is outside input: all of it is read before any group changes.
   PushGroupSet pasted;
   int n = 0;
-  if (!DecodeGroupBlock(data, UsintHoldsMany(), pasted, n)) {
+  if (!DecodePushGroupClipboard(data, UsintHoldsMany(), pasted, n)) {
     AfxMessageBox(kBadClipboardGroups);
     return;
   }

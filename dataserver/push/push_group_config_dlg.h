@@ -1,5 +1,8 @@
 #pragma once
 
+#include <cstdint>
+#include <vector>
+
 #include "core/host_refs.h"
 #include "dataserver/portal/remote_device_xml.h"
 #include "platform/ui/dialog.h"
@@ -99,6 +102,13 @@ class CPushGroupConfigDlg : public CDialog {
   CListCtrl m_list;
   CTabCtrl m_tabs;
 };
+
+// A group clipboard block read whole into the groups given: the marker byte, the number of groups
+// (1 .. kMaxPushGroups) and that many group archives, each a group the dialog could hold, as an
+// imported one is held (usintHoldsMany: see CheckPushGroup). False when any part of it is
+// damaged or any group breaks a rule; the groups then hold what was read.
+bool DecodePushGroupClipboard(const std::vector<uint8_t>& data, bool usintHoldsMany,
+                              PushGroupSet& groups, int& count);
 
 // The device texts "Edit >>>" prepares for the group dialog: the node name (a literal's text,
 // or "$token$" for a node name held in a register), the MAC address text without dollar signs,

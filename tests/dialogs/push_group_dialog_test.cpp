@@ -8,6 +8,7 @@
 
 #include <fstream>
 #include <memory>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -496,6 +497,49 @@ TEST_F(PushGroupEditing, AnImportedGroupOfTooManyRegistersIsNeitherKeptNorWritte
                     copy + "\"\nmessage 37737 ok\nclick 2"));
   EXPECT_EQ(FolderNames(files.path()), std::vector<std::string>{"big.xml"});
   EXPECT_EQ(count, 0);
+}
+
+// Cut and changed clipboard blocks are read whole or refused, never read beyond their bytes; a
+// block read holds only groups the dialog could hold.
+TEST(PushGroupClipboard, MutatedBlocksAreReadWithinTheRulesOrRefused) {
+  PushGroupRecord first, second;
+  first.SetSettings(1, "5", "%M5", 1, 0);
+  first.AddBlock("#R3.16#", "INT", "30");
+  first.AddBlock("@Level@", "STRING", "1");
+  second.SetSettings(1, "7", "", 1, 1);
+  second.AddBlock("#R4.9#", "BOOL", "29");
+  const std::vector<uint8_t> valid = ClipboardBlock(2, [&](CArchive& ar) {
+    first.Serialize(ar);
+    second.Serialize(ar);
+  });
+  auto read = [](const std::vector<uint8_t>& data, int& n) {
+    PushGroupSet groups;
+    if (!DecodePushGroupClipboard(data, false, groups, n)) return false;
+    EXPECT_TRUE(n >= 1 && n <= kMaxPushGroups) << Hex(data);
+    for (int i = 0; i < n; ++i) {
+      EXPECT_EQ(CheckPushGroup(groups[static_cast<size_t>(i)], false).fault, PushGroupFault::kNone)
+          << Hex(data);
+    }
+    return true;
+  };
+  int n = 0;
+  ASSERT_TRUE(read(valid, n));
+  EXPECT_EQ(n, 2);
+  for (size_t cut = 0; cut < valid.size(); ++cut)
+    EXPECT_FALSE(read({valid.begin(), valid.begin() + static_cast<std::ptrdiff_t>(cut)}, n)) << cut;
+  std::mt19937 random(20240918);
+  const uint8_t edgeBytes[] = {0x00, 0xFF, 0x7F, 0x80, 0x01, 0x3C, 0x3D, 0x21};
+  int taken = 0;
+  for (int round = 0; round < 3000; ++round) {
+    std::vector<uint8_t> bytes = valid;
+    for (int k = 1 + static_cast<int>(random() % 4); k > 0; --k) {
+      bytes[random() % bytes.size()] =
+          random() % 2 ? edgeBytes[random() % sizeof edgeBytes] : static_cast<uint8_t>(random());
+    }
+    if (random() % 8 == 0) bytes.resize(random() % bytes.size());
+    taken += read(bytes, n);
+  }
+  EXPECT_GT(taken, 0) << "some changes leave a block that reads";
 }
 
 TEST_F(PushGroupEditing, APastedDisabledGroupRemovesNoOtherGroup) {
