@@ -73,24 +73,34 @@ bool IsPushBlockSize(int64_t size) {
   return size >= 1 && size <= kMaxPushGroupRegisters;
 }
 
-PushGroupCheck CheckPushGroup(const PushGroupRecord& group, bool usintHoldsMany) {
+PushGroupCheck CheckPushGroupRegisters(const PushGroupRecord& group) {
   const PushRegisterBlockList& blocks = group.m_blocks;
   int64_t registers = 0;
   for (int b = 0; b < blocks.GetSize(); ++b) {
-    const PushRegisterBlock& block = blocks.GetAt(b);
-    if (!IsPushBlockSize(block.m_nSize)) return {PushGroupFault::kBlockSize, b};
-    if (!IsListedDataType(block.m_strDataType)) return {PushGroupFault::kDataType, b};
-    if (!NamesRegister(block.m_strStartRegister)) return {PushGroupFault::kStartRegister, b};
-    registers += block.m_nSize;
+    if (!IsPushBlockSize(blocks.GetAt(b).m_nSize)) return {PushGroupFault::kBlockSize, b};
+    registers += blocks.GetAt(b).m_nSize;
   }
   if (registers > kMaxPushGroupRegisters) return {PushGroupFault::kTooManyRegisters, -1};
+  return {};
+}
+
+PushGroupCheck CheckPushGroupBlockTypes(const PushGroupRecord& group, bool usintHoldsMany) {
+  const PushRegisterBlockList& blocks = group.m_blocks;
   for (int b = 0; b < blocks.GetSize(); ++b) {
     const PushRegisterBlock& block = blocks.GetAt(b);
+    if (!IsListedDataType(block.m_strDataType)) return {PushGroupFault::kDataType, b};
+    if (!NamesRegister(block.m_strStartRegister)) return {PushGroupFault::kStartRegister, b};
     if (block.m_nSize <= 1) continue;
     if (block.m_strDataType == "STRING") return {PushGroupFault::kStringSize, b};
     if (block.m_strDataType == "USINT" && !usintHoldsMany) return {PushGroupFault::kUsintSize, b};
   }
   return {};
+}
+
+PushGroupCheck CheckPushGroup(const PushGroupRecord& group, bool usintHoldsMany) {
+  const PushGroupCheck registers = CheckPushGroupRegisters(group);
+  return registers.fault != PushGroupFault::kNone ? registers
+                                                  : CheckPushGroupBlockTypes(group, usintHoldsMany);
 }
 
 void PushRegisterBlock::Serialize(CArchive& ar) {

@@ -106,10 +106,7 @@ int GetPushDataTypeWidth(const CString& dataType);
 // A block size a group can hold: 1 to kMaxPushGroupRegisters.
 bool IsPushBlockSize(int64_t size);
 
-// What keeps a group from being kept as the group dialog keeps groups, the first found: a block
-// of a size no group holds, of a type the block dialog does not list, or whose start names no
-// register (a register text, a tag or a token); then more registers in all than a group holds;
-// then a "STRING" block of more than one register, or a "USINT" one where USINT is one byte.
+// What keeps a group from being kept as the group dialog keeps groups.
 enum class PushGroupFault {
   kNone,
   kBlockSize,
@@ -123,4 +120,12 @@ struct PushGroupCheck {
   PushGroupFault fault = PushGroupFault::kNone;
   int block = -1;  // the block at fault; -1 for the group's register count
 };
+// The registers of the group: the first block of a size no group holds, else more registers in
+// all than a group holds.
+PushGroupCheck CheckPushGroupRegisters(const PushGroupRecord& group);
+// The types of the blocks, the first block at fault: a type the block dialog does not list, a
+// start that names no register (a register text, a tag or a token), a "STRING" block of more
+// than one register, or a "USINT" one unless usintHoldsMany.
+PushGroupCheck CheckPushGroupBlockTypes(const PushGroupRecord& group, bool usintHoldsMany);
+// The registers, then the types: the first fault of the group.
 PushGroupCheck CheckPushGroup(const PushGroupRecord& group, bool usintHoldsMany);

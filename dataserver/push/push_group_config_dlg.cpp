@@ -320,7 +320,7 @@ void CPushGroupConfigDlg::OnEnableGroup() {
 
 void CPushGroupConfigDlg::OnTabSelChanging(NMHDR* /*header*/, LRESULT* result) {
   const int c = SelectedTab();
-  const bool leaves = CheckGroupRegisterLimit(c) && SaveGroup(c);
+  const bool leaves = CheckGroupRegisterLimit(c) && CheckBlockSizeForType(c) && SaveGroup(c);
   *result = leaves ? 0 : 1;
 }
 
@@ -330,7 +330,12 @@ void CPushGroupConfigDlg::OnTabSelChange(NMHDR* /*header*/, LRESULT* /*result*/)
 }
 
 bool CPushGroupConfigDlg::CheckGroupRegisterLimit(int i) {
-  return RegisterSelectorValidate(m_forcePushSelector) != 0 && CheckGroupBlocks(i);
+  return RegisterSelectorValidate(m_forcePushSelector) != 0 &&
+         ReportGroupFault(i, CheckPushGroupRegisters(Group(i)));
+}
+
+bool CPushGroupConfigDlg::CheckBlockSizeForType(int i) {
+  return ReportGroupFault(i, CheckPushGroupBlockTypes(Group(i), UsintHoldsMany()));
 }
 
 bool CPushGroupConfigDlg::UsintHoldsMany() const {
@@ -338,8 +343,7 @@ bool CPushGroupConfigDlg::UsintHoldsMany() const {
   return editor == LogicEditorIoNames || editor == LogicEditorIecTagNames;
 }
 
-bool CPushGroupConfigDlg::CheckGroupBlocks(int i) {
-  const PushGroupCheck check = CheckPushGroup(Group(i), UsintHoldsMany());
+bool CPushGroupConfigDlg::ReportGroupFault(int i, const PushGroupCheck& check) {
   const PushRegisterBlockList& blocks = Group(i).m_blocks;
   switch (check.fault) {
     case PushGroupFault::kNone:
@@ -372,14 +376,15 @@ bool CPushGroupConfigDlg::CheckGroupBlocks(int i) {
 
 bool CPushGroupConfigDlg::CheckConfiguredGroups() {
   for (int i = 0; i < CountConfiguredGroups(); ++i) {
-    if (CheckPushGroup(Group(i), UsintHoldsMany()).fault == PushGroupFault::kNone) continue;
+    const PushGroupCheck check = CheckPushGroup(Group(i), UsintHoldsMany());
+    if (check.fault == PushGroupFault::kNone) continue;
     // The group at fault is shown, so that the user sees what the message is about.
     if (i != SelectedTab()) {
       m_tabs.SetCurSel(i);
       ShowGroup(i);
       OnEnableGroup();
     }
-    return CheckGroupBlocks(i);
+    return ReportGroupFault(i, check);
   }
   return true;
 }
@@ -550,7 +555,7 @@ void CPushGroupConfigDlg::RebuildTabs(int select) {
 
 bool CPushGroupConfigDlg::SaveAndCheckCurrentGroup() {
   const int c = SelectedTab();
-  return SaveGroup(c) && CheckGroupBlocks(c) && CheckConfiguredGroups();
+  return SaveGroup(c) && CheckBlockSizeForType(c) && CheckConfiguredGroups();
 }
 
 void CPushGroupConfigDlg::OnExportXml() {
@@ -597,7 +602,7 @@ void CPushGroupConfigDlg::OnImportServer() {
 
 void CPushGroupConfigDlg::OnOK() {
   const int c = SelectedTab();
-  if (!CheckGroupRegisterLimit(c)) return;
+  if (!CheckGroupRegisterLimit(c) || !CheckBlockSizeForType(c)) return;
   CString forceDataPush = SelectorReference(m_forcePushSelector);
   if (IsDlgButtonChecked(kEnable) != BST_CHECKED) {
     InitRegisterRef(forceDataPush);

@@ -36,13 +36,12 @@ class CPushGroupConfigDlg : public CDialog {
   void OnEnableGroup();
   // Stores the controls into record i; false (with a message) for an interval too long.
   bool SaveGroup(int i);
-  // The shown group i: its force-push selector, then its blocks.
+  // The force-push selector, then the registers of group i (each block's size, all of them).
   bool CheckGroupRegisterLimit(int i);
-  // Every rule of the group's blocks (sizes, types, start registers, the registers in all, the
-  // sizes of STRING and USINT blocks); the first that fails is told.
-  bool CheckGroupBlocks(int i);
-  // The blocks of every configured group; the first group that fails is shown on its tab and
-  // its fault told.
+  // The types of group i's blocks: listed types, start registers, STRING and USINT sizes.
+  bool CheckBlockSizeForType(int i);
+  // Both checks of the blocks for every configured group; the first group at fault is shown on
+  // its tab and its fault told.
   bool CheckConfiguredGroups();
   int CountConfiguredGroups() const;
   int SelectedTab() const;
@@ -82,6 +81,8 @@ class CPushGroupConfigDlg : public CDialog {
   void CompactGroups();
   // Export: the shown group stored and checked, then every configured group checked.
   bool SaveAndCheckCurrentGroup();
+  // The message of a fault of group i; true when there is none.
+  bool ReportGroupFault(int i, const PushGroupCheck& check);
   // Whether a USINT block may hold more than one register: in the editors of I/O names and of
   // IEC tag names.
   bool UsintHoldsMany() const;

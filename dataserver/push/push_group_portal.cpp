@@ -48,7 +48,9 @@ bool BeginsWith(const CString& text, const char* prefix) {
 void CPushGroupConfigDlg::SendGroupToServer() {
   if (!UpdateData(true)) return;
   const int c = SelectedTab();
-  if (!SaveGroup(c) || !CheckGroupRegisterLimit(c) || !CheckConfiguredGroups()) return;
+  if (!SaveGroup(c) || !CheckGroupRegisterLimit(c) || !CheckBlockSizeForType(c) ||
+      !CheckConfiguredGroups())
+    return;
   for (int i = 0; i < CountConfiguredGroups(); ++i) {
     int32_t enable = 0, storageType = 1, bufferOnFail = 0;
     CString interval, forceDataPush;
