@@ -1,12 +1,16 @@
 #include "dataserver/config/push_groups.h"
 
+#include <algorithm>
+
 #include "core/archive_fields.h"
 #include "core/compile_messages.h"
+#include "core/text_scan.h"
 #include "dataserver/config/archive_items.h"
 #include "platform/framework/ui_hooks.h"
 #include "platform/symbolstore/symbolstore.h"
 #include "resources/string_table.h"
 
+using dsarchive::Count;
 using dsarchive::Item;
 using dsarchive::Ref;
 using dsarchive::Version;
@@ -19,6 +23,13 @@ constexpr unsigned kNothingToModify = 61252;
 
 int32_t SizeFromText(const CString& text) {
   return static_cast<int32_t>(StringToLong(text));
+}
+
+// A block size read from an archive: one a group cannot hold is damage, as a count beyond its
+// table is.
+int32_t CheckedBlockSize(int64_t size) {
+  if (!IsPushBlockSize(size)) AfxThrowArchiveException(CArchiveException::badIndex);
+  return static_cast<int32_t>(size);
 }
 
 // The reference of an I/O point text, built as the host's editor names registers.
@@ -40,11 +51,69 @@ bool IsRegisterPointText(const CString& text) {
          type != DataTypeNone && type != DataTypeConstant;
 }
 
+bool IsListedDataType(const CString& dataType) {
+  return std::find(kPushDataTypes.begin(), kPushDataTypes.end(), dataType.view()) !=
+         kPushDataTypes.end();
+}
+
+// A register text as the references write it, a tag or a token; never a literal, a fractional
+// constant or another text.
+bool NamesRegister(const CString& reference) {
+  if (IsTagToken(reference) || IsCaretToken(reference)) return reference.GetLength() > 2;
+  int32_t type = 0, index = 0;
+  if (ScanRegisterText(reference.view(), type, index) != 2) return false;
+  CString written;
+  FormatRegisterRef(written, type, index);
+  return written == reference;
+}
+
 }  // namespace
+
+bool IsPushBlockSize(int64_t size) {
+  return size >= 1 && size <= kMaxPushGroupRegisters;
+}
+
+PushGroupCheck CheckPushGroupRegisters(const PushGroupRecord& group) {
+  const PushRegisterBlockList& blocks = group.m_blocks;
+  int64_t registers = 0;
+  for (int b = 0; b < blocks.GetSize(); ++b) {
+    if (!IsPushBlockSize(blocks.GetAt(b).m_nSize)) return {PushGroupFault::kBlockSize, b};
+    registers += blocks.GetAt(b).m_nSize;
+  }
+  if (registers > kMaxPushGroupRegisters) return {PushGroupFault::kTooManyRegisters, -1};
+  return {};
+}
+
+PushGroupCheck CheckPushGroupBlockTypes(const PushGroupRecord& group, bool usintHoldsMany) {
+  const PushRegisterBlockList& blocks = group.m_blocks;
+  for (int b = 0; b < blocks.GetSize(); ++b) {
+    const PushRegisterBlock& block = blocks.GetAt(b);
+    if (!IsListedDataType(block.m_strDataType)) return {PushGroupFault::kDataType, b};
+    if (!NamesRegister(block.m_strStartRegister)) return {PushGroupFault::kStartRegister, b};
+    if (block.m_nSize <= 1) continue;
+    if (block.m_strDataType == "STRING") return {PushGroupFault::kStringSize, b};
+    if (block.m_strDataType == "USINT" && !usintHoldsMany) return {PushGroupFault::kUsintSize, b};
+  }
+  return {};
+}
+
+PushGroupCheck CheckPushGroup(const PushGroupRecord& group, bool usintHoldsMany) {
+  const PushGroupCheck registers = CheckPushGroupRegisters(group);
+  return registers.fault != PushGroupFault::kNone ? registers
+                                                  : CheckPushGroupBlockTypes(group, usintHoldsMany);
+}
 
 void PushRegisterBlock::Serialize(CArchive& ar) {
   Version(ar, 1);
-  Item(ar, m_nSize);
+  if (ar.IsStoring()) {
+    // A size held outside what a group holds is stored at its bound, so that the block always
+    // loads again.
+    ar << static_cast<uint32_t>(std::clamp(m_nSize, 1, kMaxPushGroupRegisters));
+  } else {
+    int32_t size;
+    ar >> size;
+    m_nSize = CheckedBlockSize(size);
+  }
   Item(ar, m_strDataType);
   Ref(ar, m_strStartRegister);
 }
@@ -158,8 +227,9 @@ void PushGroupRecord::Serialize(CArchive& ar) {
     Item(ar, m_strForceDataPush);
     Item(ar, m_bBufferOnFail);
     Version(ar, 1);
-    ar << static_cast<uint32_t>(m_blocks.GetSize());
-    for (int i = 0; i < m_blocks.GetSize(); ++i) m_blocks.GetAt(i).Serialize(ar);
+    // A group holds a block for each register at the most.
+    const int32_t count = Count(ar, m_blocks.GetSize(), kMaxPushGroupRegisters);
+    for (int i = 0; i < count; ++i) m_blocks.GetAt(i).Serialize(ar);
     return;
   }
   m_blocks.RemoveAll();
@@ -172,21 +242,24 @@ void PushGroupRecord::Serialize(CArchive& ar) {
     Item(ar, m_strForceDataPush);
     Item(ar, m_bBufferOnFail);
     Version(ar, 1);
-    uint32_t count;
-    ar >> count;
-    // No table bounds the blocks; every block read takes bytes of the archive, so a count
-    // beyond them ends at its end.
-    for (uint32_t i = 0; i < count; ++i) m_blocks.AddNew().Serialize(ar);
+    const int32_t count = Count(ar, 0, kMaxPushGroupRegisters);
+    // A block joins the group once all of it is read.
+    for (int32_t i = 0; i < count; ++i) {
+      PushRegisterBlock block;
+      block.Serialize(ar);
+      m_blocks.Add(block);
+    }
     return;
   }
   // The older layout: the enable flag first, and one block given by texts.
   m_bEnable = static_cast<int32_t>(first);
   Item(ar, m_strUpdateInterval);
   Item(ar, m_strForceDataPush);
-  PushRegisterBlock& block = m_blocks.AddNew();
+  PushRegisterBlock block;
   ReadGuardedString(ar);
   block.m_strDataType = ReadGuardedString(ar);
-  block.m_nSize = SizeFromText(ReadGuardedString(ar));
+  block.m_nSize = CheckedBlockSize(StringToLong(ReadGuardedString(ar)));
+  m_blocks.Add(block);
 }
 
 int GetPushDataTypeWidth(const CString& dataType) {

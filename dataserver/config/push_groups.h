@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -11,6 +12,10 @@ class CArchive;
 
 // The registers a group may hold, as the group dialog keeps them; no block is larger.
 inline constexpr int32_t kMaxPushGroupRegisters = 60;
+
+// The data type names of a block, as the register block dialog lists them.
+inline constexpr std::array<const char*, 9> kPushDataTypes = {
+    "BOOL", "SINT", "INT", "DINT", "USINT", "UINT", "UDINT", "REAL", "STRING"};
 
 // Consecutive registers that a Push Data group sends together.
 class PushRegisterBlock {
@@ -97,3 +102,30 @@ void CopyPushGroupRecord(PushGroupRecord& destination, const PushGroupRecord& so
 
 // Register width in bits of a Push Data type name.
 int GetPushDataTypeWidth(const CString& dataType);
+
+// A block size a group can hold: 1 to kMaxPushGroupRegisters.
+bool IsPushBlockSize(int64_t size);
+
+// What keeps a group from being kept as the group dialog keeps groups.
+enum class PushGroupFault {
+  kNone,
+  kBlockSize,
+  kDataType,
+  kStartRegister,
+  kTooManyRegisters,
+  kStringSize,
+  kUsintSize,
+};
+struct PushGroupCheck {
+  PushGroupFault fault = PushGroupFault::kNone;
+  int block = -1;  // the block at fault; -1 for the group's register count
+};
+// The registers of the group: the first block of a size no group holds, else more registers in
+// all than a group holds.
+PushGroupCheck CheckPushGroupRegisters(const PushGroupRecord& group);
+// The types of the blocks, the first block at fault: a type the block dialog does not list, a
+// start that names no register (a register text, a tag or a token), a "STRING" block of more
+// than one register, or a "USINT" one unless usintHoldsMany.
+PushGroupCheck CheckPushGroupBlockTypes(const PushGroupRecord& group, bool usintHoldsMany);
+// The registers, then the types: the first fault of the group.
+PushGroupCheck CheckPushGroup(const PushGroupRecord& group, bool usintHoldsMany);

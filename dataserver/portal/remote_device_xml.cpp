@@ -52,8 +52,7 @@ CString DataTypeFromXml(const CString& dataType, bool mapped) {
 // Sizes from outside: a block the group dialog could not hold is not taken in, so that no file
 // or answer makes the writer describe millions of registers.
 bool IsAcceptedBlockSize(const CString& sizeText) {
-  long size = StringToLong(sizeText);
-  return size >= 1 && size <= kMaxPushGroupRegisters;
+  return IsPushBlockSize(StringToLong(sizeText));
 }
 
 CString WithoutPercent(CString text) {

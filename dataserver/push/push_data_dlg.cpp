@@ -1,6 +1,7 @@
 #include "dataserver/push/push_data_dlg.h"
 
 #include "dataserver/push/push_device_dlg.h"
+#include "dataserver/push/push_download.h"
 #include "dataserver/push/push_group_edit.h"
 #include "dataserver/push/push_server_dlg.h"
 #include "resources/dialog_resources.h"
@@ -13,23 +14,6 @@ namespace {
 constexpr unsigned kGroupCountFormat = 1728;
 constexpr unsigned kInvalidServerAddress = 61340;
 constexpr uint32_t kAllScopes = 0xFFFFFFFF;
-
-// Four decimal numbers from 0 to 255, each of one to three digits, joined by points.
-bool IsDottedAddress(std::string_view text) {
-  for (int field = 0; field < 4; ++field) {
-    if (field > 0) {
-      if (text.empty() || text.front() != '.') return false;
-      text.remove_prefix(1);
-    }
-    size_t digits = 0;
-    int value = 0;
-    while (digits < text.size() && digits < 3 && text[digits] >= '0' && text[digits] <= '9')
-      value = value * 10 + (text[digits++] - '0');
-    if (digits == 0 || value > 255) return false;
-    text.remove_prefix(digits);
-  }
-  return text.empty();
-}
 
 void CopyGroups(std::array<PushGroupRecord, kMaxPushGroups>& destination,
                 const std::array<PushGroupRecord, kMaxPushGroups>& source, int32_t count) {
@@ -45,7 +29,8 @@ CString GroupDialogServerAddress(const CString& reference) {
     return CString(FormatC("%u.%u.%u.%u", a >> 24, (a >> 16) & 0xFF, (a >> 8) & 0xFF, a & 0xFF));
   }
   const CString text = ParseDollarTagName(reference);
-  return IsDottedAddress(text.view()) ? text : CString();
+  uint32_t address = 0;
+  return ParseDottedAddress(text.view(), address) ? text : CString();
 }
 
 CPushDataDlg::CPushDataDlg(ModelRef model, TagDatabaseRef tagDatabase, CPushDeviceDlg& devicePage,

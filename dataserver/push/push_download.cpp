@@ -8,8 +8,8 @@
 #include "core/le_fields.h"
 #include "core/register_ref.h"
 #include "core/string_pool.h"
-#include "core/text_scan.h"
 #include "dataserver/config/dataserver_config.h"
+#include "resources/string_table.h"
 
 namespace {
 
@@ -19,6 +19,9 @@ constexpr uint32_t kGroupEntrySize = 12;
 constexpr uint16_t kSslFlag = 1u << 13;
 constexpr uint16_t kAlarmStatusFlag = 1u << 15;
 constexpr int32_t kLatestValue = 1;
+constexpr unsigned kInvalidServerAddress = 61340;
+// The data server's code in the compile-message lines.
+constexpr int kCodeDataServer = 5;
 
 class FixedPart {
  public:
@@ -29,16 +32,6 @@ class FixedPart {
  private:
   std::array<uint8_t, kPushFixedSize> m_bytes{};
 };
-
-// The four numbers of a dotted address, first in the top byte. Numbers that do not scan count
-// as 0 and each is taken modulo 256, so every text gives one defined value.
-uint32_t PackDottedAddress(const CString& text) {
-  int32_t n[4] = {0, 0, 0, 0};
-  ScanText(text.view(), "%d.%d.%d.%d", {&n[0], &n[1], &n[2], &n[3]});
-  uint32_t value = 0;
-  for (int32_t part : n) value = value << 8 | (static_cast<uint32_t>(part) & 0xFF);
-  return value;
-}
 
 // A literal goes into the pool without its dollar signs; anything else is a register.
 void TextField(FixedPart& fixed, size_t at, const CString& reference, CStringPool& pool,
@@ -58,7 +51,12 @@ void TextField(FixedPart& fixed, size_t at, const CString& reference, CStringPoo
 void ServerAddress(FixedPart& fixed, const CString& reference, const BlockCompileContext& context) {
   uint32_t value, kind = 0;
   if (IsDollarToken(reference)) {
-    value = PackDottedAddress(ParseDollarTagName(reference));
+    // Any other text would reach the controller as some other host.
+    if (!ParseDottedAddress(ParseDollarTagName(reference).view(), value)) {
+      value = 0;
+      ReportProblem(context.messages, context.owner, LoadResString(kInvalidServerAddress), 2,
+                    kCodeDataServer);
+    }
   } else {
     int32_t type, index;
     ParseRegisterRefText(reference, type, index, nullptr);
@@ -94,6 +92,26 @@ CString Literal(const CString& text) {
 }
 
 }  // namespace
+
+bool ParseDottedAddress(std::string_view text, uint32_t& value) {
+  uint32_t packed = 0;
+  for (int field = 0; field < 4; ++field) {
+    if (field > 0) {
+      if (text.empty() || text.front() != '.') return false;
+      text.remove_prefix(1);
+    }
+    size_t digits = 0;
+    uint32_t number = 0;
+    while (digits < text.size() && digits < 3 && text[digits] >= '0' && text[digits] <= '9')
+      number = number * 10 + static_cast<uint32_t>(text[digits++] - '0');
+    if (digits == 0 || number > 255) return false;
+    text.remove_prefix(digits);
+    packed = packed << 8 | number;
+  }
+  if (!text.empty()) return false;
+  value = packed;
+  return true;
+}
 
 int IsFirmwareAtLeast1417(void* /*unused*/, uint16_t firmware) {
   const unsigned major = firmware >> 8 & 0xFF, minor = firmware & 0xFF;

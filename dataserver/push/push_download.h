@@ -16,6 +16,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
 #include <vector>
 
 #include "core/download_block.h"
@@ -26,11 +27,15 @@ class CStringPool;
 inline constexpr uint32_t kPushFixedSize = 156;
 inline constexpr uint32_t kPushVersion = 4;
 
+// A server address the block carries as a literal: four decimal numbers from 0 to 255, of one to
+// three digits each, joined by points. The value packs the first number into the top byte.
+bool ParseDottedAddress(std::string_view text, uint32_t& value);
+
 // 1 for firmware 14.17 or later (65535 counts as the newest), else 0.
 int IsFirmwareAtLeast1417(void* unused, uint16_t firmware);
 
-// Replaces the contents of `block` by the block and returns its length (at least 156). Writes no
-// compile message: every configuration compiles.
+// Replaces the contents of `block` by the block and returns its length (at least 156). A literal
+// server address that is no dotted address is an error line; the block then holds no address.
 size_t CompilePushData(const BlockCompileContext& context, CDataServerConfig& config,
                        std::vector<uint8_t>& block);
 

@@ -69,7 +69,11 @@ enum : unsigned {
   kXmlNotWritten = 61472,
   kReplaceFile = 61473,
   kIntervalTooLong = 61475,
+  kLeftOut = 61477,
   kXmlNotRead = 61479,
+  kBlockSizeOutOfBounds = 61490,
+  kUnlistedDataType = 61491,
+  kNoStartRegister = 61492,
 };
 
 constexpr int kColumnWidths[] = {90, 200, 75, 75};
@@ -114,26 +118,6 @@ CString SelectorReference(void* selector) {
   return CString(Utf16ToAnsi(RegisterSelectorGetReference(selector)));
 }
 
-// A clipboard block read whole into the groups given: the marker byte, the number of groups
-// (1 .. kMaxPushGroups) and that many group archives. False when any part of it is damaged.
-bool DecodeGroupBlock(const std::vector<uint8_t>& data, PushGroupSet& groups, int& count) {
-  if (data.empty()) return false;
-  CMemFile file(data.data(), data.size());
-  CArchive ar(&file, CArchive::load);
-  try {
-    uint8_t marker = 0;
-    uint32_t n = 0;
-    ar >> marker >> n;
-    if (n < 1 || n > static_cast<uint32_t>(kMaxPushGroups)) return false;
-    if (n > ar.BytesLeft() / kSmallestGroupArchive) return false;
-    for (uint32_t i = 0; i < n; ++i) groups[i].Serialize(ar);
-    count = static_cast<int>(n);
-    return true;
-  } catch (const CArchiveException&) {
-    return false;
-  }
-}
-
 bool FileExists(const CString& path) {
   struct stat st;
   return ::stat(path.GetString(), &st) == 0;
@@ -146,6 +130,29 @@ CString Formatted(unsigned id, const CString& text) {
 }
 
 }  // namespace
+
+bool DecodePushGroupClipboard(const std::vector<uint8_t>& data, bool usintHoldsMany,
+                              PushGroupSet& groups, int& count) {
+  if (data.empty()) return false;
+  CMemFile file(data.data(), data.size());
+  CArchive ar(&file, CArchive::load);
+  try {
+    uint8_t marker = 0;
+    uint32_t n = 0;
+    ar >> marker >> n;
+    if (marker != kClipboardMarker) return false;
+    if (n < 1 || n > static_cast<uint32_t>(kMaxPushGroups)) return false;
+    if (n > ar.BytesLeft() / kSmallestGroupArchive) return false;
+    for (uint32_t i = 0; i < n; ++i) {
+      groups[i].Serialize(ar);
+      if (CheckPushGroup(groups[i], usintHoldsMany).fault != PushGroupFault::kNone) return false;
+    }
+    count = static_cast<int>(n);
+    return true;
+  } catch (const CArchiveException&) {
+    return false;
+  }
+}
 
 CPushGroupConfigDlg::CPushGroupConfigDlg(ModelRef model, TagDatabaseRef tagDatabase,
                                          const CString& nodeName, const CString& macText,
@@ -323,32 +330,61 @@ void CPushGroupConfigDlg::OnTabSelChange(NMHDR* /*header*/, LRESULT* /*result*/)
 }
 
 bool CPushGroupConfigDlg::CheckGroupRegisterLimit(int i) {
-  if (RegisterSelectorValidate(m_forcePushSelector) == 0) return false;
-  int64_t registers = 0;
-  const PushRegisterBlockList& blocks = Group(i).m_blocks;
-  for (int b = 0; b < blocks.GetSize(); ++b) registers += blocks.GetAt(b).m_nSize;
-  if (registers > kMaxPushGroupRegisters) {
-    AfxMessageBox(kTooManyRegisters);
-    return false;
-  }
-  return true;
+  return RegisterSelectorValidate(m_forcePushSelector) != 0 &&
+         ReportGroupFault(i, CheckPushGroupRegisters(Group(i)));
 }
 
 bool CPushGroupConfigDlg::CheckBlockSizeForType(int i) {
+  return ReportGroupFault(i, CheckPushGroupBlockTypes(Group(i), UsintHoldsMany()));
+}
+
+bool CPushGroupConfigDlg::UsintHoldsMany() const {
   const int32_t editor = GetLogicEditorType(Tags().get());
-  const bool usintHoldsMany = editor == LogicEditorIoNames || editor == LogicEditorIecTagNames;
+  return editor == LogicEditorIoNames || editor == LogicEditorIecTagNames;
+}
+
+bool CPushGroupConfigDlg::ReportGroupFault(int i, const PushGroupCheck& check) {
   const PushRegisterBlockList& blocks = Group(i).m_blocks;
-  for (int b = 0; b < blocks.GetSize(); ++b) {
-    const PushRegisterBlock& block = blocks.GetAt(b);
-    if (block.m_nSize <= 1) continue;
-    if (block.m_strDataType == "STRING") {
+  switch (check.fault) {
+    case PushGroupFault::kNone:
+      return true;
+    case PushGroupFault::kBlockSize:
+      MessageBox(
+          LoadResStringWithNumbers(kBlockSizeOutOfBounds, {blocks.GetAt(check.block).m_nSize}),
+          nullptr, MB_OK, kBlockSizeOutOfBounds);
+      break;
+    case PushGroupFault::kDataType:
+      MessageBox(Formatted(kUnlistedDataType, blocks.GetAt(check.block).m_strDataType), nullptr,
+                 MB_OK, kUnlistedDataType);
+      break;
+    case PushGroupFault::kStartRegister:
+      MessageBox(Formatted(kNoStartRegister, blocks.GetAt(check.block).m_strStartRegister), nullptr,
+                 MB_OK, kNoStartRegister);
+      break;
+    case PushGroupFault::kTooManyRegisters:
+      AfxMessageBox(kTooManyRegisters);
+      break;
+    case PushGroupFault::kStringSize:
       AfxMessageBox(kStringBlockSize);
-      return false;
-    }
-    if (block.m_strDataType == "USINT" && !usintHoldsMany) {
+      break;
+    case PushGroupFault::kUsintSize:
       AfxMessageBox(kUsintBlockSize);
-      return false;
+      break;
+  }
+  return false;
+}
+
+bool CPushGroupConfigDlg::CheckConfiguredGroups() {
+  for (int i = 0; i < CountConfiguredGroups(); ++i) {
+    const PushGroupCheck check = CheckPushGroup(Group(i), UsintHoldsMany());
+    if (check.fault == PushGroupFault::kNone) continue;
+    // The group at fault is shown, so that the user sees what the message is about.
+    if (i != SelectedTab()) {
+      m_tabs.SetCurSel(i);
+      ShowGroup(i);
+      OnEnableGroup();
     }
+    return ReportGroupFault(i, check);
   }
   return true;
 }
@@ -471,7 +507,7 @@ void CPushGroupConfigDlg::OnPaste() {
   // The clipboard is outside input: all of it is read before any group changes.
   PushGroupSet pasted;
   int n = 0;
-  if (!DecodeGroupBlock(data, pasted, n)) {
+  if (!DecodePushGroupClipboard(data, UsintHoldsMany(), pasted, n)) {
     AfxMessageBox(kBadClipboardGroups);
     return;
   }
@@ -519,7 +555,7 @@ void CPushGroupConfigDlg::RebuildTabs(int select) {
 
 bool CPushGroupConfigDlg::SaveAndCheckCurrentGroup() {
   const int c = SelectedTab();
-  return SaveGroup(c) && CheckBlockSizeForType(c);
+  return SaveGroup(c) && CheckBlockSizeForType(c) && CheckConfiguredGroups();
 }
 
 void CPushGroupConfigDlg::OnExportXml() {
@@ -550,6 +586,13 @@ void CPushGroupConfigDlg::OnImportXml() {
   }
   CompactGroups();
   RebuildTabs(std::min(imported.groups, CountConfiguredGroups()) - 1);
+  ReportLeftOut(imported.skipped);
+}
+
+void CPushGroupConfigDlg::ReportLeftOut(int skipped) {
+  if (skipped <= 0) return;
+  MessageBox(LoadResStringWithNumbers(kLeftOut, {skipped}), nullptr, MB_OK | MB_ICONWARNING,
+             kLeftOut);
 }
 
 void CPushGroupConfigDlg::OnImportServer() {
@@ -559,15 +602,14 @@ void CPushGroupConfigDlg::OnImportServer() {
 
 void CPushGroupConfigDlg::OnOK() {
   const int c = SelectedTab();
-  if (RegisterSelectorValidate(m_forcePushSelector) == 0 || !CheckGroupRegisterLimit(c) ||
-      !CheckBlockSizeForType(c))
-    return;
+  if (!CheckGroupRegisterLimit(c) || !CheckBlockSizeForType(c)) return;
   CString forceDataPush = SelectorReference(m_forcePushSelector);
   if (IsDlgButtonChecked(kEnable) != BST_CHECKED) {
     InitRegisterRef(forceDataPush);
     SetDlgItemText(kInterval, "0");
   }
-  if (!SaveGroup(c)) return;
+  // Groups taken from the clipboard, a file or the server are held to the same rules.
+  if (!SaveGroup(c) || !CheckConfiguredGroups()) return;
   m_strForceDataPush = forceDataPush;
   m_nGroupCount = CountConfiguredGroups();
   EndDialog(IDOK);

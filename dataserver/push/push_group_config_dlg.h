@@ -1,5 +1,8 @@
 #pragma once
 
+#include <cstdint>
+#include <vector>
+
 #include "core/host_refs.h"
 #include "dataserver/portal/remote_device_xml.h"
 #include "platform/ui/dialog.h"
@@ -33,8 +36,13 @@ class CPushGroupConfigDlg : public CDialog {
   void OnEnableGroup();
   // Stores the controls into record i; false (with a message) for an interval too long.
   bool SaveGroup(int i);
+  // The force-push selector, then the registers of group i (each block's size, all of them).
   bool CheckGroupRegisterLimit(int i);
+  // The types of group i's blocks: listed types, start registers, STRING and USINT sizes.
   bool CheckBlockSizeForType(int i);
+  // Both checks of the blocks for every configured group; the first group at fault is shown on
+  // its tab and its fault told.
+  bool CheckConfiguredGroups();
   int CountConfiguredGroups() const;
   int SelectedTab() const;
 
@@ -71,7 +79,16 @@ class CPushGroupConfigDlg : public CDialog {
   void RebuildTabs(int select);
   // Moves the enabled groups up over disabled ones, so that none is lost behind a gap.
   void CompactGroups();
+  // Export: the shown group stored and checked, then every configured group checked.
   bool SaveAndCheckCurrentGroup();
+  // The message of a fault of group i; true when there is none.
+  bool ReportGroupFault(int i, const PushGroupCheck& check);
+  // Whether a USINT block may hold more than one register: in the editors of I/O names and of
+  // IEC tag names.
+  bool UsintHoldsMany() const;
+  // What an import left out (group elements beyond the fifth, blocks of a size out of bounds),
+  // told when there is any.
+  void ReportLeftOut(int skipped);
   void PutOnClipboard(int first, int count);
   void SetRow(int row, const PushRegisterBlock& block, bool modified);
   PushGroupRecord& Group(int i) { return m_device.m_groups[static_cast<size_t>(i)]; }
@@ -86,6 +103,13 @@ class CPushGroupConfigDlg : public CDialog {
   CListCtrl m_list;
   CTabCtrl m_tabs;
 };
+
+// A group clipboard block read whole into the groups given: the marker byte, the number of groups
+// (1 .. kMaxPushGroups) and that many group archives, each a group the dialog could hold, as an
+// imported one is held (usintHoldsMany: see CheckPushGroup). False when any part of it is
+// damaged or any group breaks a rule; the groups then hold what was read.
+bool DecodePushGroupClipboard(const std::vector<uint8_t>& data, bool usintHoldsMany,
+                              PushGroupSet& groups, int& count);
 
 // The device texts "Edit >>>" prepares for the group dialog: the node name (a literal's text,
 // or "$token$" for a node name held in a register), the MAC address text without dollar signs,

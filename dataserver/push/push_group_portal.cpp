@@ -18,7 +18,6 @@ enum : unsigned {
   kServerResponse = 61256,
   kIntervalToPublish = 61279,
   kEmptyVariableList = 61280,
-  kLeftOut = 61477,
   kNoDeviceImported = 61478,
 };
 
@@ -49,7 +48,9 @@ bool BeginsWith(const CString& text, const char* prefix) {
 void CPushGroupConfigDlg::SendGroupToServer() {
   if (!UpdateData(true)) return;
   const int c = SelectedTab();
-  if (!SaveGroup(c) || !CheckGroupRegisterLimit(c) || !CheckBlockSizeForType(c)) return;
+  if (!SaveGroup(c) || !CheckGroupRegisterLimit(c) || !CheckBlockSizeForType(c) ||
+      !CheckConfiguredGroups())
+    return;
   for (int i = 0; i < CountConfiguredGroups(); ++i) {
     int32_t enable = 0, storageType = 1, bufferOnFail = 0;
     CString interval, forceDataPush;
@@ -114,10 +115,7 @@ void CPushGroupConfigDlg::ImportGroupsFromServer() {
   CompactGroups();
   const int n = CountConfiguredGroups();
   RebuildTabs(0);
-  if (skipped > 0) {
-    ShowMessageBox(MessageBoxRequest{LoadResStringWithNumbers(kLeftOut, {skipped}), CString(),
-                                     MB_OK | MB_ICONWARNING, 0, kLeftOut, nullptr});
-  }
+  ReportLeftOut(skipped);
   ShowMessageBox(MessageBoxRequest{LoadResStringWithNumbers(kImported, {n}), CString(), MB_OK, 0,
                                    kImported, nullptr});
 }

@@ -1,7 +1,5 @@
 #include "dataserver/push/push_register_block_dlg.h"
 
-#include <array>
-
 #include "core/compile_messages.h"
 #include "core/register_ref.h"
 #include "dataserver/config/push_groups.h"
@@ -27,9 +25,6 @@ enum : unsigned { kUnlistedDataType = 61476 };
 
 constexpr int kMinCount = 1;
 constexpr int kMaxCount = 32;
-
-constexpr std::array<const char*, 9> kDataTypes = {"BOOL", "SINT",  "INT",  "DINT",  "USINT",
-                                                   "UINT", "UDINT", "REAL", "STRING"};
 
 // The selector as this dialog sets it up: no data filter of its own (the width decides), no
 // text, the field may not stay empty.
@@ -122,7 +117,7 @@ bool CPushRegisterBlockDlg::OnInitDialog() {
   // The list is filled before the base exchange moves the type index into it.
   if (CWnd* list = GetDlgItem(kDataTypeList)) {
     auto* types = static_cast<CComboBox*>(list);
-    for (const char* name : kDataTypes) types->AddString(name);
+    for (const char* name : kPushDataTypes) types->AddString(name);
   }
   CDialog::OnInitDialog();
 

@@ -1,5 +1,6 @@
 #include "dataserver/push/push_server_dlg.h"
 
+#include "dataserver/push/push_download.h"
 #include "resources/dialog_resources.h"
 #include "resources/string_table.h"
 
@@ -8,6 +9,7 @@ using namespace dataserver_ids;
 namespace {
 
 constexpr unsigned kServiceNameEmpty = 61284;
+constexpr unsigned kInvalidServerAddress = 61340;
 constexpr int kMinTimeout = 1;
 constexpr int kMaxTimeout = 300;
 constexpr const char* kDefaultServiceName = "KDXDataService.asmx";
@@ -63,6 +65,14 @@ void CPushServerDlg::UpdateConnectionModeRadios() {
 bool CPushServerDlg::OnKillActive() {
   // Every field is checked before any is stored: a refusal leaves the page's fields as they were.
   if (!m_serviceNameSelector.Validate() || !m_addressSelector.Validate()) return false;
+  // A typed address must be one the controller can reach; registers and tags hold theirs.
+  const CString address = m_addressSelector.Reference();
+  uint32_t packed = 0;
+  if (IsDollarToken(address) && !ParseDottedAddress(ParseDollarTagName(address).view(), packed)) {
+    MessageBox(LoadResString(kInvalidServerAddress), nullptr, MB_OK, kInvalidServerAddress);
+    m_addressSelector.SetFocus();
+    return false;
+  }
   const CString serviceName = m_serviceNameSelector.Reference();
   if (IsDollarToken(serviceName) && ParseDollarTagName(serviceName).IsEmpty()) {
     MessageBox(LoadResString(kServiceNameEmpty), nullptr, MB_OK, kServiceNameEmpty);
@@ -76,6 +86,6 @@ bool CPushServerDlg::OnKillActive() {
   }
   m_settings.connectionMode = IsDlgButtonChecked(kEthernet) == BST_CHECKED ? 0 : 1;
   m_settings.serviceName = serviceName;
-  m_settings.serverAddress = m_addressSelector.Reference();
+  m_settings.serverAddress = address;
   return true;
 }

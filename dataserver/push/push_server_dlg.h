@@ -18,7 +18,8 @@ struct PushServerSettings {
 };
 
 // The "Server" page of the Push Data sheet: how the controller reaches the remote data server.
-// The address selector takes a dotted IPv4 address as typed.
+// The address selector takes a dotted IPv4 address as typed; the page is left only with a typed
+// text that is one.
 class CPushServerDlg : public CDataServerPage {
  public:
   enum { IDD = dataserver_ids::kServerPage };

@@ -6,10 +6,14 @@
 
 #include "platform/framework/export.h"
 
-// A file written under a temporary name beside the file it replaces; it takes that file's name
-// only once all of it has reached the disk. Until then, and for good when writing fails or the
-// object goes without Commit, a file already there keeps its bytes. The temporary file is
-// created private to its owner; the writer gives it the mode it should have.
+// A file written beside the file it replaces; it takes that file's name only once all of it has
+// reached the disk. Until then, and for good when writing fails or the object goes without
+// Commit, a file already there keeps its bytes. The new file is created private to its owner;
+// the writer gives it the mode it should have.
+//
+// Where the folder's file system has files without a name, the new file has none until Commit
+// names it for the moment before the rename, so that a process killed while writing leaves
+// nothing behind. Elsewhere it is written under a temporary name, which such a process leaves.
 class FW_API CReplacingFile {
  public:
   CReplacingFile() = default;
@@ -41,6 +45,7 @@ class FW_API CReplacingFile {
 
   std::FILE* m_pFile = nullptr;
   std::string m_strTarget;
-  std::string m_strTemp;
+  std::string m_strTemp;  // the temporary name, empty while the file has none
+  bool m_bUnnamed = false;
   int m_nError = 0;  // the first failed write's errno
 };

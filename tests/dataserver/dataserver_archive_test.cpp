@@ -199,6 +199,11 @@ void ExpectCountsInTables(const CDataServerConfig& config) {
   EXPECT_TRUE(config.m_nBrokerCount >= 0 && config.m_nBrokerCount <= kMaxBrokers);
   for (const auto& topic : config.m_publishTopics)
     ASSERT_TRUE(topic.m_nEntryCount >= 0 && topic.m_nEntryCount <= kMaxTopicEntries);
+  for (const auto& group : config.m_groups) {
+    ASSERT_LE(group.m_blocks.GetSize(), kMaxPushGroupRegisters);
+    for (int b = 0; b < group.m_blocks.GetSize(); ++b)
+      ASSERT_TRUE(IsPushBlockSize(group.m_blocks.GetAt(b).m_nSize));
+  }
 }
 
 struct BlockText {

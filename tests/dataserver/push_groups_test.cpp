@@ -197,4 +197,173 @@ TEST(PushGroup, OlderArchiveLayoutHoldsOneBlock) {
   EXPECT_EQ(Blocks(group), (std::vector<BlockText>{{"#R0.0#", "DINT", "12"}}));
 }
 
+// The group archive of the current layout up to its block count, then the blocks given.
+ArchiveBytes GroupHead(uint32_t blocks) {
+  ArchiveBytes a;
+  a.u32(0x43434545).u32(1).u32(1).str("5").str("").u32(0).u32(1).u32(blocks);
+  return a;
+}
+
+ArchiveBytes& Block(ArchiveBytes& a, uint32_t size, const std::string& type = "INT") {
+  return a.u32(1).u32(size).str(type).ref("#R3.16#");
+}
+
+// 0 for a load that succeeds, else the cause of its archive exception.
+int LoadCause(const std::vector<uint8_t>& bytes, PushGroupRecord& group) {
+  try {
+    LoadFrom(bytes, [&](CArchive& ar) { group.Serialize(ar); });
+    return 0;
+  } catch (const CArchiveException& e) {
+    return e.m_cause;
+  }
+}
+
+// A block no group can hold, or more blocks than a group holds registers, is damage: the load
+// fails as for a count beyond its table, and the group keeps only the whole blocks read before.
+TEST(PushGroup, ArchivedBlocksAreBoundedByWhatAGroupHolds) {
+  auto withSize = [](uint32_t size) {
+    ArchiveBytes a = GroupHead(2);
+    Block(a, 3);
+    return Block(a, size).bytes();
+  };
+  auto withCount = [](uint32_t count) {
+    ArchiveBytes a = GroupHead(count);
+    for (int i = 0; i < 61; ++i) Block(a, 1);
+    return a.bytes();
+  };
+  auto older = [](const std::string& size) {
+    return ArchiveBytes().u32(1).str("30").str("").str("%R5").str("DINT").str(size).bytes();
+  };
+  struct Case {
+    const char* what;
+    std::vector<uint8_t> bytes;
+    int cause;
+    int blocks;  // what the group holds after the load
+  } cases[] = {
+      {"size 0", withSize(0), 5, 1},
+      {"size -1", withSize(0xFFFFFFFF), 5, 1},
+      {"size 61", withSize(61), 5, 1},
+      {"size 2^31 - 1", withSize(0x7FFFFFFF), 5, 1},
+      {"size -2^31", withSize(0x80000000), 5, 1},
+      {"61 blocks", withCount(61), 5, 0},
+      {"-1 blocks", withCount(0xFFFFFFFF), 5, 0},
+      {"older size 0", older("0"), 5, 0},
+      {"older size 61", older("61"), 5, 0},
+      {"older size abc", older("abc"), 5, 0},
+      {"older size 2^32 + 1", older("4294967297"), 5, 0},
+      {"older size -5", older("-5"), 5, 0},
+      {"size 1", withSize(1), 0, 2},
+      {"size 60", withSize(60), 0, 2},
+      {"60 blocks", withCount(60), 0, 60},
+      {"older size 60", older("60"), 0, 1},
+  };
+  for (const Case& c : cases) {
+    PushGroupRecord group;
+    group.AddBlock("#R9.9#", "BOOL", "1");
+    EXPECT_EQ(LoadCause(c.bytes, group), c.cause) << c.what;
+    EXPECT_EQ(group.m_blocks.GetSize(), c.blocks) << c.what;
+    for (int b = 0; b < group.m_blocks.GetSize(); ++b)
+      EXPECT_TRUE(IsPushBlockSize(group.m_blocks.GetAt(b).m_nSize)) << c.what;
+  }
+}
+
+// What is held outside those bounds is stored at them, so that a stored group always loads.
+TEST(PushGroup, AGroupStoredOutsideTheBoundsLoadsAgain) {
+  PushGroupRecord group;
+  group.AddBlock("#R3.16#", "INT", "0");
+  group.AddBlock("#R3.32#", "INT", "100");
+  for (int i = 0; i < 70; ++i) group.AddBlock("#R3.48#", "BOOL", "1");
+  const std::vector<uint8_t> stored = StoreWith([&](CArchive& ar) { group.Serialize(ar); });
+  PushGroupRecord back;
+  EXPECT_EQ(LoadFrom(stored, [&](CArchive& ar) { back.Serialize(ar); }), 0u);
+  ASSERT_EQ(back.m_blocks.GetSize(), 60);
+  EXPECT_EQ(back.m_blocks.GetAt(0).m_nSize, 1);
+  EXPECT_EQ(back.m_blocks.GetAt(1).m_nSize, 60);
+  EXPECT_EQ(back.m_blocks.GetAt(59).m_strDataType, "BOOL");
+}
+
+// A table of groups that share one fault each, and the first fault of each.
+TEST(PushGroup, TheFirstFaultOfAGroupIsFound) {
+  struct Block {
+    const char* start;
+    const char* type;
+    int32_t size;
+  };
+  struct Case {
+    const char* what;
+    std::vector<Block> blocks;
+    bool usintHoldsMany;
+    PushGroupFault fault;
+    int block;
+  };
+  const Case cases[] = {
+      {"no block", {}, false, PushGroupFault::kNone, -1},
+      {"60 registers",
+       {{"#R3.16#", "INT", 30}, {"@Level@", "REAL", 29}, {"^3221225473^", "BOOL", 1}},
+       false,
+       PushGroupFault::kNone,
+       -1},
+      {"no start register yet", {{"#R0.0#", "INT", 1}}, false, PushGroupFault::kNone, -1},
+      {"size 0",
+       {{"#R3.16#", "INT", 1}, {"#R3.16#", "INT", 0}},
+       false,
+       PushGroupFault::kBlockSize,
+       1},
+      {"size -1", {{"#R3.16#", "INT", -1}}, false, PushGroupFault::kBlockSize, 0},
+      {"size -2^31",
+       {{"#R3.16#", "INT", INT32_MIN}, {"#R3.16#", "INT", 60}},
+       false,
+       PushGroupFault::kBlockSize,
+       0},
+      {"size 61", {{"#R3.16#", "INT", 61}}, false, PushGroupFault::kBlockSize, 0},
+      {"120 registers",
+       {{"#R3.16#", "INT", 60}, {"#R3.16#", "INT", 60}},
+       false,
+       PushGroupFault::kTooManyRegisters,
+       -1},
+      {"type abc", {{"#R3.16#", "abc", 1}}, false, PushGroupFault::kDataType, 0},
+      {"the registers before the types",
+       {{"#R3.16#", "abc", 1}, {"#R3.16#", "INT", 0}},
+       false,
+       PushGroupFault::kBlockSize,
+       1},
+      {"type empty", {{"#R3.16#", "", 1}}, false, PushGroupFault::kDataType, 0},
+      {"type %s%n%x", {{"#R3.16#", "%s%n%x", 1}}, false, PushGroupFault::kDataType, 0},
+      {"type in other case", {{"#R3.16#", "string", 5}}, false, PushGroupFault::kDataType, 0},
+      {"type IEC-STRING", {{"#R3.16#", "IEC-STRING", 1}}, false, PushGroupFault::kDataType, 0},
+      {"start garbage", {{"garbage", "INT", 1}}, false, PushGroupFault::kStartRegister, 0},
+      {"start literal", {{"$10.0.0.1$", "INT", 1}}, false, PushGroupFault::kStartRegister, 0},
+      {"start without index", {{"#R3#", "INT", 1}}, false, PushGroupFault::kStartRegister, 0},
+      {"start with trailing text",
+       {{"#R3.16#x", "INT", 1}},
+       false,
+       PushGroupFault::kStartRegister,
+       0},
+      {"start empty tag", {{"@@", "INT", 1}}, false, PushGroupFault::kStartRegister, 0},
+      {"STRING of 5",
+       {{"#R3.16#", "INT", 2}, {"#R3.16#", "STRING", 5}},
+       true,
+       PushGroupFault::kStringSize,
+       1},
+      {"USINT of 2", {{"#R3.16#", "USINT", 2}}, false, PushGroupFault::kUsintSize, 0},
+      {"USINT of 2 where it holds many",
+       {{"#R3.16#", "USINT", 2}},
+       true,
+       PushGroupFault::kNone,
+       -1},
+  };
+  for (const Case& c : cases) {
+    PushGroupRecord group;
+    for (const Block& b : c.blocks) {
+      PushRegisterBlock& block = group.m_blocks.AddNew();
+      block.m_strStartRegister = b.start;
+      block.m_strDataType = b.type;
+      block.m_nSize = b.size;
+    }
+    const PushGroupCheck check = CheckPushGroup(group, c.usintHoldsMany);
+    EXPECT_EQ(check.fault, c.fault) << c.what;
+    EXPECT_EQ(check.block, c.block) << c.what;
+  }
+}
+
 }  // namespace

@@ -8,6 +8,7 @@
 
 #include <fstream>
 #include <memory>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -21,6 +22,8 @@
 #include "platform/ui/dialog_script.h"
 #include "resources/dialog_resources.h"
 #include "tests/push/push_fixtures.h"
+#include "tests/support/archive_builder.h"
+#include "tests/support/file_checks.h"
 #include "tests/support/tag_database.h"
 #include "tests/support/test_support.h"
 
@@ -250,6 +253,7 @@ TEST_F(PushGroupEditing, TheRegisterBlockDialogChecksItsCountBeforeTheRegister) 
   EXPECT_EQ(State(), "count=1 [1 10  1 0 #R3.16#*1:INT #R3.960#*32:INT]");
 }
 
+// The block dialog keeps a type it does not list; the group's OK takes only a listed one.
 TEST_F(PushGroupEditing, AModifiedBlockOfAnUnlistedTypeKeepsItsType) {
   Configure(1);
   groups[0].DeleteBlock(0);
@@ -261,8 +265,16 @@ TEST_F(PushGroupEditing, AModifiedBlockOfAnUnlistedTypeKeepsItsType) {
       click 1
     end
     expect cells 1012 0 "%R1" "%R1.0" "LREAL" "2"
+    click 1
+    message 61491 "The data type LREAL is not allowed in the push data configuration: a block is BOOL, SINT, INT, DINT, USINT, UINT, UDINT, REAL or STRING." ok
+    dblclick 1012 0
+    dialog 7171
+      message 61476 ok
+      select 1106 "INT"
+      click 1
+    end
     click 1)"));
-  EXPECT_EQ(State(), "count=1 [1 10  1 0 #R3.16#*2:LREAL]");
+  EXPECT_EQ(State(), "count=1 [1 10  1 0 #R3.16#*2:INT]");
 }
 
 TEST_F(PushGroupEditing, AnEmptyGroupOffersNothingToCopyOrExport) {
@@ -363,6 +375,173 @@ TEST_F(PushGroupEditing, AHostileClipboardBlockIsRefusedWhole) {
                          " [1 5  1 0 #R3.16#*3:INT] [1 5  1 0 #R3.16#*3:INT]");
 }
 
+struct HostileBlock {
+  const char* start;  // the text form of the start register
+  const char* type;
+  uint32_t size;
+};
+
+// A group archive as any writer could make it, with its blocks as given.
+ArchiveBytes HostileGroup(std::initializer_list<HostileBlock> blocks) {
+  ArchiveBytes a;
+  a.u32(0x43434545).u32(1).u32(1).str("5").str("").u32(0).u32(1);
+  a.u32(static_cast<uint32_t>(blocks.size()));
+  for (const HostileBlock& b : blocks) a.u32(1).u32(b.size).str(b.type).ref(b.start);
+  return a;
+}
+
+std::vector<uint8_t> ClipboardBytes(uint8_t marker, std::initializer_list<ArchiveBytes> groups) {
+  ArchiveBytes a;
+  a.u8(marker).u32(static_cast<uint32_t>(groups.size()));
+  for (const ArchiveBytes& g : groups) a.raw(g.bytes());
+  return a.bytes();
+}
+
+// A pasted group is held to what the dialog keeps and what an import keeps: each of these is
+// refused whole, and nothing of it is pasted.
+TEST_F(PushGroupEditing, APastedGroupBreakingTheGroupRulesIsRefusedWhole) {
+  const ArchiveBytes good = HostileGroup({{"#R3.16#", "INT", 3}});
+  const struct Case {
+    const char* what;
+    std::vector<uint8_t> data;
+  } cases[] = {
+      {"size 0", ClipboardBytes(1, {HostileGroup({{"#R3.16#", "INT", 0}})})},
+      {"size -1", ClipboardBytes(1, {HostileGroup({{"#R3.16#", "INT", 0xFFFFFFFF}})})},
+      {"size -2^31", ClipboardBytes(1, {HostileGroup({{"#R3.16#", "INT", 0x80000000}})})},
+      {"120 registers",
+       ClipboardBytes(1, {HostileGroup({{"#R3.16#", "INT", 60}, {"#R3.32#", "INT", 60}})})},
+      {"a STRING of 5", ClipboardBytes(1, {HostileGroup({{"#R3.16#", "STRING", 5}})})},
+      {"a USINT of 2", ClipboardBytes(1, {HostileGroup({{"#R3.16#", "USINT", 2}})})},
+      {"type abc", ClipboardBytes(1, {HostileGroup({{"#R3.16#", "abc", 1}})})},
+      {"no type", ClipboardBytes(1, {HostileGroup({{"#R3.16#", "", 1}})})},
+      {"type %s%n%x", ClipboardBytes(1, {HostileGroup({{"#R3.16#", "%s%n%x", 1}})})},
+      {"start garbage", ClipboardBytes(1, {HostileGroup({{"garbage", "INT", 1}})})},
+      {"another marker", ClipboardBytes(2, {good})},
+      {"the second group of two", ClipboardBytes(1, {good, HostileGroup({{"x", "INT", 1}})})},
+  };
+  Configure(3);
+  const std::string before = State();
+  for (const Case& c : cases) {
+    SetClipboardData(TelvaneApp().m_nPushDataClipboardFormat, c.data);
+    EXPECT_TRUE(Edit("rclick 1012\nmenu \"Paste\"\nmessage 61471 ok\nclick 1")) << c.what;
+    EXPECT_EQ(State(), before) << c.what;
+  }
+  // The same group as it should be is pasted.
+  SetClipboardData(TelvaneApp().m_nPushDataClipboardFormat, ClipboardBytes(1, {good}));
+  EXPECT_TRUE(Edit("rclick 1012\nmenu \"Paste\"\nclick 1"));
+  EXPECT_EQ(State().substr(0, State().find(']') + 1), "count=3 [1 5  1 0 #R3.16#*3:INT]");
+}
+
+// Whatever brought a group in (a project, the clipboard, a file or the server), OK, Export XML
+// and Publish hold every configured group to the rules: the group at fault is shown on its tab
+// and told, and nothing is taken back, written or sent.
+TEST_F(PushGroupEditing, OkExportAndPublishCheckEveryConfiguredGroup) {
+  struct Case {
+    const char* what;
+    HostileBlock block;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"size 0",
+       {"#R3.16#", "INT", 0},
+       "61490 \"Block size count 0 is not allowed in the push data configuration: a block holds "
+       "1 to 60 registers.\""},
+      {"size -2^31",
+       {"#R3.16#", "INT", 0x80000000},
+       "61490 \"Block size count -2147483648 is not allowed in the push data configuration: a "
+       "block holds 1 to 60 registers.\""},
+      {"61 registers", {"#R3.16#", "INT", 60}, "37737"},
+      {"a STRING of 5", {"#R3.16#", "STRING", 5}, "61282"},
+      {"a USINT of 2", {"#R3.16#", "USINT", 2}, "61283"},
+      {"type %s%n%x",
+       {"#R3.16#", "%s%n%x", 1},
+       "61491 \"The data type %s%n%x is not allowed in the push data configuration: a block is "
+       "BOOL, SINT, INT, DINT, USINT, UINT, UDINT, REAL or STRING.\""},
+      {"start garbage",
+       {"garbage", "INT", 1},
+       "61492 \"The start register garbage is not allowed in the push data configuration: a "
+       "block starts at a register or a tag.\""},
+  };
+  const std::string path = files.File("device.xml");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (PushGroupRecord& g : groups) g.Reset();
+    Configure(2);
+    PushRegisterBlock& block = groups[1].m_blocks.AddNew();
+    block.m_strStartRegister = c.block.start;
+    block.m_strDataType = c.block.type;
+    block.m_nSize = static_cast<int32_t>(c.block.size);
+    const std::string before = State();
+    const std::string told = std::string("message ") + c.message + " ok\nexpect selected 1001 1\n";
+    EXPECT_FALSE(Edit("click 1\n" + told + "click 2"));
+    EXPECT_FALSE(Edit("click 1016\nfile \"" + path + "\"\n" + told + "click 2"));
+    EXPECT_FALSE(Edit("click 1018\n" + told + "click 2"));
+    EXPECT_EQ(State(), before);
+    EXPECT_EQ(FolderNames(files.path()), std::vector<std::string>{}) << "no file written";
+  }
+}
+
+// A file whose group holds 60,000 registers is imported block by block, but neither kept by OK
+// nor written again.
+TEST_F(PushGroupEditing, AnImportedGroupOfTooManyRegistersIsNeitherKeptNorWritten) {
+  std::string device = "<RemoteDevice><Name>N</Name><InstantaneousData><UpdateRate>5</UpdateRate>";
+  for (int b = 0; b < 1000; ++b) {
+    device +=
+        "<DataBlock><Registers>%R1</Registers><DataType>INT</DataType>"
+        "<BlockSize>60</BlockSize></DataBlock>";
+  }
+  files.Write("big.xml", device + "</InstantaneousData></RemoteDevice>");
+  const std::string copy = files.File("copy.xml");
+  EXPECT_FALSE(Edit("click 1017\nfile \"" + files.File("big.xml") +
+                    "\"\nexpect count 1012 1000\nclick 1\nmessage 37737 ok\nclick 1016\nfile \"" +
+                    copy + "\"\nmessage 37737 ok\nclick 2"));
+  EXPECT_EQ(FolderNames(files.path()), std::vector<std::string>{"big.xml"});
+  EXPECT_EQ(count, 0);
+}
+
+// Cut and changed clipboard blocks are read whole or refused, never read beyond their bytes; a
+// block read holds only groups the dialog could hold.
+TEST(PushGroupClipboard, MutatedBlocksAreReadWithinTheRulesOrRefused) {
+  PushGroupRecord first, second;
+  first.SetSettings(1, "5", "%M5", 1, 0);
+  first.AddBlock("#R3.16#", "INT", "30");
+  first.AddBlock("@Level@", "STRING", "1");
+  second.SetSettings(1, "7", "", 1, 1);
+  second.AddBlock("#R4.9#", "BOOL", "29");
+  const std::vector<uint8_t> valid = ClipboardBlock(2, [&](CArchive& ar) {
+    first.Serialize(ar);
+    second.Serialize(ar);
+  });
+  auto read = [](const std::vector<uint8_t>& data, int& n) {
+    PushGroupSet groups;
+    if (!DecodePushGroupClipboard(data, false, groups, n)) return false;
+    EXPECT_TRUE(n >= 1 && n <= kMaxPushGroups) << Hex(data);
+    for (int i = 0; i < n; ++i) {
+      EXPECT_EQ(CheckPushGroup(groups[static_cast<size_t>(i)], false).fault, PushGroupFault::kNone)
+          << Hex(data);
+    }
+    return true;
+  };
+  int n = 0;
+  ASSERT_TRUE(read(valid, n));
+  EXPECT_EQ(n, 2);
+  for (size_t cut = 0; cut < valid.size(); ++cut)
+    EXPECT_FALSE(read({valid.begin(), valid.begin() + static_cast<std::ptrdiff_t>(cut)}, n)) << cut;
+  std::mt19937 random(20240918);
+  const uint8_t edgeBytes[] = {0x00, 0xFF, 0x7F, 0x80, 0x01, 0x3C, 0x3D, 0x21};
+  int taken = 0;
+  for (int round = 0; round < 3000; ++round) {
+    std::vector<uint8_t> bytes = valid;
+    for (int k = 1 + static_cast<int>(random() % 4); k > 0; --k) {
+      bytes[random() % bytes.size()] =
+          random() % 2 ? edgeBytes[random() % sizeof edgeBytes] : static_cast<uint8_t>(random());
+    }
+    if (random() % 8 == 0) bytes.resize(random() % bytes.size());
+    taken += read(bytes, n);
+  }
+  EXPECT_GT(taken, 0) << "some changes leave a block that reads";
+}
+
 TEST_F(PushGroupEditing, APastedDisabledGroupRemovesNoOtherGroup) {
   PushGroupRecord enabled, disabled;
   enabled.SetSettings(1, "5", "", 1, 0);
@@ -455,6 +634,25 @@ TEST_F(PushGroupEditing, AnImportedDisabledGroupDoesNotHideTheLaterOnes) {
       "click 1017\nfile \"" + files.File("gap.xml") +
       "\"\nexpect items 1001 \"Group 1\" \"Group 2\"\nexpect text 1006 \"00:00:30\"\nclick 1"));
   EXPECT_EQ(State(), "count=1 [1 30  0 1 #R3.80#*2:INT]");
+}
+
+// What a file import leaves out is told as the server import tells it.
+TEST_F(PushGroupEditing, WhatAFileImportLeavesOutIsReported) {
+  files.Write("bounded.xml", "<RemoteDevice><Name>N</Name>" +
+                                 RemoteDeviceGroups(6, "InstantaneousData", {"3", "0", "61", "x"}) +
+                                 "</RemoteDevice>");
+  // The group beyond the fifth and three blocks of each of the five kept.
+  EXPECT_TRUE(Edit("click 1017\nfile \"" + files.File("bounded.xml") +
+                   "\"\nmessage 61477 \"16 group(s) or block(s) were left out: a device holds at "
+                   "most 5 groups, and a block 1 to 60 registers.\" ok\nclick 1"));
+  EXPECT_EQ(State(),
+            "count=5 [1 1  1 0 #R3.16#*3:INT] [1 2  1 0 #R3.32#*3:INT] [1 3  1 0 #R3.48#*3:INT] "
+            "[1 4  1 0 #R3.64#*3:INT] [1 5  1 0 #R3.80#*3:INT]");
+  // A file with nothing left out says nothing more.
+  files.Write("plain.xml",
+              "<RemoteDevice><InstantaneousData><UpdateRate>9</UpdateRate></InstantaneousData>"
+              "</RemoteDevice>");
+  EXPECT_TRUE(Edit("click 1017\nfile \"" + files.File("plain.xml") + "\"\nclick 1"));
 }
 
 TEST_F(PushGroupEditing, AGroupConfiguredHereCompilesToThePushBlock) {

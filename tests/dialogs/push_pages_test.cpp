@@ -210,6 +210,43 @@ TEST_F(PushPages, TheServerPageShowsTheDefaultServiceNameAndChecksItsRanges) {
   EXPECT_EQ(config->m_bEncryptSsl, 0);
 }
 
+// A typed address that is no dotted address of four numbers up to 255 keeps the page, whether it
+// is left for another page or by OK; registers, tags, numbers and dotted addresses pass.
+TEST_F(PushPages, TheServerPageIsLeftOnlyWithADottedAddressTyped) {
+  auto typing = [](const char* typed) {
+    return std::string("page \"Server\"\ntext 7150 \"") + typed + "\"\n";
+  };
+  for (const char* typed :
+       {"999.1.1.1", "1.2.3", "256.0.0.1", "10.0.0.1.5", "data.example.com", "1.2.3.4."}) {
+    SCOPED_TRACE(typed);
+    config->m_strServerIp = "$192.168.10.20$";
+    EXPECT_EQ(Edit(typing(typed) + R"(page "Data"
+    message 61340 "Invalid Remote Server IP Address." ok
+    expect page "Server"
+    expect focus 7150
+    click 1
+    message 61340 ok
+    expect focus 7150
+    click 2)"),
+              0);
+    EXPECT_EQ(config->m_strServerIp, "$192.168.10.20$");
+  }
+  struct Case {
+    const char* typed;
+    const char* stored;
+  };
+  const Case accepted[] = {{"0.0.0.0", "$0.0.0.0$"},
+                           {"255.255.255.255", "$255.255.255.255$"},
+                           {"%R5", "#R3.80#"},
+                           {"PushStatus", "@PushStatus@"},
+                           {"42", "#R12.42#"}};
+  for (const Case& c : accepted) {
+    SCOPED_TRACE(c.typed);
+    EXPECT_EQ(Edit(typing(c.typed) + "click 1"), 1);
+    EXPECT_EQ(config->m_strServerIp, c.stored);
+  }
+}
+
 TEST_F(PushPages, TheDataPageCountsTheGroupsAndEditReadsPagesNeverShown) {
   config->m_nGroupCount = 0;
   EXPECT_EQ(Edit(R"(page "Data"

@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
+#include <cstdio>
 #include <functional>
 #include <string>
 #include <vector>
@@ -29,7 +32,8 @@ TEST(ReplacingFile, TheTargetTakesTheNewBytesWholeOnCommit) {
   ASSERT_TRUE(file.Write("new", 3));
   ASSERT_TRUE(file.Write(" bytes, longer", 14));
   EXPECT_EQ(ReadBytes(path), "old bytes") << "while the file is written";
-  EXPECT_EQ(FolderNames(dir.path()).size(), 2u) << "the temporary file beside it";
+  EXPECT_EQ(FolderNames(dir.path()), std::vector<std::string>{"a.bin"})
+      << "the new file has no name while it is written";
   ASSERT_TRUE(file.Commit());
   EXPECT_FALSE(file.IsOpen());
   EXPECT_EQ(ReadBytes(path), "new bytes, longer");
@@ -130,6 +134,27 @@ TEST(ReplacingFile, NothingIsCreatedWhereNoFileCanBe) {
   EXPECT_FALSE(file.Write("x", 1));
   EXPECT_FALSE(file.Commit());
   EXPECT_TRUE(FolderNames(dir.path()).empty());
+}
+
+// A writer killed while it writes (no handler runs for SIGKILL) leaves the file there as it was
+// and no file of its own beside it.
+TEST(ReplacingFile, AWriterKilledWhileWritingLeavesNothingBehind) {
+  TempDir dir;
+  dir.Write("a.bin", "old bytes");
+  const std::string path = dir.File("a.bin");
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    CReplacingFile file;
+    if (file.Open(path) && file.Write("new bytes", 9) && std::fflush(file.Stream()) == 0)
+      raise(SIGKILL);
+    _exit(1);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
+  EXPECT_EQ(ReadBytes(path), "old bytes");
+  EXPECT_EQ(FolderNames(dir.path()), std::vector<std::string>{"a.bin"});
 }
 
 }  // namespace

@@ -255,18 +255,9 @@ TEST_F(PortalOperations, ImportServerReplacesTheGroupsByTheServers) {
 }
 
 TEST_F(PortalOperations, ImportedGroupsAndBlocksAreBoundedAndWhatIsLeftOutIsReported) {
-  std::string device = "<RemoteDevice><Name>Nord</Name>";
-  for (int g = 0; g < 7; ++g) {
-    device += FormatC("<HistoricData><UpdateRate>%d</UpdateRate>", g + 1);
-    for (const char* size : {"2", "61", "abc", "58"}) {
-      device += FormatC(
-          "<DataBlock><Registers>%%R%d</Registers><DataType>INT</DataType><BlockSize>%s"
-          "</BlockSize></DataBlock>",
-          g + 1, size);
-    }
-    device += "</HistoricData>";
-  }
-  server.SetDevice(device + "</RemoteDevice>");
+  server.SetDevice("<RemoteDevice><Name>Nord</Name>" +
+                   RemoteDeviceGroups(7, "HistoricData", {"2", "61", "abc", "58"}) +
+                   "</RemoteDevice>");
   server.SetReply(Reply::kRemoteDevice);
   // Two groups beyond the fifth and two blocks of each of the five kept.
   EXPECT_TRUE(Edit("click 1019\n" + std::string(kConfirmImport) + "message 61477 \"12 " +

@@ -63,42 +63,54 @@ TEST(PushCompile, TextsEnterThePoolInFieldOrder) {
                           std::string("Node700:E0:01:02:03:04$C:\\LOG$") + '\0' + '\0')));
 }
 
-// Server address: literal dotted addresses are packed first number on top; a literal that does
-// not read as four numbers up to 255 still gives one defined value.
+// Server address: literal dotted addresses are packed first number on top; a literal that is no
+// dotted address of four numbers up to 255 is an error line of the compile and no address.
 TEST(PushCompile, ServerAddressValueAndKind) {
   TestTagDatabase tags("tag (Global) Srv DINT %D4\n");
   const uint32_t srv = GetLinearTokenFromAppliTagName(tags.handle, nullptr, u"Srv", 0xFFFFFFFF);
   ASSERT_NE(srv, 0u);
+  const std::string kInvalid = "2\t3\tTelvane: Invalid Remote Server IP Address.\t5\t";
   struct Case {
     const char* reference;
     uint32_t value, kind;
+    bool invalid;
   } cases[] = {
-      {"$192.168.1.10$", 0xC0A8010A, 0},
-      {"#R12.-1062731510#", 0xC0A8010A, 0},  // the constant of the same packing
-      {"#R12.7#", 7, 0},
-      {"$10.0.0$", 0x0A000000, 0},
-      {"$300.1.2.3$", 0x2C010203, 0},
-      {"$2.300.2.3$", 0x022C0203, 0},
-      {"$1.2.3.-1$", 0x010203FF, 0},
-      {"$-1.0.0.1$", 0xFF000001, 0},
-      {"$1.2.3.4.5$", 0x01020304, 0},
-      {"$server.example$", 0, 0},
-      {"$$", 0, 0},
-      {"#R0.0#", 0, 0xFFFFFFFF},
-      {"#R7.64#", Token(7, 64), 0xFFFFFFFF},
-      {"@Srv@", srv, 0xFFFFFFFF},
-      {"@Nobody@", 0, 0xFFFFFFFF},
+      {"$192.168.1.10$", 0xC0A8010A, 0, false},
+      {"$0.0.0.0$", 0, 0, false},
+      {"$255.255.255.255$", 0xFFFFFFFF, 0, false},
+      {"$010.001.0.9$", 0x0A010009, 0, false},
+      {"#R12.-1062731510#", 0xC0A8010A, 0, false},  // the constant of the same packing
+      {"#R12.7#", 7, 0, false},
+      {"$999.1.1.1$", 0, 0, true},
+      {"$1.2.3$", 0, 0, true},
+      {"$256.0.0.1$", 0, 0, true},
+      {"$10.0.0.1.5$", 0, 0, true},
+      {"$data.example.com$", 0, 0, true},
+      {"$300.1.2.3$", 0, 0, true},
+      {"$1.2.3.-1$", 0, 0, true},
+      {"$ 1.2.3.4$", 0, 0, true},
+      {"$1.2.3.4 $", 0, 0, true},
+      {"$1.2.3.0004$", 0, 0, true},
+      {"$1..2.3$", 0, 0, true},
+      {"$$", 0, 0, true},
+      {"#R0.0#", 0, 0xFFFFFFFF, false},
+      {"#R7.64#", Token(7, 64), 0xFFFFFFFF, false},
+      {"@Srv@", srv, 0xFFFFFFFF, false},
+      {"@Nobody@", 0, 0xFFFFFFFF, false},
   };
   PushHarness harness(0x0E11, tags.handle);
   for (const Case& c : cases) {
     auto config = NewConfig();
     config->m_strServerIp = c.reference;
-    auto block = harness.Compile(*config);
+    std::vector<std::string> lines;
+    auto block = harness.Compile(*config, &lines);
     ASSERT_EQ(block.size(), 156u) << c.reference;
     PushFields f;
     f.address = c.value;
     f.addressKind = c.kind;
     EXPECT_EQ(Hex(block), Hex(PushBlock(f, 1, 0x2000, {{}}))) << c.reference;
+    EXPECT_EQ(lines, c.invalid ? std::vector<std::string>{kInvalid} : std::vector<std::string>{})
+        << c.reference;
   }
 }
 

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "core/compile_messages.h"
 #include "core/string_pool.h"
 #include "dataserver/config/dataserver_config.h"
 #include "dataserver/push/push_download.h"
@@ -117,6 +118,24 @@ inline std::string PushGroupsText(const std::array<PushGroupRecord, kMaxPushGrou
   return s;
 }
 
+// The groups of a RemoteDevice document, the text inside its root: group g (from 0) of the
+// element given, with the update rate g + 1 and a block of type INT at %R(g + 1) for each size.
+inline std::string RemoteDeviceGroups(int groups, const char* element,
+                                      std::initializer_list<const char*> sizes) {
+  std::string text;
+  for (int g = 0; g < groups; ++g) {
+    text += FormatC("<%s><UpdateRate>%d</UpdateRate>", element, g + 1);
+    for (const char* size : sizes) {
+      text += FormatC(
+          "<DataBlock><Registers>%%R%d</Registers><DataType>INT</DataType><BlockSize>%s"
+          "</BlockSize></DataBlock>",
+          g + 1, size);
+    }
+    text += FormatC("</%s>", element);
+  }
+  return text;
+}
+
 // Compile and decompile of a configuration of its own, outside any storage.
 struct PushHarness {
   explicit PushHarness(uint16_t firmware = 0x0E11, void* tagDatabase = nullptr)
@@ -124,12 +143,24 @@ struct PushHarness {
         firmware(firmware),
         tagDatabase(tagDatabase) {}
 
-  std::vector<uint8_t> Compile(CDataServerConfig& config) const {
-    CompileContext context{*storage, nullptr, nullptr, TagDatabaseRef{tagDatabase},
-                           firmware, 0,       nullptr};
+  // With lines, the compile-message lines go there, each without its line feed.
+  std::vector<uint8_t> Compile(CDataServerConfig& config,
+                               std::vector<std::string>* lines = nullptr) const {
+    char16_t* text = nullptr;
+    ResetCompileMessages(&text, true);
+    CCompileMessageList list(&text);
+    CompileContext context{
+        *storage, lines ? &list : nullptr, nullptr, TagDatabaseRef{tagDatabase}, firmware, 0,
+        nullptr};
     std::vector<uint8_t> block{1, 2, 3};  // replaced, not appended to
     size_t length = CompilePushData(context, config, block);
     EXPECT_EQ(length, block.size());
+    if (lines) {
+      lines->clear();
+      for (int i = 0; i < CountMessageLines(&text); ++i)
+        lines->push_back(WideToAnsi(GetMessageLine(&text, i)).str());
+    }
+    ResetCompileMessages(&text, false);
     return block;
   }
   // The pool as the decompile driver builds it: the bytes from 156 to the end.
