@@ -54,9 +54,10 @@ int main(int argc, char** argv) {
   ValueFieldRecord temperature;
   temperature.m_strReference = "@Temperatures[2]@";
   temperature.m_nDecimalPosition = 1;
-  temperature.m_nPosition = 30;
+  temperature.m_nPosition = 31;
+  // Each field stands in the text as the run of placeholders the message editor writes for it.
   CSmsSendMessageRecord alarm;
-  alarm.m_strText = "Tank level \x01\x01\x01\x01 %, temperature \x01\x01\x01\x01\x01 C";
+  alarm.m_strText = "Tank level XXXX %, temperature XXXXX C";
   alarm.m_strVariable = "@AlarmTrigger@";
   alarm.m_strGroup = "Service";
   alarm.m_valueFields.Add(level);
@@ -84,7 +85,7 @@ int main(int argc, char** argv) {
   flow.m_nDigits = 4;
   flow.m_nPosition = 9;
   CEmailSendMailRecord report;
-  report.m_strText = "Flow now \x01\x01\x01\x01 l/min, the day's log attached";
+  report.m_strText = "Flow now XXXX l/min, the day's log attached";
   report.m_strVariable = "@ReportTrigger@";
   report.m_strGroup = "Service";
   report.m_strSubject = "Daily report";

@@ -202,7 +202,7 @@ TEST_F(HostProgram, CompileListsTheGsmSmsBlockByFieldWithoutItsSecrets) {
         "    SMS settings (A), aligned layout\n",
         "      contact 3: phone \"+491710000001\", group \"Operators\" (index 1)\n",
         "      message 1: \"ACK\", acknowledge 1, group 1, notify token 0x",
-        "      message 2: \"11:0:30:1:\"\n",
+        "      message 2: \"11:0:31:1:\"\n",
         "    modem section \"EMSG\", 36 bytes at ",
         "      services: GPRS, SMS; options PAD server mode\n",
         "      access point: \"internet.example\"\n",
