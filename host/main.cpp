@@ -485,7 +485,7 @@ const std::map<std::string, Command>& Commands() {
         "SMS COM Port and Modem Initialization dialogs open. email opens the E-Mail\n"
         "Configuration dialog. dataserver opens the MQTT or Push Data configuration sheet;\n"
         "--mac ADDRESS gives the controller's MAC address, which its \"Get MacID\" and \"Get\n"
-        "Device MacId\" buttons take (without it \"Get Device MacId\" is disabled).\n"
+        "Device MacId\" buttons take (without it both are disabled).\n"
         "The dialog is shown as a window on the display (X or Wayland); with --script FILE it\n"
         "is played headless from a dialog script instead (see the README). Without a display\n"
         "and without a script, edit ends with exit status 2.",
