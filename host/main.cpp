@@ -9,6 +9,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "host/block_view.h"
@@ -121,8 +122,13 @@ PluginReaders Readers(const HostSession& host) {
                        {host.model(), host.tagDatabase(), host.firmware(), host.ioConfiguration()});
 }
 
-void PrintMessages(const char16_t* text) {
-  if (!text) return;
+// The end of the plug-in's compile message for a reference that does not resolve.
+constexpr std::string_view kBadReference = "Bad Reference Specified";
+
+// Prints the compile messages; whether one says that a reference does not resolve.
+bool PrintMessages(const char16_t* text) {
+  if (!text) return false;
+  bool badReference = false;
   std::u16string all(text);
   size_t start = 0;
   for (size_t nl; (nl = all.find(u'\n', start)) != std::u16string::npos; start = nl + 1) {
@@ -138,7 +144,9 @@ void PrintMessages(const char16_t* text) {
     }
     const char* kind = fields[0] == "2" ? "error" : fields[0] == "3" ? "warning" : "notice";
     std::printf("%s: %s (code %s)\n", kind, fields[2].c_str(), fields[3].c_str());
+    badReference = badReference || std::string_view(fields[2]).ends_with(kBadReference);
   }
+  return badReference;
 }
 
 int CmdNew(HostSession& host, const std::vector<std::string>& args) {
@@ -178,7 +186,12 @@ int CmdCompile(HostSession& host, const std::vector<std::string>& args) {
   char16_t* messages = nullptr;
   int length = compile(storage, nullptr, host.model(), host.tagDatabase(), host.firmware(), 0,
                        &data, host.ioConfiguration(), &messages, 0);
-  PrintMessages(messages);
+  // Without a tag database no tag name resolves, which the messages alone do not tell.
+  if (PrintMessages(messages) && host.options().tagFile.empty()) {
+    std::fprintf(stderr,
+                 "telvane-host: no tag database was given (--tags FILE), so the project's tag "
+                 "names do not resolve\n");
+  }
   if (messages) release(messages);
   int rc = 0;
   if (length < 0) {

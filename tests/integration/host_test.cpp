@@ -222,6 +222,29 @@ TEST_F(HostProgram, CompileListsTheGsmSmsBlockByFieldWithoutItsSecrets) {
   EXPECT_EQ(compiled.err, "");
 }
 
+// References that do not resolve without a tag database: the host says once that none was given,
+// and only then.
+TEST_F(HostProgram, ACompileWithoutATagDatabaseSaysSoOnce) {
+  ASSERT_EQ(std::system(("'" + BinDir() + "make-example' " + Path("example.tlv")).c_str()), 0);
+  const std::string note = "no tag database was given (--tags FILE)";
+  HostRun alone = Host("compile " + Path("example.tlv") + " " + Path("example.bin"));
+  EXPECT_EQ(alone.status, 2);
+  EXPECT_TRUE(Contains(alone.out, "Bad Reference Specified")) << alone.out;
+  EXPECT_EQ(alone.err.find(note), alone.err.rfind(note)) << alone.err;
+  EXPECT_TRUE(Contains(alone.err, note)) << alone.err;
+
+  work.Write("few-tags.txt", "editor 0\ntag (Global) SmsStatus INT %R10 4\n");
+  HostRun few = Host("--tags " + Path("few-tags.txt") + " compile " + Path("example.tlv") + " " +
+                     Path("example.bin"));
+  EXPECT_EQ(few.status, 2);
+  EXPECT_TRUE(Contains(few.out, "Bad Reference Specified")) << few.out;
+  EXPECT_FALSE(Contains(few.err, note)) << few.err;
+
+  // A project without references compiles without it.
+  ASSERT_EQ(Host("new " + Path("new.tlv")).status, 0);
+  EXPECT_EQ(Host("compile " + Path("new.tlv") + " " + Path("new.bin")).err, "");
+}
+
 TEST_F(HostProgram, TheSimPinIsNeverListed) {
   // A GSM/SMS block of header, SMS settings with a SIM PIN, its pool and a modem section.
   const std::string pin = "27182818";
