@@ -20,6 +20,7 @@
 #include "platform/framework/module.h"
 #include "platform/framework/ui_hooks.h"
 #include "platform/ui/dialog_script.h"
+#include "platform/ui/modal.h"
 
 namespace {
 
@@ -373,10 +374,43 @@ std::string EditKindNames() {
   return names;
 }
 
-// Saves the project when the dialog was confirmed; the exit status.
-int FinishEdit(HostSession& host, void* storage, const std::string& project, int result) {
+// While it lives, passes every dialog to the driver installed before it (a script's or the
+// renderer's) and keeps whether the outermost dialog closed with OK: the data-server edit returns
+// 0 after an OK that changed nothing, as after Cancel.
+class EditOutcome : public ModalDriver {
+ public:
+  EditOutcome() : m_driver(SetModalDriver(this)) {}
+  ~EditOutcome() override { SetModalDriver(m_driver); }
+  EditOutcome(const EditOutcome&) = delete;
+  EditOutcome& operator=(const EditOutcome&) = delete;
+
+  bool ConfirmedWithOk() const { return m_ok; }
+
+  bool BeginModal(CDialog& dialog) override { return m_driver && m_driver->BeginModal(dialog); }
+  void RunModal(CDialog& dialog) override { m_driver->RunModal(dialog); }
+  void EndModal(CDialog& dialog, intptr_t result) override {
+    if (GetModalStack().empty()) m_ok = result == IDOK;
+    m_driver->EndModal(dialog, result);
+  }
+
+ private:
+  ModalDriver* m_driver;
+  bool m_ok = false;
+};
+
+// Runs the edit export on the storage; its result, and in ok whether its dialog closed with OK.
+int RunEdit(HostSession& host, EditRunner runEdit, void* storage, bool& ok) {
+  EditOutcome outcome;
+  const int result = runEdit(host, storage);
+  ok = outcome.ConfirmedWithOk();
+  return result;
+}
+
+// Saves the project when the edit says it was confirmed; the exit status.
+int FinishEdit(HostSession& host, void* storage, const std::string& project, int result, bool ok) {
   if (result != 1) {
-    std::printf("not confirmed: %s is unchanged\n", project.c_str());
+    std::printf(ok ? "OK changed nothing: %s is unchanged\n" : "not confirmed: %s is unchanged\n",
+                project.c_str());
     return 0;
   }
   if (!SaveProject(host, storage, project, true)) return 1;
@@ -426,9 +460,10 @@ int EditInWindow(HostSession& host, EditRunner runEdit, const std::string& proje
   if (!storage) return 1;
   int rc = 0;
   if (renderer.install()) {
-    const int result = runEdit(host, storage);
+    bool ok = false;
+    const int result = RunEdit(host, runEdit, storage, ok);
     renderer.uninstall();
-    rc = FinishEdit(host, storage, project, result);
+    rc = FinishEdit(host, storage, project, result, ok);
   } else {
     rc = Fail("edit: the display cannot show windows; give --script FILE to run it headless");
   }
@@ -457,9 +492,10 @@ int CmdEdit(HostSession& host, const std::vector<std::string>& args) {
   void* storage = LoadProject(host, args[1]);
   if (!storage) return 1;
   int result = 0;
-  ScriptRun run = RunDialogScript(script, [&] { result = runEdit(host, storage); });
+  bool ok = false;
+  ScriptRun run = RunDialogScript(script, [&] { result = RunEdit(host, runEdit, storage, ok); });
   for (const std::string& line : run.transcript) std::printf("%s\n", line.c_str());
-  const int rc = run.passed ? FinishEdit(host, storage, args[1], result)
+  const int rc = run.passed ? FinishEdit(host, storage, args[1], result, ok)
                             : Fail("the script failed: " + run.failure);
   host.Get<telvane_api::DestroyStorage>(2)(storage);
   return rc;

@@ -735,6 +735,25 @@ end
   EXPECT_TRUE(SameBytes(ReadBytes(work.File("project.tlv")), before));
 }
 
+// The data-server edit tells only whether it changed the project: after an OK that changed
+// nothing the host says so, after Cancel that the edit was not confirmed; neither rewrites it.
+TEST_F(HostProgram, EditTellsAnOkThatChangedNothingFromCancel) {
+  host.Write("Targets.txt", "target 253 \"MQTT target\"\ncap 10273 1\n");
+  ASSERT_EQ(Host("new " + Path("project.tlv")).status, 0);
+  const std::vector<uint8_t> before = ReadBytes(work.File("project.tlv"));
+  for (int button : {IDOK, IDCANCEL}) {
+    SCOPED_TRACE(button);
+    work.Write("sheet.script",
+               "sheet \"MQTT Configuration\"\n  click " + std::to_string(button) + "\nend\n");
+    const HostRun run =
+        Host("edit dataserver " + Path("project.tlv") + " --script " + Path("sheet.script"));
+    EXPECT_EQ(run.status, 0) << run.err;
+    const std::string said = button == IDOK ? "OK changed nothing: " : "not confirmed: ";
+    EXPECT_TRUE(Contains(run.out, said + work.File("project.tlv") + " is unchanged\n")) << run.out;
+    EXPECT_TRUE(SameBytes(ReadBytes(work.File("project.tlv")), before));
+  }
+}
+
 // edit sms runs the SMS edit on the project in one session: the head's centre number, two
 // contacts in two groups, a send message with a value field and a receive message, typed in their
 // dialogs, are saved, and the compile listing shows them.
