@@ -15,6 +15,7 @@
 #include "host/block_view.h"
 #include "host/download_view.h"
 #include "host/host_session.h"
+#include "host/shown_line.h"
 #include "platform/framework/archive.h"
 #include "platform/framework/codepage.h"
 #include "platform/framework/module.h"
@@ -46,7 +47,7 @@ const char* kOptionsHelp =
     "  --scope S, --new-scope S, --dry-run   see rename --help\n";
 
 int Fail(const std::string& message) {
-  std::fprintf(stderr, "telvane-host: %s\n", message.c_str());
+  std::fprintf(stderr, "telvane-host: %s\n", ShownLine(message).c_str());
   return 2;
 }
 
@@ -140,11 +141,12 @@ bool PrintMessages(const char16_t* text) {
     for (size_t tab; (tab = line.find('\t', p)) != std::string::npos; p = tab + 1)
       fields.push_back(line.substr(p, tab - p));
     if (fields.size() < 4) {
-      std::printf("message: %s\n", line.c_str());
+      std::printf("message: %s\n", ShownLine(line).c_str());
       continue;
     }
     const char* kind = fields[0] == "2" ? "error" : fields[0] == "3" ? "warning" : "notice";
-    std::printf("%s: %s (code %s)\n", kind, fields[2].c_str(), fields[3].c_str());
+    std::printf("%s: %s (code %s)\n", kind, ShownLine(fields[2]).c_str(),
+                ShownLine(fields[3]).c_str());
     badReference = badReference || std::string_view(fields[2]).ends_with(kBadReference);
   }
   return badReference;
@@ -494,7 +496,7 @@ int CmdEdit(HostSession& host, const std::vector<std::string>& args) {
   int result = 0;
   bool ok = false;
   ScriptRun run = RunDialogScript(script, [&] { result = RunEdit(host, runEdit, storage, ok); });
-  for (const std::string& line : run.transcript) std::printf("%s\n", line.c_str());
+  for (const std::string& line : run.transcript) std::printf("%s\n", ShownLine(line).c_str());
   const int rc = run.passed ? FinishEdit(host, storage, args[1], result, ok)
                             : Fail("the script failed: " + run.failure);
   host.Get<telvane_api::DestroyStorage>(2)(storage);
@@ -676,7 +678,7 @@ int main(int argc, char** argv) {
   if (!host.Open(options, error)) return Fail(error);
   // Message boxes of the plug-in appear on the terminal.
   SetMessageBoxHandler([](const MessageBoxRequest& r) {
-    std::printf("[message] %s\n", AnsiToUtf8(r.text.view()).c_str());
+    std::printf("[message] %s\n", ShownLine(AnsiToUtf8(r.text.view())).c_str());
     return (r.type & 0xF) == MB_YESNO ? IDNO : (r.type & 0xF) == MB_OKCANCEL ? IDCANCEL : IDOK;
   });
   return command.run(host, operands);

@@ -447,6 +447,35 @@ TEST_F(HostProgram, ErrorsExitNonZeroWithOneLine) {
   }
 }
 
+// What a line quotes of a script or a file is cut to 200 bytes and its control characters are
+// escaped: no input sends a control sequence to the terminal or comes back whole.
+TEST_F(HostProgram, ErrorLinesCutWhatTheyQuoteAndEscapeControlCharacters) {
+  ASSERT_EQ(Host("new " + Path("project.tlv")).status, 0);
+  const std::string caption = "\x1B[2J" + std::string(10000, 'A') + "\x07";
+  work.Write("caption.script", "dialog 6007 \"" + caption + "\"\n  click 2\nend\n");
+  const HostRun run =
+      Host("edit gsm " + Path("project.tlv") + " --script " + Path("caption.script"));
+  EXPECT_EQ(run.status, 2);
+  EXPECT_EQ(run.err.rfind("telvane-host: the script failed: line 1: the caption of dialog 6007 "
+                          "\"GSM Configuration\" is not \"\\x1B[2JAAA",
+                          0),
+            0u)
+      << run.err;
+  EXPECT_TRUE(Contains(run.err, std::string(195, 'A') + "\"... (10005 bytes)\n")) << run.err;
+  EXPECT_LT(run.err.size(), 400u);
+  EXPECT_TRUE(Contains(run.out, "\"... (10005 bytes)\n")) << "the transcript's failure too";
+  EXPECT_LT(run.out.size(), 800u);
+
+  host.Write("Targets.txt", "target 253 \"modem target\"\n\x1B]0;title\x07 1\n");
+  const HostRun targets = Host("info " + Path("project.tlv"));
+  EXPECT_EQ(targets.status, 2);
+  EXPECT_TRUE(Contains(targets.err, "unknown statement \\x1B]0;title\\x07\n")) << targets.err;
+
+  for (const HostRun* r : {&run, &targets}) {
+    for (char c : r->out + r->err) EXPECT_FALSE(c == '\x1B' || c == '\x07');
+  }
+}
+
 TEST_F(HostProgram, EditWithoutAUsableDisplayOrAScriptRefusesAndKeepsTheProject) {
   ASSERT_EQ(Host("new " + Path("project.tlv")).status, 0);
   const std::vector<uint8_t> before = ReadBytes(work.File("project.tlv"));
