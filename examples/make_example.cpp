@@ -17,12 +17,11 @@
 // NOLINTNEXTLINE(bugprone-exception-escape)
 int main(int argc, char** argv) {
   // --push-data: the same project with its data server in Push Data mode.
-  const bool pushData = argc == 3 && std::string(argv[1]) == "--push-data";
-  if (argc != 2 && !pushData) {
-    std::fprintf(stderr, "usage: make-example [--push-data] PROJECT\n");
-    return 2;
-  }
-  const char* path = argv[argc - 1];
+  bool pushData = false;
+  int status = 0;
+  const char* path = ProjectArgument(argc, argv, "usage: make-example [--push-data] PROJECT",
+                                     "--push-data", pushData, status);
+  if (!path) return status;
   auto s = std::make_unique<CTelvaneStorage>();
   ModemSettings& m = s->m_Modem;
   m.m_bGprsEnabled = 1;
@@ -156,8 +155,9 @@ int main(int argc, char** argv) {
 
   if (pushData) ds.m_nMode = DataServerModePushData;
 
-  if (!WriteProjectFile(*s, path)) {
-    std::fprintf(stderr, "make-example: cannot write %s\n", path);
+  std::string error;
+  if (!WriteProjectFile(*s, path, error)) {
+    std::fprintf(stderr, "make-example: %s\n", error.c_str());
     return 1;
   }
   return 0;

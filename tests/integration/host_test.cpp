@@ -59,9 +59,12 @@ class HostProgram : public ::testing::Test {
   // Runs the host on the test's host folder, after an env(1) prefix when given; stderr goes
   // through a file of its own folder, so the project folder holds only what the host wrote.
   HostRun Host(const std::string& arguments, const std::string& environment = "") const {
+    return Run(environment + "'" + program + "' --host-dir '" + host.path() + "' " + arguments);
+  }
+  // Runs a shell command, its stderr through the capture folder.
+  HostRun Run(std::string command) const {
     const std::string errFile = capture.File("stderr");
-    const std::string command = environment + "'" + program + "' --host-dir '" + host.path() +
-                                "' " + arguments + " 2>'" + errFile + "'";
+    command += " 2>'" + errFile + "'";
     FILE* pipe = popen(command.c_str(), "r");
     if (!pipe) return {-1, "", "popen failed"};
     std::string out;
@@ -473,6 +476,44 @@ TEST_F(HostProgram, ErrorLinesCutWhatTheyQuoteAndEscapeControlCharacters) {
 
   for (const HostRun* r : {&run, &targets}) {
     for (char c : r->out + r->err) EXPECT_FALSE(c == '\x1B' || c == '\x07');
+  }
+}
+
+// The tools that build the example and the secrets' project: --help gives the usage line and
+// writes nothing, a project is written as the host writes one (0600, also over a file there
+// before), and a failed write says why.
+TEST_F(HostProgram, TheProjectToolsHelpWritePrivateFilesAndSayWhyAWriteFailed) {
+  std::filesystem::create_directory(work.File("folder"));
+  for (const char* tool : {"make-example", "make-secret-project"}) {
+    SCOPED_TRACE(tool);
+    const std::string run = "cd '" + work.path() + "' && umask 022 && '" + BinDir() + tool + "' ";
+    const HostRun help = Run(run + "--help");
+    EXPECT_EQ(help.status, 0);
+    EXPECT_EQ(help.out.rfind(std::string("usage: ") + tool + " ", 0), 0u) << help.out;
+    EXPECT_EQ(help.err, "");
+    EXPECT_EQ(Run(run + "--no-such-option").status, 2);
+    EXPECT_EQ(WorkFiles(), std::vector<std::string>{"folder"});
+
+    work.Write("project.tlv", "before");
+    ASSERT_EQ(chmod(work.File("project.tlv").c_str(), 0644), 0);
+    for (int i = 0; i < 2; ++i) {
+      const HostRun made = Run(run + "project.tlv");
+      EXPECT_EQ(made.status, 0) << made.err;
+      struct stat st;
+      ASSERT_EQ(stat(work.File("project.tlv").c_str(), &st), 0);
+      EXPECT_EQ(st.st_mode & 0777, 0600u);
+    }
+    EXPECT_GT(ReadBytes(work.File("project.tlv")).size(), 8u);
+
+    const HostRun failed = Run(run + "folder");
+    EXPECT_EQ(failed.status, 1);
+    EXPECT_EQ(failed.err, std::string(tool) + ": cannot write folder: Is a directory\n");
+    EXPECT_EQ(
+        Run(run + "missing/project.tlv").err,
+        std::string(tool) + ": cannot write missing/project.tlv: No such file or directory\n");
+    std::filesystem::remove(work.File("project.tlv"));
+    EXPECT_TRUE(std::filesystem::is_empty(work.File("folder")));
+    EXPECT_EQ(WorkFiles(), std::vector<std::string>{"folder"});
   }
 }
 
