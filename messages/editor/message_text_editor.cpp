@@ -79,9 +79,9 @@ std::string WithLineBreaks(std::string_view text, std::vector<int>& shift) {
   for (size_t i = 0; i < text.size(); ++i) {
     shift[i] = static_cast<int>(out.size() - i);
     const char c = text[i];
-    if (c == '\n' && (i == 0 || text[i - 1] != '\r')) {
-      out += "\r\n";
-    } else if (c == '\r' && (i + 1 == text.size() || text[i + 1] != '\n')) {
+    const bool loneLf = c == '\n' && (i == 0 || text[i - 1] != '\r');
+    const bool loneCr = c == '\r' && (i + 1 == text.size() || text[i + 1] != '\n');
+    if (loneLf || loneCr) {
       out += "\r\n";
     } else {
       out += c;
