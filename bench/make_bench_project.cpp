@@ -12,8 +12,9 @@ int main(int argc, char** argv) {
     return 2;
   }
   auto storage = BuildBenchStorage(8);
-  if (!WriteProjectFile(*storage, argv[1])) {
-    std::fprintf(stderr, "make-bench-project: cannot write %s\n", argv[1]);
+  std::string error;
+  if (!WriteProjectFile(*storage, argv[1], error)) {
+    std::fprintf(stderr, "make-bench-project: %s\n", error.c_str());
     return 1;
   }
   const std::string tags = BenchTagText();

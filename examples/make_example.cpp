@@ -17,12 +17,11 @@
 // NOLINTNEXTLINE(bugprone-exception-escape)
 int main(int argc, char** argv) {
   // --push-data: the same project with its data server in Push Data mode.
-  const bool pushData = argc == 3 && std::string(argv[1]) == "--push-data";
-  if (argc != 2 && !pushData) {
-    std::fprintf(stderr, "usage: make-example [--push-data] PROJECT\n");
-    return 2;
-  }
-  const char* path = argv[argc - 1];
+  bool pushData = false;
+  int status = 0;
+  const char* path = ProjectArgument(argc, argv, "usage: make-example [--push-data] PROJECT",
+                                     "--push-data", pushData, status);
+  if (!path) return status;
   auto s = std::make_unique<CTelvaneStorage>();
   ModemSettings& m = s->m_Modem;
   m.m_bGprsEnabled = 1;
@@ -54,9 +53,10 @@ int main(int argc, char** argv) {
   ValueFieldRecord temperature;
   temperature.m_strReference = "@Temperatures[2]@";
   temperature.m_nDecimalPosition = 1;
-  temperature.m_nPosition = 30;
+  temperature.m_nPosition = 31;
+  // Each field stands in the text as the run of placeholders the message editor writes for it.
   CSmsSendMessageRecord alarm;
-  alarm.m_strText = "Tank level \x01\x01\x01\x01 %, temperature \x01\x01\x01\x01\x01 C";
+  alarm.m_strText = "Tank level XXXX %, temperature XXXXX C";
   alarm.m_strVariable = "@AlarmTrigger@";
   alarm.m_strGroup = "Service";
   alarm.m_valueFields.Add(level);
@@ -84,7 +84,7 @@ int main(int argc, char** argv) {
   flow.m_nDigits = 4;
   flow.m_nPosition = 9;
   CEmailSendMailRecord report;
-  report.m_strText = "Flow now \x01\x01\x01\x01 l/min, the day's log attached";
+  report.m_strText = "Flow now XXXX l/min, the day's log attached";
   report.m_strVariable = "@ReportTrigger@";
   report.m_strGroup = "Service";
   report.m_strSubject = "Daily report";
@@ -171,8 +171,9 @@ int main(int argc, char** argv) {
 
   if (pushData) ds.m_nMode = DataServerModePushData;
 
-  if (!WriteProjectFile(*s, path)) {
-    std::fprintf(stderr, "make-example: cannot write %s\n", path);
+  std::string error;
+  if (!WriteProjectFile(*s, path, error)) {
+    std::fprintf(stderr, "make-example: %s\n", error.c_str());
     return 1;
   }
   return 0;

@@ -9,16 +9,19 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "host/block_view.h"
 #include "host/download_view.h"
 #include "host/host_session.h"
+#include "host/shown_line.h"
 #include "platform/framework/archive.h"
 #include "platform/framework/codepage.h"
 #include "platform/framework/module.h"
 #include "platform/framework/ui_hooks.h"
 #include "platform/ui/dialog_script.h"
+#include "platform/ui/modal.h"
 
 namespace {
 
@@ -44,7 +47,7 @@ const char* kOptionsHelp =
     "  --scope S, --new-scope S, --dry-run   see rename --help\n";
 
 int Fail(const std::string& message) {
-  std::fprintf(stderr, "telvane-host: %s\n", message.c_str());
+  std::fprintf(stderr, "telvane-host: %s\n", ShownLine(message).c_str());
   return 2;
 }
 
@@ -121,8 +124,13 @@ PluginReaders Readers(const HostSession& host) {
                        {host.model(), host.tagDatabase(), host.firmware(), host.ioConfiguration()});
 }
 
-void PrintMessages(const char16_t* text) {
-  if (!text) return;
+// The end of the plug-in's compile message for a reference that does not resolve.
+constexpr std::string_view kBadReference = "Bad Reference Specified";
+
+// Prints the compile messages; whether one says that a reference does not resolve.
+bool PrintMessages(const char16_t* text) {
+  if (!text) return false;
+  bool badReference = false;
   std::u16string all(text);
   size_t start = 0;
   for (size_t nl; (nl = all.find(u'\n', start)) != std::u16string::npos; start = nl + 1) {
@@ -133,12 +141,15 @@ void PrintMessages(const char16_t* text) {
     for (size_t tab; (tab = line.find('\t', p)) != std::string::npos; p = tab + 1)
       fields.push_back(line.substr(p, tab - p));
     if (fields.size() < 4) {
-      std::printf("message: %s\n", line.c_str());
+      std::printf("message: %s\n", ShownLine(line).c_str());
       continue;
     }
     const char* kind = fields[0] == "2" ? "error" : fields[0] == "3" ? "warning" : "notice";
-    std::printf("%s: %s (code %s)\n", kind, fields[2].c_str(), fields[3].c_str());
+    std::printf("%s: %s (code %s)\n", kind, ShownLine(fields[2]).c_str(),
+                ShownLine(fields[3]).c_str());
+    badReference = badReference || std::string_view(fields[2]).ends_with(kBadReference);
   }
+  return badReference;
 }
 
 int CmdNew(HostSession& host, const std::vector<std::string>& args) {
@@ -178,7 +189,12 @@ int CmdCompile(HostSession& host, const std::vector<std::string>& args) {
   char16_t* messages = nullptr;
   int length = compile(storage, nullptr, host.model(), host.tagDatabase(), host.firmware(), 0,
                        &data, host.ioConfiguration(), &messages, 0);
-  PrintMessages(messages);
+  // Without a tag database no tag name resolves, which the messages alone do not tell.
+  if (PrintMessages(messages) && host.options().tagFile.empty()) {
+    std::fprintf(stderr,
+                 "telvane-host: no tag database was given (--tags FILE), so the project's tag "
+                 "names do not resolve\n");
+  }
   if (messages) release(messages);
   int rc = 0;
   if (length < 0) {
@@ -360,10 +376,43 @@ std::string EditKindNames() {
   return names;
 }
 
-// Saves the project when the dialog was confirmed; the exit status.
-int FinishEdit(HostSession& host, void* storage, const std::string& project, int result) {
+// While it lives, passes every dialog to the driver installed before it (a script's or the
+// renderer's) and keeps whether the outermost dialog closed with OK: the data-server edit returns
+// 0 after an OK that changed nothing, as after Cancel.
+class EditOutcome : public ModalDriver {
+ public:
+  EditOutcome() : m_driver(SetModalDriver(this)) {}
+  ~EditOutcome() override { SetModalDriver(m_driver); }
+  EditOutcome(const EditOutcome&) = delete;
+  EditOutcome& operator=(const EditOutcome&) = delete;
+
+  bool ConfirmedWithOk() const { return m_ok; }
+
+  bool BeginModal(CDialog& dialog) override { return m_driver && m_driver->BeginModal(dialog); }
+  void RunModal(CDialog& dialog) override { m_driver->RunModal(dialog); }
+  void EndModal(CDialog& dialog, intptr_t result) override {
+    if (GetModalStack().empty()) m_ok = result == IDOK;
+    m_driver->EndModal(dialog, result);
+  }
+
+ private:
+  ModalDriver* m_driver;
+  bool m_ok = false;
+};
+
+// Runs the edit export on the storage; its result, and in ok whether its dialog closed with OK.
+int RunEdit(HostSession& host, EditRunner runEdit, void* storage, bool& ok) {
+  EditOutcome outcome;
+  const int result = runEdit(host, storage);
+  ok = outcome.ConfirmedWithOk();
+  return result;
+}
+
+// Saves the project when the edit says it was confirmed; the exit status.
+int FinishEdit(HostSession& host, void* storage, const std::string& project, int result, bool ok) {
   if (result != 1) {
-    std::printf("not confirmed: %s is unchanged\n", project.c_str());
+    std::printf(ok ? "OK changed nothing: %s is unchanged\n" : "not confirmed: %s is unchanged\n",
+                project.c_str());
     return 0;
   }
   if (!SaveProject(host, storage, project, true)) return 1;
@@ -413,9 +462,10 @@ int EditInWindow(HostSession& host, EditRunner runEdit, const std::string& proje
   if (!storage) return 1;
   int rc = 0;
   if (renderer.install()) {
-    const int result = runEdit(host, storage);
+    bool ok = false;
+    const int result = RunEdit(host, runEdit, storage, ok);
     renderer.uninstall();
-    rc = FinishEdit(host, storage, project, result);
+    rc = FinishEdit(host, storage, project, result, ok);
   } else {
     rc = Fail("edit: the display cannot show windows; give --script FILE to run it headless");
   }
@@ -444,9 +494,10 @@ int CmdEdit(HostSession& host, const std::vector<std::string>& args) {
   void* storage = LoadProject(host, args[1]);
   if (!storage) return 1;
   int result = 0;
-  ScriptRun run = RunDialogScript(script, [&] { result = runEdit(host, storage); });
-  for (const std::string& line : run.transcript) std::printf("%s\n", line.c_str());
-  const int rc = run.passed ? FinishEdit(host, storage, args[1], result)
+  bool ok = false;
+  ScriptRun run = RunDialogScript(script, [&] { result = RunEdit(host, runEdit, storage, ok); });
+  for (const std::string& line : run.transcript) std::printf("%s\n", ShownLine(line).c_str());
+  const int rc = run.passed ? FinishEdit(host, storage, args[1], result, ok)
                             : Fail("the script failed: " + run.failure);
   host.Get<telvane_api::DestroyStorage>(2)(storage);
   return rc;
@@ -485,7 +536,7 @@ const std::map<std::string, Command>& Commands() {
         "SMS COM Port and Modem Initialization dialogs open. email opens the E-Mail\n"
         "Configuration dialog. dataserver opens the MQTT or Push Data configuration sheet;\n"
         "--mac ADDRESS gives the controller's MAC address, which its \"Get MacID\" and \"Get\n"
-        "Device MacId\" buttons take (without it \"Get Device MacId\" is disabled).\n"
+        "Device MacId\" buttons take (without it both are disabled).\n"
         "The dialog is shown as a window on the display (X or Wayland); with --script FILE it\n"
         "is played headless from a dialog script instead (see the README). Without a display\n"
         "and without a script, edit ends with exit status 2.",
@@ -627,7 +678,7 @@ int main(int argc, char** argv) {
   if (!host.Open(options, error)) return Fail(error);
   // Message boxes of the plug-in appear on the terminal.
   SetMessageBoxHandler([](const MessageBoxRequest& r) {
-    std::printf("[message] %s\n", AnsiToUtf8(r.text.view()).c_str());
+    std::printf("[message] %s\n", ShownLine(AnsiToUtf8(r.text.view())).c_str());
     return (r.type & 0xF) == MB_YESNO ? IDNO : (r.type & 0xF) == MB_OKCANCEL ? IDCANCEL : IDOK;
   });
   return command.run(host, operands);

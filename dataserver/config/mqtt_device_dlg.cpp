@@ -103,6 +103,8 @@ bool CMQTTDeviceDlg::OnInitDialog() {
                                 kClientIdPlace);
   m_edits.uuid = kSparkplugUuid;
   UpdateData(false);
+  // Without the device's MAC address there is nothing to take.
+  if (CWnd* button = GetDlgItem(kGetMacId)) button->EnableWindow(m_nDeviceMac != 0);
   return true;
 }
 

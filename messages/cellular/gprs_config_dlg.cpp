@@ -168,7 +168,8 @@ PadTimeout ParsePadTimeout(CString text) {
     if (c != '.')
       number = std::min<uint64_t>(number * 10 + static_cast<uint64_t>(c - '0'), 1u << 30);
   }
-  const bool tenths = point >= 0 && point + 1 < text.GetLength();
+  // Tenths only with a digit right after the point: "5." and "5.." are whole seconds.
+  const bool tenths = point >= 0 && point + 1 < text.GetLength() && text.GetAt(point + 1) != '.';
   if (!tenths) number *= 10;
   if (number < 1 || number > kMaxTimeoutTenths) return {0, kTimeoutRangeText};
   return {static_cast<uint32_t>(number), 0};
@@ -353,11 +354,13 @@ void CGprsConfigDlg::OnServerByName() {
 
 void CGprsConfigDlg::OnEnableGprs() {
   const bool enable = m_btnEnableGprs.GetCheck() == BST_CHECKED;
-  Enable(
-      *this,
-      {kApnFromRegisters, kSourceIpFromRegister, kUser, kPassword, kAddress, kSourceIp, kSourcePort,
-       kTimeout, kForwardChar, kBlockSize, kSendForwardChar, kClientMode, kServerMode},
-      enable);
+  Enable(*this,
+         {kApnFromRegisters, kSourceIpFromRegister, kUser, kPassword, kAddress, kSourceIp,
+          kSourcePort, kClientMode, kServerMode},
+         enable);
+  // Greyed where OK neither checks nor stores them.
+  Enable(*this, {kTimeout, kForwardChar, kBlockSize, kSendForwardChar},
+         enable && !OneOf(m_nModule, kDualServiceModules));
   for (void* selector :
        {m_apnUserSelector, m_apnPasswordSelector, m_apnAddressSelector, m_sourceIpSelector})
     EnableSelector(selector, enable);
@@ -381,6 +384,8 @@ void CGprsConfigDlg::AdaptToModule() {
     SetDlgItemText(kApnGroup, LoadResString(k3GAccessPoint));
     SetDlgItemText(kPadGroup, LoadResString(k3GPad));
   }
+  // Rows that OK neither checks nor stores are greyed, their labels with them.
+  if (OneOf(m_nModule, kDualServiceModules)) Enable(*this, kPadLowerRows, false);
   // The RTK group takes the place of the packet assembler's lower rows, so they go with it too.
   if (IoConfigurationVKRModemModuleId(m_ioConfiguration.get(), 1) != 0 || m_nModule == kRtkModule)
     Show(*this, kPadLowerRows, false);

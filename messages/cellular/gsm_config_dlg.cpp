@@ -100,8 +100,7 @@ bool CGsmConfigurationDlg::OnInitDialog() {
   m_strTriggerRef = m_Settings.m_strDisconnectTriggerReg;
   m_strTimeoutRef = m_Settings.m_strDisconnectTimeoutReg;
 
-  InitialiseSelector(m_providerSelector, this, m_pModel, m_pTagDatabase, m_strProviderRef, 8,
-                     kMayStayEmpty, provider::kPlace, kByteRegisters);
+  InitialiseProviderSelector(*this, m_providerSelector, m_pModel, m_pTagDatabase, m_strProviderRef);
   InitialiseSelector(m_networkStatusSelector, this, m_pModel, m_pTagDatabase, m_strNetworkStatusRef,
                      16, kRequired, kNetworkStatusPlace, k16BitRegisters);
   InitialiseSelector(m_signalStrengthSelector, this, m_pModel, m_pTagDatabase,

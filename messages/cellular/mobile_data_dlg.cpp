@@ -83,8 +83,7 @@ bool CMobileDataConfigDlg::OnInitDialog() {
   m_strNetworkStatusRef = m_Settings.m_strNetworkStatusReg;
   m_strSignalStrengthRef = m_Settings.m_strSignalStrengthReg;
   m_strDebugLogRef = m_Settings.m_strDebugLogReg;
-  InitialiseSelector(m_providerSelector, this, m_pModel, m_pTagDatabase, m_strProviderRef, 8,
-                     kMayStayEmpty, provider::kPlace, kByteRegisters);
+  InitialiseProviderSelector(*this, m_providerSelector, m_pModel, m_pTagDatabase, m_strProviderRef);
   InitialiseSelector(m_networkStatusSelector, this, m_pModel, m_pTagDatabase, m_strNetworkStatusRef,
                      16, kRequired, kNetworkStatusPlace, k16BitRegisters);
   InitialiseSelector(m_signalStrengthSelector, this, m_pModel, m_pTagDatabase,

@@ -7,7 +7,8 @@ CString LiteralText(const CString& reference) {
 }
 
 CString RegisterOnly(const CString& reference) {
-  return IsDollarToken(reference) ? CString(kNoRegister) : reference;
+  return IsDollarToken(reference) || IsConstantRegisterRef(reference) ? CString(kNoRegister)
+                                                                      : reference;
 }
 
 uint32_t ConstantAddress(const CString& reference) {

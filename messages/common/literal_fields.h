@@ -10,8 +10,8 @@
 
 // The text inside a literal; the empty text for a register reference.
 CString LiteralText(const CString& reference);
-// The reference a register selector may show: a literal is no register, so its selector starts
-// empty and a typed secret never appears in it.
+// The reference a register selector may show: a literal or a constant is no register, so its
+// selector starts empty, a typed secret never appears in it and OK never takes it for a register.
 CString RegisterOnly(const CString& reference);
 // The IP address a constant reference holds (first octet highest); a tag or no register is 0.
 uint32_t ConstantAddress(const CString& reference);

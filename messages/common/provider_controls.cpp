@@ -1,6 +1,7 @@
 #include "messages/common/provider_controls.h"
 
 #include "core/register_ref.h"
+#include "messages/common/literal_fields.h"
 #include "messages/common/selector_helpers.h"
 #include "resources/string_table.h"
 
@@ -16,6 +17,12 @@ enum : unsigned {
 CString ProviderTypedName(int32_t fromRegister, const CString& provider) {
   if (fromRegister) return CString();
   return IsDollarToken(provider) ? InnerText(provider) : CString();
+}
+
+void InitialiseProviderSelector(CWnd& dialog, void* selector, ModelRef model,
+                                TagDatabaseRef tagDatabase, const CString& provider) {
+  InitialiseSelector(selector, &dialog, model, tagDatabase, RegisterOnly(provider), 8,
+                     kMayStayEmpty, provider::kPlace, kByteRegisters);
 }
 
 void ShowProviderSource(CWnd& dialog, void* selector) {

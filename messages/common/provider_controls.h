@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "core/host_refs.h"
 #include "platform/framework/cstring.h"
 #include "platform/ui/wnd.h"
 
@@ -21,6 +22,10 @@ enum : int {
 // The text edit 6081 opens with: the inside of a literal provider reference ("$name$") when the
 // provider is typed, else the empty text.
 CString ProviderTypedName(int32_t fromRegister, const CString& provider);
+// Sets the provider selector up over 6082: an 8-bit register that may stay empty, and empty for
+// a typed name, so that ticking 6028 never shows the name as a register.
+void InitialiseProviderSelector(CWnd& dialog, void* selector, ModelRef model,
+                                TagDatabaseRef tagDatabase, const CString& provider);
 // 6028 clicked: label "Address:" and the selector for a register, label "Name:" and the edit for
 // a typed name.
 void ShowProviderSource(CWnd& dialog, void* selector);

@@ -233,8 +233,9 @@ void CInsertValueFieldDlg::OnOK() {
   const CString reference = SelectorReference(m_selector);
   const int width = SelectedWidth();
 
-  const int most = MaxDigits();
   if (m_nDigits == 0) return Refuse(kDigitsZero, LoadResString(kDigitsZero), kDigits);
+  // Asked only now: with the 1-bit width it makes the digits 1.
+  const int most = MaxDigits();
   // A negative count is no count: refused as one above the largest.
   if (m_nDigits < 0 || m_nDigits > most) return Refuse(kValueAtMost, AtMost(most), kDigits);
   const CString format = SelectedFormat();

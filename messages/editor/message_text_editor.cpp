@@ -69,6 +69,28 @@ bool IsSoundField(const ValueFieldRecord& f) {
          DisplayFormatName(DisplayFormatFromName(f.m_strFormat)).CompareNoCase(f.m_strFormat) == 0;
 }
 
+// The text with every line break as "\r\n", as typing makes them: a lone CR or LF from another
+// program's block becomes one too. shift[i] is how far character i of the text (or its end, for
+// i = its length) moves by that.
+std::string WithLineBreaks(std::string_view text, std::vector<int>& shift) {
+  std::string out;
+  out.reserve(text.size());
+  shift.assign(text.size() + 1, 0);
+  for (size_t i = 0; i < text.size(); ++i) {
+    shift[i] = static_cast<int>(out.size() - i);
+    const char c = text[i];
+    const bool loneLf = c == '\n' && (i == 0 || text[i - 1] != '\r');
+    const bool loneCr = c == '\r' && (i + 1 == text.size() || text[i + 1] != '\n');
+    if (loneLf || loneCr) {
+      out += "\r\n";
+    } else {
+      out += c;
+    }
+  }
+  shift[text.size()] = static_cast<int>(out.size() - text.size());
+  return out;
+}
+
 }  // namespace
 
 CMessageTextEditor::CMessageTextEditor()
@@ -384,7 +406,9 @@ std::optional<std::vector<CMessageTextEditor::FieldEntry>> CMessageTextEditor::R
   int length = 0;
   if (!ReadCount(text, pos, length) || static_cast<size_t>(length) > text.size() - pos)
     return std::nullopt;
-  plain = CString(text.substr(pos, static_cast<size_t>(length)));
+  std::vector<int> shift;
+  plain = CString(
+      WithLineBreaks(std::string_view(text).substr(pos, static_cast<size_t>(length)), shift));
   pos += static_cast<size_t>(length);
   if (pos < text.size() && text[pos] != '|') return std::nullopt;
   std::vector<FieldEntry> entries;
@@ -396,11 +420,12 @@ std::optional<std::vector<CMessageTextEditor::FieldEntry>> CMessageTextEditor::R
     pos = next == std::string::npos ? text.size() : next;
     size_t at = 0;
     int offset = 0;
-    if (!ReadCount(entry, at, offset)) continue;
+    if (!ReadCount(entry, at, offset) || offset > length) continue;
+    offset += shift[static_cast<size_t>(offset)];
     ValueFieldRecord field = DecodeField(CString(entry.substr(at)));
     if (!IsSoundField(field)) continue;
     const CString placeholder = GetPlaceholderText(field);
-    if (offset < taken || offset > length - placeholder.GetLength() ||
+    if (offset < taken || offset > plain.GetLength() - placeholder.GetLength() ||
         plain.Mid(offset, placeholder.GetLength()) != placeholder)
       continue;
     taken = offset + placeholder.GetLength();

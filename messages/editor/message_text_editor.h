@@ -25,6 +25,7 @@
 // the selection, in list order, "|", the run's offset in the selected text, ":" and the field's
 // encoding (EncodeField). The length keeps a "|" in the text from ending it; a pasted block is
 // read entry by entry, and an entry whose offset, numbers or placeholder do not fit is skipped.
+// A lone CR or LF of a pasted text becomes "\r\n", as typing makes it, and the offsets move with.
 class CMessageTextEditor : public CRichEditCtrl {
  public:
   static constexpr const char* kClipboardFormatName = "CF_QVRAN_MESSAGE_EDITOR_FORMAT";

@@ -54,7 +54,7 @@ class ControllerPage : public testing::Test {
                           [&] {
                             DataServerEditInputs inputs;
                             inputs.tagDatabase = tags.ref();
-                            inputs.deviceMac = 0x7722334455ULL;
+                            inputs.deviceMac = deviceMac;
                             result = EditDataServer(*config, inputs, DataServerPages{});
                           });
     EXPECT_TRUE(run.passed) << run.Report();
@@ -63,6 +63,7 @@ class ControllerPage : public testing::Test {
 
   TempDir profiles;
   std::unique_ptr<CDataServerConfig> config;
+  uint64_t deviceMac = 0x7722334455ULL;
   ScriptRun run;
 };
 
@@ -182,6 +183,16 @@ TEST_F(ControllerPage, GetMacIdMakesTheClientIdFromTheDevicesAddressByTheEditorT
                                                      "\"$00:E0:22:33:44:55$\""});
     EXPECT_EQ(config->m_strClientId, "$00:E0:22:33:44:55$");
   }
+}
+
+// Without the device's MAC address "Get MacID" has nothing to give: it is disabled, as the Push
+// Data page's "Get Device MacId" is.
+TEST_F(ControllerPage, WithoutTheDevicesAddressGetMacIdIsDisabled) {
+  deviceMac = 0;
+  EXPECT_EQ(Edit("expect enabled 7123 0\n expect text 7122 \"controller-1\"\n click 1"), 1);
+  EXPECT_EQ(config->m_strClientId, "$controller-1$");
+  deviceMac = 0x7722334455ULL;
+  EXPECT_EQ(Edit("expect enabled 7123 1\n click 2"), 0);
 }
 
 // ---- MAC address text -----------------------------------------------------------------------

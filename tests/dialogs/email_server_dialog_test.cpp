@@ -310,6 +310,42 @@ TEST_F(EmailServerDialog, UnderGprsOnlyADnsModuleFindsTheServerByName) {
   EXPECT_EQ(server.m_strSmtpServerName, "$smtp.example.com$");
 }
 
+// A typed address, port or text is no register: its selector starts empty, whether "Get Settings
+// from Registers" is ticked in the dialog or stored, and OK never takes it for one.
+TEST_F(EmailServerDialog, ASelectorStartsEmptyForATypedValue) {
+  server.m_strSenderAddress = "$plant@example.com$";
+  server.m_strSmtpServerIp = "#R12.-1073741302#";  // 192.0.2.10
+  server.m_strDnsServerIp = "#R12.134744072#";
+  server.m_strPort = "#R12.25#";
+  server.m_bUseDns = 1;
+  const std::string empty = R"(expect text 6086 ""
+    expect text 6079 ""
+    expect text 6080 ""
+    expect text 6081 ""
+    expect text 6082 ""
+)";
+  EXPECT_EQ(Edit(R"(expect text 6019 "192.0.2.10"
+    check 6012
+)" + empty + "click 2"),
+            0);
+  server.m_bFromRegisters = 1;
+  EXPECT_EQ(Edit(empty + R"(text 6086 "Sender"
+    text 6080 "ServerName"
+    click 1
+    message "Please enter an 8-bit or 16-bit register, a 32-bit or 64-bit register or a tag name." ok
+    expect focus 6079
+    click 2)"),
+            0);
+  // A register shows as the register it is.
+  server.m_strSmtpServerIp = "@SmtpAddress@";
+  server.m_strPort = "#R3.320#";
+  server.m_bUseDns = 0;
+  EXPECT_EQ(Edit(R"(expect text 6081 "SmtpAddress"
+    expect text 6082 "%R20"
+    click 2)"),
+            0);
+}
+
 TEST_F(EmailServerDialog, FromRegistersOkReadsTheSelectorsTheSettingsUse) {
   server.m_strPassword = "$typed-secret$";
   server.m_strDnsServerIp = "#R12.134744072#";

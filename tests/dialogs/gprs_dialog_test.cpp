@@ -177,6 +177,7 @@ TEST_F(GprsDialog, TheTimeoutIsReadInSecondsOrTenths) {
       {"6553.5", 65535, 0}, {"0.1", 1, 0},        {"1.25", 0, 33229}, {"0", 0, 33230},
       {"0.0", 0, 33230},    {"6553.6", 0, 33230}, {"6554", 0, 33230}, {"1a", 0, 33228},
       {"", 0, 33228},       {"1,5", 0, 33228},    {"1.2.", 0, 33229}, {".", 0, 33230},
+      {"5..", 50, 0},       {"..", 0, 33230},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.typed);
@@ -321,23 +322,46 @@ TEST_F(GprsDialog, EnablingGprsWhileGsmIsEnabledAsksAndTheYesTakesEffectOnlyOnAS
 }
 
 TEST_F(GprsDialog, DualServiceModulesKeepGsmAndTakeNoPadSettings) {
+  // What OK neither checks nor stores is greyed with its labels, with GPRS on and after it is
+  // switched off and on again; values no check would pass stay as stored.
+  const std::string greyed = R"(expect enabled 1342 0
+      expect enabled 1343 0
+      expect enabled 1347 0
+      expect enabled 1883 0
+      expect enabled 2015 0
+      expect enabled 2018 0
+      expect visible 1342 1
+      expect enabled 1348 1
+)";
   for (uint16_t module : {61199, 60943, 28431, 28175, 44815, 44559}) {
     SCOPED_TRACE(module);
     Fit(module, 0);
     modem() = ModemSettings();
     modem().m_bGsmEnabled = 1;
     Enabled();
-    EXPECT_EQ(Edit(R"(text 1342 "1"
-      text 1343 "x"
-      text 1347 "ZZ"
-      check 1883
-      click 1)"),
-              1);
+    modem().m_nPadBlockSize = 1;
+    modem().m_nPadTimeout = 0;
+    modem().m_strForwardChar = "ZZ";
+    modem().m_bSendForwardChar = 1;
+    EXPECT_EQ(Edit(greyed + "uncheck 6055\n check 6055\n" + greyed + "click 1"), 1);
     EXPECT_EQ(modem().m_bGsmEnabled, 1);
-    EXPECT_EQ(modem().m_nPadBlockSize, 50);
-    EXPECT_EQ(modem().m_nPadTimeout, 1u);
-    EXPECT_EQ(modem().m_strForwardChar, "");
-    EXPECT_EQ(modem().m_bSendForwardChar, 0);
+    EXPECT_EQ(modem().m_nPadBlockSize, 1);
+    EXPECT_EQ(modem().m_nPadTimeout, 0u);
+    EXPECT_EQ(modem().m_strForwardChar, "ZZ");
+    EXPECT_EQ(modem().m_bSendForwardChar, 1);
+  }
+  // The modules that take them leave them to be typed.
+  for (uint16_t module : {0, 1234}) {
+    SCOPED_TRACE(module);
+    Fit(module, 0);
+    Enabled();
+    EXPECT_EQ(Edit(R"(expect enabled 1342 1
+      expect enabled 1343 1
+      expect enabled 1347 1
+      expect enabled 1883 1
+      expect enabled 2015 1
+      click 2)"),
+              0);
   }
 }
 

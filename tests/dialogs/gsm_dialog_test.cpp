@@ -500,7 +500,8 @@ TEST_F(GsmDialog, TheSelectorsAreMadeAndSetUpWithTheirWidthsFlagsPlaceholdersAnd
   ASSERT_EQ(made.size(), 5u);
   EXPECT_EQ(destroyed, made);
   const std::vector<std::vector<std::string>> expected = {
-      {"0", "0", "8", "1", "0", "\"$Acme$\"", "6082", "0", "0xFD000000"},
+      // A typed name is no register: the selector starts empty.
+      {"0", "0", "8", "1", "0", "\"#R0.0#\"", "6082", "0", "0xFD000000"},
       {"0", "0", "16", "0", "0", "\"#R3.1760#\"", "6075", "0", "0xFB000000"},
       {"0", "0", "16", "0", "0", "\"@SignalLevel@\"", "1455", "0", "0xFB000000"},
       {"0", "0", "1", "1", "0", "\"@DropTrigger@\"", "1457", "0", "0xFE000000"},

@@ -136,6 +136,9 @@ TEST_F(InsertValueField, RefusesDigitsAndDecimalPositionsOutOfRangeOnTheirEdit) 
   };
   const Case cases[] = {
       {"", "0", "0", 37689, "Number of Digits cannot be Zero.", 1820},
+      // Before the largest number of digits, which a 1-bit field would make 1.
+      {"select 1816 0\ntext 6077 \"Running\"\n", "0", nullptr, 37689,
+       "Number of Digits cannot be Zero.", 1820},
       {"", "17", "0", 1745, "Please enter a value less than or equal to 16", 1820},
       {"", "-1", "0", 1745, "Please enter a value less than or equal to 16", 1820},
       {"", "5", "5", 1745, "Please enter a value less than or equal to 4", 1821},

@@ -433,6 +433,13 @@ TEST_F(MessageEditor, APasteMustFitTheRoomLeftAfterItsSelection) {
   EXPECT_EQ(Boxes().size(), 1u) << "the selection gives its room";
   EXPECT_EQ(editor().GetWindowTextLength(), 155);
   EXPECT_EQ(Positions(), std::vector<int>{150});
+  // A lone line break needs the room of the two characters it becomes.
+  SetClipboardData(editor().GetClipboardFormat(), Bytes("1:\n"));
+  Open(CString(std::string(159, 'a')), {});
+  Select(159, 159);
+  Key('V', ui::kControl);
+  EXPECT_EQ(Boxes(), (std::vector<unsigned>{1004, 1004}));
+  EXPECT_EQ(editor().GetWindowTextLength(), 159);
 }
 
 TEST_F(MessageEditor, PastedBlocksAreReadEntryByEntry) {
@@ -454,6 +461,20 @@ TEST_F(MessageEditor, PastedBlocksAreReadEntryByEntry) {
       {"a length beyond the block", "40:XXX", "", {}},
       {"no length", "XXX|0:" + bool1, "", {}},
       {"text after the plain part", "3:XXXyy", "", {}},
+      // Typing makes every line break "\r\n": a lone CR or LF becomes one before the entries
+      // are placed, each entry moving with the characters put in before it.
+      {"a lone LF", "7:a\nXXX b|2:" + bool1, "a\r\nXXX b", {3}},
+      {"a lone CR", "5:a\rXXX|2:" + bool1, "a\r\nXXX", {3}},
+      {"CR LF as it is", "6:a\r\nXXX|3:" + bool1, "a\r\nXXX", {3}},
+      {"LF CR, two breaks",
+       "9:\n\rXXX\nXXX|2:" + bool1 + "|6:" + bool1,
+       "\r\n\r\nXXX\r\nXXX",
+       {4, 9}},
+      {"breaks at both ends", "5:\nXXX\r|1:" + bool1, "\r\nXXX\r\n", {2}},
+      {"entries at line breaks",
+       "8:a\r\nb\nXXX|2:" + bool1 + "|4:" + bool1 + "|5:" + bool1,
+       "a\r\nb\r\nXXX",
+       {6}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -464,6 +485,52 @@ TEST_F(MessageEditor, PastedBlocksAreReadEntryByEntry) {
     EXPECT_EQ(editor().GetWindowText().str(), c.text);
     EXPECT_EQ(Positions(), c.positions);
     EXPECT_EQ(static_cast<int>(Runs().size()), 2 * static_cast<int>(c.positions.size()));
+  }
+}
+
+// A block from elsewhere, cut short or with bytes changed, is pasted as far as it reads: the
+// text never grows past the limit, lone line breaks never arrive, and every field taken stands
+// at a run of its own placeholder inside the text.
+TEST_F(MessageEditor, DamagedBlocksPasteOnlyWhatTheyHold) {
+  const std::string block = "24:Tank\nXX.XX m\r\rPump XXX A|5:#R3.16#^INT^2^3^5^0^1|19:" +
+                            CMessageTextEditor::EncodeField(Field("BOOL", 1)).str();
+  SetClipboardData(editor().GetClipboardFormat(), Bytes(block));
+  Open("", {}, 0);
+  Key('V', ui::kControl);
+  ASSERT_EQ(editor().GetWindowText(), "Tank\r\nXX.XX m\r\n\r\nPump XXX A");
+  ASSERT_EQ(Positions(), (std::vector<int>{6, 22}));
+  const char replacements[] = {'\0', '\r', '\n', '|', ':', '^', '9', 'X', '\xFF'};
+  std::vector<std::string> inputs;
+  for (size_t cut = 0; cut <= block.size(); ++cut) inputs.push_back(block.substr(0, cut));
+  for (size_t at = 0; at < block.size(); ++at) {
+    for (char c : replacements) {
+      std::string mutated = block;
+      mutated[at] = c;
+      inputs.push_back(mutated);
+    }
+  }
+  for (const std::string& input : inputs) {
+    SCOPED_TRACE(testing::PrintToString(input));
+    EmptyClipboard();
+    SetClipboardData(editor().GetClipboardFormat(),
+                     std::vector<uint8_t>(input.begin(), input.end()));
+    Open("", {}, 0);
+    Key('V', ui::kControl);
+    const CString text = editor().GetWindowText();
+    ASSERT_LE(text.GetLength(), CMessageTextEditor::LimitOfMode(0));
+    for (int i = 0; i < text.GetLength(); ++i) {
+      const bool cr = text[i] == '\r', lf = text[i] == '\n';
+      ASSERT_EQ(cr, i + 1 < text.GetLength() && text[i + 1] == '\n' && cr) << i;
+      ASSERT_EQ(lf, i > 0 && text[i - 1] == '\r' && lf) << i;
+    }
+    int end = 0;
+    for (int i = 0; i < editor().GetFieldCount(); ++i) {
+      const ValueFieldRecord f = editor().GetField(i);
+      const CString placeholder = CMessageTextEditor::GetPlaceholderText(f);
+      ASSERT_GE(f.m_nPosition, end);
+      ASSERT_EQ(text.Mid(f.m_nPosition, placeholder.GetLength()), placeholder);
+      end = f.m_nPosition + placeholder.GetLength();
+    }
   }
 }
 

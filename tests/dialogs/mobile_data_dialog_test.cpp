@@ -125,6 +125,23 @@ TEST_F(MobileDataDialog, TheProviderIsStoredAsInTheGsmDialog) {
   EXPECT_EQ(modem().m_strProvider, "#R0.0#");
 }
 
+// A typed name is no register: ticking "Get Service Provider Name from Register" shows an empty
+// selector, which OK takes as no register.
+TEST_F(MobileDataDialog, ATypedProviderNameNeverShowsInTheRegisterSelector) {
+  GoodRegisters();
+  modem().m_bManualNetwork = 1;
+  modem().m_strProvider = "$Acme$";
+  EXPECT_EQ(Edit(R"(expect text 6081 "Acme"
+    check 6028
+    expect text 6082 ""
+    click 1)"),
+            1);
+  EXPECT_EQ(modem().m_bProviderFromRegister, 1);
+  EXPECT_EQ(modem().m_strProvider, "#R0.0#");
+  modem().m_strProvider = "@Provider@";
+  EXPECT_EQ(Edit("expect text 6082 \"Provider\"\n click 2"), 0);
+}
+
 TEST_F(MobileDataDialog, TheGprsSettingsBringTheSmsEnableFromTheSmsStatusRegister) {
   GoodRegisters();
   modem().m_bSmsEnabled = 1;

@@ -2,7 +2,7 @@
 # telvane-host edit without a script shows the GSM dialog as a window. On a virtual X server of
 # its own, real key presses and mouse clicks (XTEST) enable GSM on the example project as
 # examples/enable_gsm.script does headless, and the project saved has the same bytes; Escape
-# leaves a project unchanged.
+# leaves a project unchanged, and OK in the data-server sheet that changes nothing says so.
 # Usage: edit_window_test.sh BIN_DIR EXAMPLES_DIR
 set -euo pipefail
 bin=$(cd "$1" && pwd)
@@ -98,4 +98,18 @@ finish_edit cancelled
 grep -qx "not confirmed: $work/cancelled.tlv is unchanged" "$work/cancelled.out" ||
   fail "the cancelled edit did not say unchanged"
 cmp -s "$work/example.tlv" "$work/cancelled.tlv" || fail "the cancelled edit changed the project"
+
+# The data-server edit tells only whether it changed the project; OK on a new one changes nothing.
+"${host[@]}" new "$work/new.tlv" >/dev/null
+cp "$work/new.tlv" "$work/unchanged.tlv"
+timeout 60 "${host[@]}" edit dataserver "$work/unchanged.tlv" >"$work/unchanged.out" \
+  2>"$work/unchanged.err" &
+host_pid=$!
+sheet=$(window '^MQTT Configuration$')
+[ -n "$sheet" ] || fail "no MQTT Configuration window"
+x windowfocus --sync "$sheet" key Return  # OK, the default button
+finish_edit unchanged
+grep -qx "OK changed nothing: $work/unchanged.tlv is unchanged" "$work/unchanged.out" ||
+  fail "the edit confirmed without a change did not say so"
+cmp -s "$work/new.tlv" "$work/unchanged.tlv" || fail "the edit without a change changed the project"
 echo "PASS"

@@ -121,6 +121,28 @@ TEST_F(EmailEditExport, OkStoresTheServerSavesAndCompilesItAndCancelChangesNoByt
   EXPECT_TRUE(SameBytes(SaveData(storage), before));
 }
 
+// The example's send mail holds its field as the message editor writes it: confirmed in the
+// editor, it comes back byte for byte.
+TEST_F(EmailEditExport, TheExampleMailIsWhatTheEditorWrites) {
+  const std::vector<uint8_t> before = SaveData(storage);
+  EditRun e = EditEmail(storage, model.get(), tags.handle, io.get(), R"(dialog 6003
+      click 1723
+      dialog 6009
+        select 6046 0
+        click 6042
+        dialog 515
+          expect text 6052 "Flow now XXXX l/min, the day's log attached"
+          click 1
+        end
+        click 1
+      end
+      click 1
+    end)");
+  EXPECT_TRUE(e.run.passed) << e.run.Report();
+  EXPECT_EQ(e.result, 1);
+  EXPECT_TRUE(SameBytes(SaveData(storage), before));
+}
+
 // One session sets the server, adds two addresses in two groups and a send mail with a value
 // field and an attachment; the example's receive mails stay as loaded.
 TEST_F(EmailEditExport, OneSessionEditsServerDirectoryAndMailsAndTheBlockHoldsThem) {

@@ -59,9 +59,12 @@ class HostProgram : public ::testing::Test {
   // Runs the host on the test's host folder, after an env(1) prefix when given; stderr goes
   // through a file of its own folder, so the project folder holds only what the host wrote.
   HostRun Host(const std::string& arguments, const std::string& environment = "") const {
+    return Run(environment + "'" + program + "' --host-dir '" + host.path() + "' " + arguments);
+  }
+  // Runs a shell command, its stderr through the capture folder.
+  HostRun Run(std::string command) const {
     const std::string errFile = capture.File("stderr");
-    const std::string command = environment + "'" + program + "' --host-dir '" + host.path() +
-                                "' " + arguments + " 2>'" + errFile + "'";
+    command += " 2>'" + errFile + "'";
     FILE* pipe = popen(command.c_str(), "r");
     if (!pipe) return {-1, "", "popen failed"};
     std::string out;
@@ -202,7 +205,7 @@ TEST_F(HostProgram, CompileListsTheGsmSmsBlockByFieldWithoutItsSecrets) {
         "    SMS settings (A), aligned layout\n",
         "      contact 3: phone \"+491710000001\", group \"Operators\" (index 1)\n",
         "      message 1: \"ACK\", acknowledge 1, group 1, notify token 0x",
-        "      message 2: \"11:0:30:1:\"\n",
+        "      message 2: \"11:0:31:1:\"\n",
         "    modem section \"EMSG\", 36 bytes at ",
         "      services: GPRS, SMS; options PAD server mode\n",
         "      access point: \"internet.example\"\n",
@@ -220,6 +223,29 @@ TEST_F(HostProgram, CompileListsTheGsmSmsBlockByFieldWithoutItsSecrets) {
   EXPECT_FALSE(Contains(out, "example-only")) << out;
   EXPECT_FALSE(Contains(out, "\"telvane\"")) << out;
   EXPECT_EQ(compiled.err, "");
+}
+
+// References that do not resolve without a tag database: the host says once that none was given,
+// and only then.
+TEST_F(HostProgram, ACompileWithoutATagDatabaseSaysSoOnce) {
+  ASSERT_EQ(std::system(("'" + BinDir() + "make-example' " + Path("example.tlv")).c_str()), 0);
+  const std::string note = "no tag database was given (--tags FILE)";
+  HostRun alone = Host("compile " + Path("example.tlv") + " " + Path("example.bin"));
+  EXPECT_EQ(alone.status, 2);
+  EXPECT_TRUE(Contains(alone.out, "Bad Reference Specified")) << alone.out;
+  EXPECT_EQ(alone.err.find(note), alone.err.rfind(note)) << alone.err;
+  EXPECT_TRUE(Contains(alone.err, note)) << alone.err;
+
+  work.Write("few-tags.txt", "editor 0\ntag (Global) SmsStatus INT %R10 4\n");
+  HostRun few = Host("--tags " + Path("few-tags.txt") + " compile " + Path("example.tlv") + " " +
+                     Path("example.bin"));
+  EXPECT_EQ(few.status, 2);
+  EXPECT_TRUE(Contains(few.out, "Bad Reference Specified")) << few.out;
+  EXPECT_FALSE(Contains(few.err, note)) << few.err;
+
+  // A project without references compiles without it.
+  ASSERT_EQ(Host("new " + Path("new.tlv")).status, 0);
+  EXPECT_EQ(Host("compile " + Path("new.tlv") + " " + Path("new.bin")).err, "");
 }
 
 TEST_F(HostProgram, TheSimPinIsNeverListed) {
@@ -421,6 +447,73 @@ TEST_F(HostProgram, ErrorsExitNonZeroWithOneLine) {
     EXPECT_EQ(run.err.rfind("telvane-host: ", 0), 0u) << run.err;
     EXPECT_NE(run.err.find(c.reason), std::string::npos) << run.err;
     EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << run.err;
+  }
+}
+
+// What a line quotes of a script or a file is cut to 200 bytes and its control characters are
+// escaped: no input sends a control sequence to the terminal or comes back whole.
+TEST_F(HostProgram, ErrorLinesCutWhatTheyQuoteAndEscapeControlCharacters) {
+  ASSERT_EQ(Host("new " + Path("project.tlv")).status, 0);
+  const std::string caption = "\x1B[2J" + std::string(10000, 'A') + "\x07";
+  work.Write("caption.script", "dialog 6007 \"" + caption + "\"\n  click 2\nend\n");
+  const HostRun run =
+      Host("edit gsm " + Path("project.tlv") + " --script " + Path("caption.script"));
+  EXPECT_EQ(run.status, 2);
+  EXPECT_EQ(run.err.rfind("telvane-host: the script failed: line 1: the caption of dialog 6007 "
+                          "\"GSM Configuration\" is not \"\\x1B[2JAAA",
+                          0),
+            0u)
+      << run.err;
+  EXPECT_TRUE(Contains(run.err, std::string(195, 'A') + "\"... (10005 bytes)\n")) << run.err;
+  EXPECT_LT(run.err.size(), 400u);
+  EXPECT_TRUE(Contains(run.out, "\"... (10005 bytes)\n")) << "the transcript's failure too";
+  EXPECT_LT(run.out.size(), 800u);
+
+  host.Write("Targets.txt", "target 253 \"modem target\"\n\x1B]0;title\x07 1\n");
+  const HostRun targets = Host("info " + Path("project.tlv"));
+  EXPECT_EQ(targets.status, 2);
+  EXPECT_TRUE(Contains(targets.err, "unknown statement \\x1B]0;title\\x07\n")) << targets.err;
+
+  for (const HostRun* r : {&run, &targets}) {
+    for (char c : r->out + r->err) EXPECT_FALSE(c == '\x1B' || c == '\x07');
+  }
+}
+
+// The tools that build the example and the secrets' project: --help gives the usage line and
+// writes nothing, a project is written as the host writes one (0600, also over a file there
+// before), and a failed write says why.
+TEST_F(HostProgram, TheProjectToolsHelpWritePrivateFilesAndSayWhyAWriteFailed) {
+  std::filesystem::create_directory(work.File("folder"));
+  for (const char* tool : {"make-example", "make-secret-project"}) {
+    SCOPED_TRACE(tool);
+    const std::string run = "cd '" + work.path() + "' && umask 022 && '" + BinDir() + tool + "' ";
+    const HostRun help = Run(run + "--help");
+    EXPECT_EQ(help.status, 0);
+    EXPECT_EQ(help.out.rfind(std::string("usage: ") + tool + " ", 0), 0u) << help.out;
+    EXPECT_EQ(help.err, "");
+    EXPECT_EQ(Run(run + "--no-such-option").status, 2);
+    EXPECT_EQ(WorkFiles(), std::vector<std::string>{"folder"});
+
+    work.Write("project.tlv", "before");
+    ASSERT_EQ(chmod(work.File("project.tlv").c_str(), 0644), 0);
+    for (int i = 0; i < 2; ++i) {
+      const HostRun made = Run(run + "project.tlv");
+      EXPECT_EQ(made.status, 0) << made.err;
+      struct stat st;
+      ASSERT_EQ(stat(work.File("project.tlv").c_str(), &st), 0);
+      EXPECT_EQ(st.st_mode & 0777, 0600u);
+    }
+    EXPECT_GT(ReadBytes(work.File("project.tlv")).size(), 8u);
+
+    const HostRun failed = Run(run + "folder");
+    EXPECT_EQ(failed.status, 1);
+    EXPECT_EQ(failed.err, std::string(tool) + ": cannot write folder: Is a directory\n");
+    EXPECT_EQ(
+        Run(run + "missing/project.tlv").err,
+        std::string(tool) + ": cannot write missing/project.tlv: No such file or directory\n");
+    std::filesystem::remove(work.File("project.tlv"));
+    EXPECT_TRUE(std::filesystem::is_empty(work.File("folder")));
+    EXPECT_EQ(WorkFiles(), std::vector<std::string>{"folder"});
   }
 }
 
@@ -710,6 +803,25 @@ end
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_TRUE(Contains(run.out, "not confirmed")) << run.out;
   EXPECT_TRUE(SameBytes(ReadBytes(work.File("project.tlv")), before));
+}
+
+// The data-server edit tells only whether it changed the project: after an OK that changed
+// nothing the host says so, after Cancel that the edit was not confirmed; neither rewrites it.
+TEST_F(HostProgram, EditTellsAnOkThatChangedNothingFromCancel) {
+  host.Write("Targets.txt", "target 253 \"MQTT target\"\ncap 10273 1\n");
+  ASSERT_EQ(Host("new " + Path("project.tlv")).status, 0);
+  const std::vector<uint8_t> before = ReadBytes(work.File("project.tlv"));
+  for (int button : {IDOK, IDCANCEL}) {
+    SCOPED_TRACE(button);
+    work.Write("sheet.script",
+               "sheet \"MQTT Configuration\"\n  click " + std::to_string(button) + "\nend\n");
+    const HostRun run =
+        Host("edit dataserver " + Path("project.tlv") + " --script " + Path("sheet.script"));
+    EXPECT_EQ(run.status, 0) << run.err;
+    const std::string said = button == IDOK ? "OK changed nothing: " : "not confirmed: ";
+    EXPECT_TRUE(Contains(run.out, said + work.File("project.tlv") + " is unchanged\n")) << run.out;
+    EXPECT_TRUE(SameBytes(ReadBytes(work.File("project.tlv")), before));
+  }
 }
 
 // edit sms runs the SMS edit on the project in one session: the head's centre number, two

@@ -69,6 +69,29 @@ TEST_F(SmsEditExport, CancelAndAnOkThatWritesNothingLeaveTheProject) {
   EXPECT_EQ(Plugin().isModified(storage), 0);
 }
 
+// The example's send message holds its fields as the message editor writes them: confirmed in
+// the editor, it comes back byte for byte.
+TEST_F(SmsEditExport, TheExampleMessageIsWhatTheEditorWrites) {
+  const std::vector<uint8_t> before = SaveData(storage);
+  EXPECT_EQ(EditSms(R"(dialog 480
+  click 1723
+  dialog 470
+    select 1754 0
+    click 1750
+    dialog 515
+      expect text 6052 "Tank level XXXX %, temperature XXXXX C"
+      click 1
+    end
+    click 1
+  end
+  click 1
+end
+)")
+                .result,
+            1);
+  EXPECT_TRUE(SameBytes(SaveData(storage), before));
+}
+
 TEST_F(SmsEditExport, OkWritesTheDirectoryBackAndTheProjectKeepsIt) {
   EXPECT_EQ(EditSms(AddContactThen(IDOK)).result, 1);
   EXPECT_EQ(Plugin().isModified(storage), 1);

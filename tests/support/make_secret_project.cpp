@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <exception>
 #include <memory>
+#include <string>
 
 #include "dataserver/config/dataserver_config.h"
 #include "examples/project_file.h"
@@ -96,8 +97,9 @@ int Make(const char* path) {
   broker.m_strClientCertificateFile = "client.crt";
   broker.m_strClientKeyFile = "client.key";
 
-  if (!WriteProjectFile(*s, path)) {
-    std::fprintf(stderr, "make-secret-project: cannot write %s\n", path);
+  std::string error;
+  if (!WriteProjectFile(*s, path, error)) {
+    std::fprintf(stderr, "make-secret-project: %s\n", error.c_str());
     return 1;
   }
   return 0;
@@ -106,12 +108,13 @@ int Make(const char* path) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: make-secret-project PROJECT\n");
-    return 2;
-  }
+  bool unused = false;
+  int status = 0;
+  const char* path =
+      ProjectArgument(argc, argv, "usage: make-secret-project PROJECT", nullptr, unused, status);
+  if (!path) return status;
   try {
-    return Make(argv[1]);
+    return Make(path);
   } catch (const std::exception& e) {
     std::fprintf(stderr, "make-secret-project: %s\n", e.what());
     return 1;
