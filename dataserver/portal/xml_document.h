@@ -30,7 +30,8 @@ class Document {
  public:
   // An ANSI text, as a DOM document parses a string: any encoding declaration is ignored.
   static std::unique_ptr<Document> ParseText(const CString& text);
-  // A file's bytes in the encoding they declare (UTF-8 without a declaration).
+  // A file's bytes in the encoding they declare (UTF-8 without a declaration). Only a regular
+  // file is read; a pipe or a device is refused without waiting for it.
   static std::unique_ptr<Document> LoadFile(const CString& path);
 
   ~Document();
