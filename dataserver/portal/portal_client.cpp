@@ -126,15 +126,6 @@ std::string UrlPath(const CString& serviceName) {
   return out;
 }
 
-// The answer as the DOM's response text gives it, from the body read as UTF-8: in ANSI.
-CString AnswerText(std::string_view utf8) {
-  CString answer(Utf8ToAnsi(utf8));
-  // A document sent as the escaped text of a result element becomes part of the tree.
-  answer.Replace("&lt;", "<");
-  answer.Replace("&gt;", ">");
-  return answer;
-}
-
 int32_t ToInt32(long value) {
   return static_cast<int32_t>(std::clamp<long>(value, INT32_MIN, INT32_MAX));
 }
@@ -288,7 +279,7 @@ bool IsUsableServiceName(const CString& text) {
 }
 
 CString PostSoapRequest(const CString& serverAddress, const CString& serviceName,
-                        const CString& envelope) {
+                        const CString& envelope, const CString& operation) {
   try {
     if (!IsUsableServerAddress(serverAddress)) {
       ShowError(kBadAddress);
@@ -314,12 +305,14 @@ CString PostSoapRequest(const CString& serverAddress, const CString& serviceName
       // An answer that cannot be read in the encoding it declares is no XML either.
       utf8 = portalxml::DecodeXmlBytes(result.body);
       if (!utf8) return {};
-      // Read as UTF-8, a body within the bound can grow past it.
+      if (!operation.IsEmpty()) *utf8 = PortalAnswerXml(*utf8, operation);
+      // Read as UTF-8, or with its result read through, a body within the bound can grow past
+      // it.
       if (utf8->size() > portalxml::kMaxXmlBytes) result.status = HttpPostResult::kAnswerTooBig;
     }
     switch (result.status) {
       case HttpPostResult::kAnswered:
-        return AnswerText(*utf8);
+        return CString(Utf8ToAnsi(*utf8));
       case HttpPostResult::kNoClient:
         ShowError(FormatC("Exception occurred : %d", result.code));
         return {};
@@ -353,13 +346,21 @@ CString SoapSetRemoteDeviceExtn(const CString& serverAddress, const CString& ser
   return PostSoapRequest(
       serverAddress, serviceName,
       BuildSetRemoteDeviceExtnEnvelope(outstationName, securityCode, remoteDeviceXml, loginName,
-                                       digest, dbSpaceId));
+                                       digest, dbSpaceId),
+      "SetRemoteDeviceExtn");
 }
 
 CString SoapGetRemoteDevice(const CString& serverAddress, const CString& serviceName,
                             const CString& outstationName, const CString& securityCode) {
   return PostSoapRequest(serverAddress, serviceName,
-                         BuildGetRemoteDeviceEnvelope(outstationName, securityCode));
+                         BuildGetRemoteDeviceEnvelope(outstationName, securityCode),
+                         "GetRemoteDevice");
+}
+
+std::string PortalAnswerXml(const std::string& utf8, const CString& operation) {
+  std::optional<std::string> read =
+      Document::WithTextReadAsXml(utf8, (operation + "Result").view());
+  return read ? std::move(*read) : utf8;
 }
 
 CString ParsePortalResponse(const CString& answer, const CString& operation) {

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <mutex>
+#include <new>
 
 #include "platform/framework/codepage.h"
 
@@ -186,6 +187,38 @@ std::unique_ptr<Document> Document::LoadFile(const CString& path) {
     if (bytes.size() > kMaxXmlBytes) return nullptr;
   }
   return Parse(bytes, nullptr);
+}
+
+std::optional<std::string> Document::WithTextReadAsXml(const std::string& utf8,
+                                                       std::string_view elementName) {
+  std::unique_ptr<Document> outer = Parse(utf8, "UTF-8");
+  if (!outer) return std::nullopt;
+  auto* element = const_cast<xmlNode*>(outer->FirstElement(elementName));
+  if (!element) return std::nullopt;
+  for (const xmlNode* child = element->children; child; child = child->next) {
+    if (child->type == XML_ELEMENT_NODE) return std::nullopt;
+  }
+  // The parser has read the character and predefined entity references of the text; others
+  // stay references in the tree and read as nothing.
+  std::string text;
+  AppendText(element, text);
+  if (text.find('<') == std::string::npos) return std::nullopt;
+  std::unique_ptr<Document> inner = Parse(text, "UTF-8");
+  if (!inner || inner->m_doc->intSubset || inner->m_doc->extSubset) return std::nullopt;
+  xmlNode* copy = xmlDocCopyNode(xmlDocGetRootElement(inner->m_doc), outer->m_doc, 1);
+  if (!copy) throw std::bad_alloc();
+  while (xmlNode* child = element->children) {
+    xmlUnlinkNode(child);
+    xmlFreeNode(child);
+  }
+  xmlAddChild(element, copy);
+  xmlChar* bytes = nullptr;
+  int size = 0;
+  xmlDocDumpMemoryEnc(outer->m_doc, &bytes, &size, "UTF-8");
+  if (!bytes) throw std::bad_alloc();
+  std::string out(reinterpret_cast<const char*>(bytes), static_cast<size_t>(size));
+  xmlFree(bytes);
+  return out;
 }
 
 Document::~Document() {

@@ -191,11 +191,11 @@ TEST_F(PortalOperations, AnUnreachableServerIsReportedAndTheGroupsStay) {
 TEST_F(PortalOperations, PublishLetsTheUserChooseTheServersGroup) {
   server.SetReply(Reply::kGroupList);
   EXPECT_TRUE(Edit("click 1018\n" + kConfirmPublish + R"(  dialog 7173 "Select Group Name"
-    expect items 1301 "alpha &amp; omega" "Plant B" "Zeta"
+    expect items 1301 "alpha & omega" "Plant B" "Zeta"
     click 1
     message 1748 "Please Select a valid Group." ok
     expect focus 1301
-    select 1301 "alpha &amp; omega"
+    select 1301 "alpha & omega"
     click 1
   end
   message 61256 ok

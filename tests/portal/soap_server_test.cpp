@@ -148,8 +148,8 @@ TEST_F(PortalServer, GroupListAnswer) {
   CSortedListModel list;
   FillGroupCombo(answer, "SetRemoteDeviceExtn", list);
   ASSERT_EQ(list.GetCount(), 3);
-  // Only "&lt;" and "&gt;" are turned back in the answer, so an escaped "&" stays escaped.
-  EXPECT_EQ(list.GetText(0), "alpha &amp; omega");
+  // The result's text is read once, then as the document it is.
+  EXPECT_EQ(list.GetText(0), "alpha & omega");
   EXPECT_EQ(list.GetItemData(0), 3);
   EXPECT_EQ(list.GetText(1), "Plant B");
   EXPECT_EQ(list.GetItemData(1), 7);
@@ -167,6 +167,39 @@ TEST_F(PortalServer, GroupListAnswer) {
   ASSERT_EQ(server.received().size(), 2u);
   EXPECT_EQ(server.received()[1].parameters[2],
             (std::pair<std::string, std::string>{"sDBSpaceId", "30"}));
+}
+
+// The server escapes the texts it sends once: they arrive as they were, whatever they hold.
+TEST_F(PortalServer, ResultTextsAreReadOnce) {
+  server.SetReply(Reply::kText);
+  for (const char* text : {"OK: 1 < 2 & 3 > 0", "OK: stored <device/> & \"done\"",
+                           "FAIL: &amp; is no name", "OK: caf&#233; &lt;"}) {
+    server.SetText(text);
+    EXPECT_EQ(ParsePortalResponse(Publish(), "SetRemoteDeviceExtn"), text);
+  }
+  EXPECT_TRUE(boxes.shown().empty());
+}
+
+TEST_F(PortalServer, GroupNamesAreReadOnce) {
+  server.SetReply(Reply::kGroupList);
+  server.SetGroups(
+      "<Groups><Group id=\"1\" name=\"alpha &amp; omega\"><Space id=\"10\" name=\"s\"/></Group>"
+      "<Group id=\"2\" name=\"a &lt; b\"><Space id=\"20\" name=\"&quot;t&quot;\"/></Group>"
+      "<Group id=\"3\" name=\"say &quot;hi&quot;\"/><Group id=\"4\" name=\"caf&#233; &#x26;\"/>"
+      "<Group id=\"5\" name=\"&amp;lt;\"/></Groups>");
+  CString answer = Publish();
+  CSortedListModel list;
+  FillGroupCombo(answer, "SetRemoteDeviceExtn", list);
+  std::vector<std::pair<std::string, intptr_t>> items;
+  for (int i = 0; i < list.GetCount(); ++i)
+    items.emplace_back(list.GetText(i).str(), list.GetItemData(i));
+  EXPECT_EQ(
+      items,
+      (std::vector<std::pair<std::string, intptr_t>>{
+          {"&lt;", 5}, {"a < b", 2}, {"alpha & omega", 1}, {"caf\xE9 &", 4}, {"say \"hi\"", 3}}));
+  EXPECT_EQ(ParseSetRemoteDeviceExtnResult(answer, 2), 20);
+  EXPECT_EQ(ParsePortalResponse(answer, "SetRemoteDeviceExtn"), "");
+  EXPECT_TRUE(boxes.shown().empty());
 }
 
 TEST_F(PortalServer, AStalledAnswerTimesOutLikeAnUnreachableServer) {
