@@ -9,8 +9,8 @@
 class CSortedListModel;
 
 // The remote data server's web service (SOAP 1.2 over HTTP POST): the two operations the device
-// calls, the password digest, and the readers of the answers. Every call blocks until the answer
-// is back or a time-out ends it.
+// calls, the password digest, and the readers of the answers. Every call returns once the answer
+// is back, a time-out ends it or the user stops it.
 
 // How the client reaches the server. The URL names no port, so the server listens on 80; tests
 // reach one on loopback through another port.
@@ -54,16 +54,22 @@ CString BuildGetRemoteDeviceEnvelope(const CString& outstationName, const CStrin
 // its place (`PortalAnswerXml`). A body that cannot be read so gives an empty text. Any failure
 // is shown in a message box captioned "Error" and gives an empty text. A server address that is
 // not a dotted IPv4 address of one host, or a service name holding control characters, blanks,
-// "?", "#" or "\", is refused unsent.
+// "?", "#" or "\", is refused unsent. While the call waits for the server, the modal driver
+// keeps the windows alive and may let the user stop it, a failure like any other. `answered`,
+// when given, says whether the text is the server's answer: false when the call failed and its
+// box has said why.
 CString PostSoapRequest(const CString& serverAddress, const CString& serviceName,
-                        const CString& envelope, const CString& operation = CString());
+                        const CString& envelope, const CString& operation = CString(),
+                        bool* answered = nullptr);
 
 CString SoapSetRemoteDeviceExtn(const CString& serverAddress, const CString& serviceName,
                                 const CString& outstationName, const CString& securityCode,
                                 const CString& remoteDeviceXml, const CString& loginName,
-                                const CString& password, const CString& dbSpaceId);
+                                const CString& password, const CString& dbSpaceId,
+                                bool* answered = nullptr);
 CString SoapGetRemoteDevice(const CString& serverAddress, const CString& serviceName,
-                            const CString& outstationName, const CString& securityCode);
+                            const CString& outstationName, const CString& securityCode,
+                            bool* answered = nullptr);
 
 // An answer body (UTF-8) as the readers take it. A server sends a document as the escaped text
 // of the operation's result element: that text, its references read once, is parsed, and where

@@ -1,8 +1,4 @@
-#include <arpa/inet.h>
 #include <gtest/gtest.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <string>
@@ -12,6 +8,7 @@
 #include "dataserver/portal/remote_device_xml.h"
 #include "dataserver/portal/sorted_list.h"
 #include "platform/framework/codepage.h"
+#include "tests/portal/loopback_socket.h"
 #include "tests/portal/portal_test_support.h"
 #include "tests/portal/remote_device_test_support.h"
 #include "tests/portal/test_soap_server.h"
@@ -219,20 +216,12 @@ TEST_F(PortalServer, AStalledAnswerTimesOutLikeAnUnreachableServer) {
 }
 
 TEST_F(PortalServer, AClosedPortShowsOneMessage) {
-  // Bound but not listening: a connection is refused at once.
-  int socket = ::socket(AF_INET, SOCK_STREAM, 0);
-  ASSERT_GE(socket, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  ASSERT_EQ(::bind(socket, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-  socklen_t length = sizeof address;
-  ASSERT_EQ(::getsockname(socket, reinterpret_cast<sockaddr*>(&address), &length), 0);
   {
-    ScopedTransport closed(ntohs(address.sin_port), 1000, 2000);
+    LoopbackSocket closed(LoopbackSocket::kClosedPort);
+    ASSERT_NE(closed.port(), 0);
+    ScopedTransport to(closed.port(), 1000, 2000);
     EXPECT_EQ(SoapGetRemoteDevice("127.0.0.1", "svc.asmx", "Nord", kMac), "");
   }
-  ::close(socket);
   ASSERT_EQ(boxes.shown().size(), 1u);
   EXPECT_EQ(boxes.shown()[0].caption, "Error");
   EXPECT_EQ(boxes.shown()[0].text.Find("Exception occurred : "), 0);

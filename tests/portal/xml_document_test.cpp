@@ -75,8 +75,9 @@ TEST(XmlDocument, OnlyRegularFilesAreLoaded) {
       {dir.File("missing.xml"), 0}, {dir.File("file.xml"), 1},
   };
   for (const auto& [path, loads] : cases) {
-    const std::optional<int> status = ExitStatusWithin(std::chrono::seconds(3), [&] {
-      std::unique_ptr<portalxml::Document> doc = portalxml::Document::LoadFile(path.c_str());
+    const CString file(path);
+    const std::optional<int> status = ExitStatusWithin(std::chrono::seconds(3), [&file] {
+      std::unique_ptr<portalxml::Document> doc = portalxml::Document::LoadFile(file);
       return doc && portalxml::NodeText(doc->Root()) == "text" ? 1 : 0;
     });
     EXPECT_EQ(status, loads) << path << (status ? "" : ": still waiting");
