@@ -2,6 +2,7 @@
 
 #include <curl/curl.h>
 
+#include <algorithm>
 #include <memory>
 #include <mutex>
 
@@ -35,9 +36,60 @@ struct HeaderList {
   }
 };
 
+// The exchange runs on the caller's thread, a step at a time, so that the caller can keep its
+// windows alive and stop it between steps.
+class Exchange {
+ public:
+  explicit Exchange(CURL* easy) : m_easy(easy), m_multi(curl_multi_init()) {
+    m_added = m_multi && curl_multi_add_handle(m_multi, m_easy) == CURLM_OK;
+  }
+  ~Exchange() {
+    if (m_added) curl_multi_remove_handle(m_multi, m_easy);
+    if (m_multi) curl_multi_cleanup(m_multi);
+  }
+  Exchange(const Exchange&) = delete;
+  Exchange& operator=(const Exchange&) = delete;
+
+  bool Started() const { return m_added; }
+
+  bool Step(int maxWaitMs) {
+    if (m_done) return true;
+    int running = 0;
+    CURLMcode code = curl_multi_perform(m_multi, &running);
+    if (code == CURLM_OK && running > 0) {
+      code = curl_multi_poll(m_multi, nullptr, 0, std::max(maxWaitMs, 0), nullptr);
+      if (code == CURLM_OK) code = curl_multi_perform(m_multi, &running);
+    }
+    if (code != CURLM_OK) return Finish(CURLE_FAILED_INIT);
+    if (running > 0) return false;
+    int left = 0;
+    while (CURLMsg* message = curl_multi_info_read(m_multi, &left)) {
+      if (message->msg == CURLMSG_DONE && message->easy_handle == m_easy)
+        return Finish(message->data.result);
+    }
+    return Finish(CURLE_FAILED_INIT);
+  }
+
+  bool Done() const { return m_done; }
+  CURLcode Result() const { return m_result; }
+
+ private:
+  bool Finish(CURLcode result) {
+    m_done = true;
+    m_result = result;
+    return true;
+  }
+
+  CURL* m_easy;
+  CURLM* m_multi;
+  bool m_added = false;
+  bool m_done = false;
+  CURLcode m_result = CURLE_FAILED_INIT;
+};
+
 }  // namespace
 
-HttpPostResult HttpPostSoap(const HttpPostRequest& request) {
+HttpPostResult HttpPostSoap(const HttpPostRequest& request, const HttpWait& wait) {
   static std::once_flag initialised;
   static CURLcode initResult = CURLE_OK;
   std::call_once(initialised, [] { initResult = curl_global_init(CURL_GLOBAL_DEFAULT); });
@@ -88,7 +140,24 @@ HttpPostResult HttpPostSoap(const HttpPostRequest& request) {
   curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, &Collect);
   curl_easy_setopt(c, CURLOPT_WRITEDATA, &answer);
 
-  CURLcode code = curl_easy_perform(c);
+  Exchange exchange(c);
+  if (!exchange.Started()) {
+    result.status = HttpPostResult::kNoClient;
+    result.code = CURLE_FAILED_INIT;
+    return result;
+  }
+  const HttpStep step = [&exchange](int maxWaitMs) { return exchange.Step(maxWaitMs); };
+  if (wait) {
+    wait(step);
+  } else {
+    while (!step(1000)) {
+    }
+  }
+  if (!exchange.Done()) {
+    result.status = HttpPostResult::kStopped;
+    return result;
+  }
+  CURLcode code = exchange.Result();
   if (answer.tooBig || code == CURLE_FILESIZE_EXCEEDED) {
     result.status = HttpPostResult::kAnswerTooBig;
     result.code = code;

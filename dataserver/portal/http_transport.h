@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 // One HTTP POST of a SOAP 1.2 envelope, on libcurl. The caller has checked the address and
@@ -21,6 +22,7 @@ struct HttpPostResult {
     kNoClient,      // the HTTP client could not be created
     kUnreachable,   // no connection, no answer in time, or the exchange broke off
     kAnswerTooBig,  // the answer passed the size limit and was dropped
+    kStopped,       // the caller's wait ended the exchange before the answer was in
   };
   Status status = kNoClient;
   int code = 0;       // the client's error number when not answered
@@ -28,4 +30,11 @@ struct HttpPostResult {
   std::string body;
 };
 
-HttpPostResult HttpPostSoap(const HttpPostRequest& request);
+// Moves the exchange on, waiting at most that many milliseconds for the network; true once the
+// exchange has ended, answered or not.
+using HttpStep = std::function<bool(int maxWaitMs)>;
+// Calls the step until it says the exchange has ended, doing what it likes in between, or
+// returns before that to stop the exchange. Without one the call steps until the end.
+using HttpWait = std::function<void(const HttpStep& step)>;
+
+HttpPostResult HttpPostSoap(const HttpPostRequest& request, const HttpWait& wait = {});

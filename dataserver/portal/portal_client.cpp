@@ -16,6 +16,7 @@
 #include "platform/framework/profile.h"
 #include "platform/framework/ui_hooks.h"
 #include "platform/symbolstore/symbolstore.h"
+#include "platform/ui/modal.h"
 #include "resources/string_table.h"
 
 using portalxml::AttributeAt;
@@ -126,13 +127,18 @@ std::string UrlPath(const CString& serviceName) {
   return out;
 }
 
-// The answer as the DOM's response text gives it, from the body read as UTF-8: in ANSI.
-CString AnswerText(std::string_view utf8) {
-  CString answer(Utf8ToAnsi(utf8));
-  // A document sent as the escaped text of a result element becomes part of the tree.
-  answer.Replace("&lt;", "<");
-  answer.Replace("&gt;", ">");
-  return answer;
+constexpr const char* kStopped =
+    "Exception occurred : The request was stopped before the server answered; the server may "
+    "still have received it.";
+constexpr const char* kWaitCaption = "Remote Data Server";
+
+// The exchange stepped through the modal driver, which keeps the windows alive meanwhile and
+// may let the user stop it.
+HttpWait WaitThroughTheDriver(const CString& serverAddress) {
+  return [serverAddress](const HttpStep& step) {
+    WaitFor(WaitRequest{kWaitCaption,
+                        "Waiting for the answer of the server " + serverAddress + " ...", step});
+  };
 }
 
 int32_t ToInt32(long value) {
@@ -288,7 +294,8 @@ bool IsUsableServiceName(const CString& text) {
 }
 
 CString PostSoapRequest(const CString& serverAddress, const CString& serviceName,
-                        const CString& envelope) {
+                        const CString& envelope, const CString& operation, bool* answered) {
+  if (answered) *answered = false;
   try {
     if (!IsUsableServerAddress(serverAddress)) {
       ShowError(kBadAddress);
@@ -308,18 +315,24 @@ CString PostSoapRequest(const CString& serverAddress, const CString& serviceName
     request.totalTimeoutMs = std::max(options.totalTimeoutMs, 1L);
     // Nothing longer could be read.
     request.maxAnswerBytes = portalxml::kMaxXmlBytes;
-    HttpPostResult result = HttpPostSoap(request);
+    HttpPostResult result = HttpPostSoap(request, WaitThroughTheDriver(serverAddress));
     std::optional<std::string> utf8;
     if (result.status == HttpPostResult::kAnswered) {
       // An answer that cannot be read in the encoding it declares is no XML either.
       utf8 = portalxml::DecodeXmlBytes(result.body);
-      if (!utf8) return {};
-      // Read as UTF-8, a body within the bound can grow past it.
+      if (!utf8) {
+        if (answered) *answered = true;
+        return {};
+      }
+      if (!operation.IsEmpty()) *utf8 = PortalAnswerXml(*utf8, operation);
+      // Read as UTF-8, or with its result read through, a body within the bound can grow past
+      // it.
       if (utf8->size() > portalxml::kMaxXmlBytes) result.status = HttpPostResult::kAnswerTooBig;
     }
     switch (result.status) {
       case HttpPostResult::kAnswered:
-        return AnswerText(*utf8);
+        if (answered) *answered = true;
+        return CString(Utf8ToAnsi(*utf8));
       case HttpPostResult::kNoClient:
         ShowError(FormatC("Exception occurred : %d", result.code));
         return {};
@@ -330,6 +343,9 @@ CString PostSoapRequest(const CString& serverAddress, const CString& serviceName
       case HttpPostResult::kAnswerTooBig:
         ShowError(FormatC("Exception occurred : The server's answer is larger than %zu bytes.",
                           portalxml::kMaxXmlBytes));
+        return {};
+      case HttpPostResult::kStopped:
+        ShowError(kStopped);
         return {};
     }
     ShowError(LoadResString(kUnknownException));
@@ -344,7 +360,8 @@ CString PostSoapRequest(const CString& serverAddress, const CString& serviceName
 CString SoapSetRemoteDeviceExtn(const CString& serverAddress, const CString& serviceName,
                                 const CString& outstationName, const CString& securityCode,
                                 const CString& remoteDeviceXml, const CString& loginName,
-                                const CString& password, const CString& dbSpaceId) {
+                                const CString& password, const CString& dbSpaceId, bool* answered) {
+  if (answered) *answered = false;
   CString digest = PortalPasswordDigest(loginName, password);
   if (digest.IsEmpty()) {
     ShowError(kNoDigest);
@@ -353,13 +370,23 @@ CString SoapSetRemoteDeviceExtn(const CString& serverAddress, const CString& ser
   return PostSoapRequest(
       serverAddress, serviceName,
       BuildSetRemoteDeviceExtnEnvelope(outstationName, securityCode, remoteDeviceXml, loginName,
-                                       digest, dbSpaceId));
+                                       digest, dbSpaceId),
+      "SetRemoteDeviceExtn", answered);
 }
 
 CString SoapGetRemoteDevice(const CString& serverAddress, const CString& serviceName,
-                            const CString& outstationName, const CString& securityCode) {
+                            const CString& outstationName, const CString& securityCode,
+                            bool* answered) {
   return PostSoapRequest(serverAddress, serviceName,
-                         BuildGetRemoteDeviceEnvelope(outstationName, securityCode));
+                         BuildGetRemoteDeviceEnvelope(outstationName, securityCode),
+                         "GetRemoteDevice", answered);
+}
+
+std::string PortalAnswerXml(const std::string& utf8, const CString& operation) {
+  std::optional<std::string> read =
+      Document::WithTextReadAsXml(utf8, (operation + "Result").view());
+  if (read) return std::move(*read);
+  return utf8;
 }
 
 CString ParsePortalResponse(const CString& answer, const CString& operation) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "platform/framework/cstring.h"
@@ -8,8 +9,8 @@
 class CSortedListModel;
 
 // The remote data server's web service (SOAP 1.2 over HTTP POST): the two operations the device
-// calls, the password digest, and the readers of the answers. Every call blocks until the answer
-// is back or a time-out ends it.
+// calls, the password digest, and the readers of the answers. Every call returns once the answer
+// is back, a time-out ends it or the user stops it.
 
 // How the client reaches the server. The URL names no port, so the server listens on 80; tests
 // reach one on loopback through another port.
@@ -48,20 +49,33 @@ CString BuildSetRemoteDeviceExtnEnvelope(const CString& outstationName, const CS
 CString BuildGetRemoteDeviceEnvelope(const CString& outstationName, const CString& securityCode);
 
 // Posts the envelope to http://<server address>/<service name> and returns the answer body, read
-// in the encoding its byte-order mark or XML declaration names (UTF-8 otherwise), in ANSI with
-// "&lt;" and "&gt;" turned back into "<" and ">"; a body that cannot be read so gives an empty
-// text. Any failure is shown in a message box captioned "Error" and gives an empty text. A server
-// address that is not a dotted IPv4 address of one host, or a service name holding control
-// characters, blanks, "?", "#" or "\", is refused unsent.
+// in the encoding its byte-order mark or XML declaration names (UTF-8 otherwise), in ANSI; where
+// the operation's result element holds a document as its escaped text, that document stands in
+// its place (`PortalAnswerXml`). A body that cannot be read so gives an empty text. Any failure
+// is shown in a message box captioned "Error" and gives an empty text. A server address that is
+// not a dotted IPv4 address of one host, or a service name holding control characters, blanks,
+// "?", "#" or "\", is refused unsent. While the call waits for the server, the modal driver
+// keeps the windows alive and may let the user stop it, a failure like any other. `answered`,
+// when given, says whether the text is the server's answer: false when the call failed and its
+// box has said why.
 CString PostSoapRequest(const CString& serverAddress, const CString& serviceName,
-                        const CString& envelope);
+                        const CString& envelope, const CString& operation = CString(),
+                        bool* answered = nullptr);
 
 CString SoapSetRemoteDeviceExtn(const CString& serverAddress, const CString& serviceName,
                                 const CString& outstationName, const CString& securityCode,
                                 const CString& remoteDeviceXml, const CString& loginName,
-                                const CString& password, const CString& dbSpaceId);
+                                const CString& password, const CString& dbSpaceId,
+                                bool* answered = nullptr);
 CString SoapGetRemoteDevice(const CString& serverAddress, const CString& serviceName,
-                            const CString& outstationName, const CString& securityCode);
+                            const CString& outstationName, const CString& securityCode,
+                            bool* answered = nullptr);
+
+// An answer body (UTF-8) as the readers take it. A server sends a document as the escaped text
+// of the operation's result element: that text, its references read once, is parsed, and where
+// it is a document without a DTD its root element takes the text's place. A result element
+// that holds elements already, and any answer that is no XML, stays as it came.
+std::string PortalAnswerXml(const std::string& utf8, const CString& operation);
 
 // The text of the operation's result element; "FAIL:Invalid server response." for an answer that
 // is no XML; "FAIL: " and the reason for a SOAP 1.2 Fault; the wrong-service-name text for the

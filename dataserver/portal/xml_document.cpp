@@ -1,11 +1,15 @@
 #include "dataserver/portal/xml_document.h"
 
 #include <errno.h>
+#include <fcntl.h>
 #include <iconv.h>
 #include <libxml/parser.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
-#include <cstdio>
+#include <cstdint>
 #include <mutex>
+#include <new>
 
 #include "platform/framework/codepage.h"
 
@@ -35,6 +39,16 @@ void AppendText(const xmlNode* node, std::string& out) {
     current = current->next;
   }
 }
+
+struct Descriptor {
+  explicit Descriptor(int descriptor) : fd(descriptor) {}
+  ~Descriptor() {
+    if (fd >= 0) close(fd);
+  }
+  Descriptor(const Descriptor&) = delete;
+  Descriptor& operator=(const Descriptor&) = delete;
+  int fd;
+};
 
 constexpr std::string_view kDeclarationStart = "<?xml";
 
@@ -156,18 +170,55 @@ std::unique_ptr<Document> Document::ParseText(const CString& text) {
 }
 
 std::unique_ptr<Document> Document::LoadFile(const CString& path) {
-  std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.GetString(), "rb"),
-                                                       &std::fclose);
-  if (!file) return nullptr;
+  // Without blocking: a pipe with no writer or a device would wait for ever. Only a regular
+  // file is read.
+  const Descriptor file(open(path.GetString(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+  struct stat info {};
+  if (file.fd < 0 || fstat(file.fd, &info) != 0 || !S_ISREG(info.st_mode)) return nullptr;
+  if (static_cast<uint64_t>(info.st_size) > kMaxXmlBytes) return nullptr;
   std::string bytes;
   char buffer[65536];
-  size_t n;
-  while ((n = std::fread(buffer, 1, sizeof buffer, file.get())) > 0) {
-    bytes.append(buffer, n);
+  for (;;) {
+    const ssize_t got = read(file.fd, buffer, sizeof buffer);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) return nullptr;
+    if (got == 0) break;
+    bytes.append(buffer, static_cast<size_t>(got));
     if (bytes.size() > kMaxXmlBytes) return nullptr;
   }
-  if (std::ferror(file.get())) return nullptr;
   return Parse(bytes, nullptr);
+}
+
+std::optional<std::string> Document::WithTextReadAsXml(const std::string& utf8,
+                                                       std::string_view elementName) {
+  std::unique_ptr<Document> outer = Parse(utf8, "UTF-8");
+  if (!outer) return std::nullopt;
+  auto* element = const_cast<xmlNode*>(outer->FirstElement(elementName));
+  if (!element) return std::nullopt;
+  for (const xmlNode* child = element->children; child; child = child->next) {
+    if (child->type == XML_ELEMENT_NODE) return std::nullopt;
+  }
+  // The parser has read the character and predefined entity references of the text; others
+  // stay references in the tree and read as nothing.
+  std::string text;
+  AppendText(element, text);
+  if (text.find('<') == std::string::npos) return std::nullopt;
+  std::unique_ptr<Document> inner = Parse(text, "UTF-8");
+  if (!inner || inner->m_doc->intSubset || inner->m_doc->extSubset) return std::nullopt;
+  xmlNode* copy = xmlDocCopyNode(xmlDocGetRootElement(inner->m_doc), outer->m_doc, 1);
+  if (!copy) throw std::bad_alloc();
+  while (xmlNode* child = element->children) {
+    xmlUnlinkNode(child);
+    xmlFreeNode(child);
+  }
+  xmlAddChild(element, copy);
+  xmlChar* bytes = nullptr;
+  int size = 0;
+  xmlDocDumpMemoryEnc(outer->m_doc, &bytes, &size, "UTF-8");
+  if (!bytes) throw std::bad_alloc();
+  std::string out(reinterpret_cast<const char*>(bytes), static_cast<size_t>(size));
+  xmlFree(bytes);
+  return out;
 }
 
 Document::~Document() {

@@ -30,8 +30,15 @@ class Document {
  public:
   // An ANSI text, as a DOM document parses a string: any encoding declaration is ignored.
   static std::unique_ptr<Document> ParseText(const CString& text);
-  // A file's bytes in the encoding they declare (UTF-8 without a declaration).
+  // A file's bytes in the encoding they declare (UTF-8 without a declaration). Only a regular
+  // file is read; a pipe or a device is refused without waiting for it.
   static std::unique_ptr<Document> LoadFile(const CString& path);
+  // UTF-8 bytes again, with the first element of that qualified name read through: where it
+  // holds text alone (no element) and that text, its references read once, is itself a document
+  // without a DTD, that document's root element takes the text's place. Nothing when the bytes
+  // are no XML or no such element is there to read: they then stand as they are.
+  static std::optional<std::string> WithTextReadAsXml(const std::string& utf8,
+                                                      std::string_view elementName);
 
   ~Document();
   Document(const Document&) = delete;

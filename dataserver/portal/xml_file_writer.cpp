@@ -22,7 +22,6 @@ CXmlFileWriter::~CXmlFileWriter() {
 }
 
 void CXmlFileWriter::Drop() {
-  if (m_pFile && !m_replacement.IsOpen()) std::fclose(m_pFile);
   m_pFile = nullptr;
   m_replacement.Discard();
 }
@@ -34,11 +33,9 @@ bool CXmlFileWriter::Open(const CString& path) {
   std::string target = path.str();
   struct stat existing {};
   bool exists = stat(target.c_str(), &existing) == 0;
-  if (exists && !S_ISREG(existing.st_mode)) {
-    // A device or a pipe must not be replaced by a file.
-    m_pFile = std::fopen(target.c_str(), "wb");
-    return m_pFile != nullptr;
-  }
+  // A pipe, a device or a folder is neither written (a pipe nobody reads would wait for ever)
+  // nor replaced by a file.
+  if (exists && !S_ISREG(existing.st_mode)) return false;
   if (exists) {
     // Through a link, the file it names is replaced and the link stays.
     if (char* real = realpath(target.c_str(), nullptr)) {
@@ -67,13 +64,7 @@ bool CXmlFileWriter::Close() {
     return !m_bFailed;
   }
   if (!m_pFile) return false;
-  if (!m_replacement.IsOpen()) {
-    const bool flushed = std::fflush(m_pFile) == 0 && !std::ferror(m_pFile);
-    if (std::fclose(m_pFile) != 0 || !flushed) m_bFailed = true;
-  } else if (!m_bFailed && !m_replacement.Commit()) {
-    m_bFailed = true;
-  }
-  m_pFile = nullptr;
+  if (!m_bFailed && !m_replacement.Commit()) m_bFailed = true;
   Drop();
   return !m_bFailed;
 }

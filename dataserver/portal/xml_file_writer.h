@@ -15,8 +15,8 @@
 // The file is written under a temporary name beside it and takes its name only once all of it
 // has reached the disk, so that a file already there keeps its bytes until then, and for good
 // when writing fails or the writer goes without `Close`. The new file keeps the mode of the one
-// it replaces, and a link to that file stays a link. A path that names no regular file (a
-// device) is written in place: it has no bytes to keep.
+// it replaces, and a link to that file stays a link. A path that names something other than a
+// regular file (a pipe, a device, a folder) is refused.
 class CXmlFileWriter {
  public:
   CXmlFileWriter() = default;
@@ -25,7 +25,8 @@ class CXmlFileWriter {
   CXmlFileWriter(const CXmlFileWriter&) = delete;
   CXmlFileWriter& operator=(const CXmlFileWriter&) = delete;
 
-  // Starts a new file for the path; false when it cannot be created there.
+  // Starts a new file for the path; false when it cannot be created there or the path names
+  // something other than a regular file.
   bool Open(const CString& path);
   // Starts a text in memory instead of a file: the same bytes a file would get, read with
   // GetText once closed.
@@ -60,12 +61,12 @@ class CXmlFileWriter {
   static bool IsXmlName(const CString& name);
 
  private:
-  // Closes the file and, when it has a temporary name, removes it.
+  // Removes the temporary file.
   void Drop();
 
-  // What the writes go to: the replacement's stream, or a file written in place.
+  // What the writes go to: the replacement's stream.
   std::FILE* m_pFile = nullptr;
-  CReplacingFile m_replacement;  // open unless the file is written in place
+  CReplacingFile m_replacement;
   bool m_bMemory = false;
   std::string m_strText;
   int m_nDepth = 0;

@@ -69,9 +69,12 @@ void CPushGroupConfigDlg::SendGroupToServer() {
   m_device.m_strMacText = server.m_strMacText;
 
   const CString xml = RemoteDeviceXmlText(m_device);
+  // A call that failed has shown its one box; there is no server response to show.
+  bool answered = false;
   const CString answer = SoapSetRemoteDeviceExtn(
       m_strIpAddress, m_strServiceName, m_device.m_strNodeName, m_device.m_strMacText, xml,
-      server.m_strLoginName, server.m_strPassword, kAnyDbSpace);
+      server.m_strLoginName, server.m_strPassword, kAnyDbSpace, &answered);
+  if (!answered) return;
   const CString result = ParsePortalResponse(answer, kSetOperation);
   if (BeginsWith(result, "OK") || BeginsWith(result, "FAIL") || answer.IsEmpty())
     return ShowServerResponse(result);
@@ -84,8 +87,8 @@ void CPushGroupConfigDlg::SendGroupToServer() {
   if (select.DoModal() != IDOK) return;
   const CString second = SoapSetRemoteDeviceExtn(
       m_strIpAddress, m_strServiceName, m_device.m_strNodeName, m_device.m_strMacText, xml,
-      server.m_strLoginName, server.m_strPassword, select.m_strResult);
-  ShowServerResponse(ParsePortalResponse(second, kSetOperation));
+      server.m_strLoginName, server.m_strPassword, select.m_strResult, &answered);
+  if (answered) ShowServerResponse(ParsePortalResponse(second, kSetOperation));
 }
 
 void CPushGroupConfigDlg::ImportGroupsFromServer() {

@@ -14,6 +14,14 @@ FileDialogHandler& FileHandler() {
   return handler;
 }
 
+// Long steps: nothing is shown meanwhile.
+bool StepToTheEnd(const WaitRequest& request) {
+  constexpr int kStepMs = 1000;
+  while (!request.step(kStepMs)) {
+  }
+  return true;
+}
+
 }  // namespace
 
 // The stack is kept by CDialog::DoModal (dialog.cpp).
@@ -36,6 +44,16 @@ const std::vector<CDialog*>& GetModalStack() {
 CDialog* GetActiveModal() {
   const auto& stack = ModalStackForDialogs();
   return stack.empty() ? nullptr : stack.back();
+}
+
+bool ModalDriver::Wait(const WaitRequest& request) {
+  return StepToTheEnd(request);
+}
+
+bool WaitFor(const WaitRequest& request) {
+  if (!request.step) return true;
+  if (ModalDriver* driver = Driver()) return driver->Wait(request);
+  return StepToTheEnd(request);
 }
 
 FileDialogHandler SetFileDialogHandler(FileDialogHandler handler) {

@@ -16,6 +16,14 @@
 class CDialog;
 class CWnd;
 
+// Something a dialog waits for that may take long: a server's answer. `step` moves it on,
+// waiting at most the milliseconds it is given, and says whether it has ended.
+struct WaitRequest {
+  CString caption;  // of the window that shows the wait
+  CString text;     // what is waited for
+  std::function<bool(int maxWaitMs)> step;
+};
+
 class UI_API ModalDriver {
  public:
   virtual ~ModalDriver() = default;
@@ -25,6 +33,9 @@ class UI_API ModalDriver {
   virtual void RunModal(CDialog& dialog) = 0;
   // The dialog has closed with the result; its windows are gone.
   virtual void EndModal(CDialog& dialog, intptr_t result) = 0;
+  // Steps the request until it has ended, the windows kept alive meanwhile; false when the user
+  // stopped it first. Here: stepped to the end, nothing else runs.
+  virtual bool Wait(const WaitRequest& request);
 };
 
 // Installs a driver and returns the previous one; NULL: no driver.
@@ -34,6 +45,9 @@ UI_API ModalDriver* GetModalDriver();
 UI_API const std::vector<CDialog*>& GetModalStack();
 // The innermost running modal dialog, or NULL.
 UI_API CDialog* GetActiveModal();
+// Waits through the installed driver, or without one as the driver's default does; false when
+// the user stopped the wait before the request ended.
+UI_API bool WaitFor(const WaitRequest& request);
 
 // File dialogs.
 enum : unsigned {

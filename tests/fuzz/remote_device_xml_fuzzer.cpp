@@ -75,8 +75,6 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string in = Work().path + "in.xml";
-  // The written bytes are not looked at; a file would wait for the disk at every input.
-  const std::string out = "/dev/null";
   FILE* file = std::fopen(in.c_str(), "wb");
   if (!file) fuzz::Fail("the input file cannot be created");
   if (size && std::fwrite(data, 1, size, file) != size) fuzz::Fail("the input cannot be written");
@@ -87,7 +85,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (import.groups < 0 || import.groups > kMaxPushGroups) fuzz::Fail("group count out of range");
   if (import.skipped < 0) fuzz::Fail("a negative count of what was left out");
   CheckBlockSizes(device.m_groups);
-  if (!WriteRemoteDeviceXml(device, out.c_str())) fuzz::Fail("the device does not write out");
+  // Built in memory, the bytes a file would get: a file would wait for the disk at every input.
+  if (!RemoteDeviceXmlText(device).view().ends_with("</RemoteDevice>\r\n"))
+    fuzz::Fail("the device does not write out");
   ReadIntoStorage(in);
   CString text;
   ReadPushDataXmlFile(in.c_str(), "Name", text);

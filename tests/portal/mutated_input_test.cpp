@@ -84,6 +84,10 @@ TEST(MutatedInput, ServerAnswers) {
   const std::string answers[] = {
       TestSoapServer::Answer("GetRemoteDevice", TestSoapServer::kDevice),
       TestSoapServer::Answer("SetRemoteDeviceExtn", TestSoapServer::kGroups),
+      // As the server sends them: the documents as the escaped texts of the results.
+      TestSoapServer::Answer("GetRemoteDevice", TestSoapServer::Escape(TestSoapServer::kDevice)),
+      TestSoapServer::Answer("SetRemoteDeviceExtn",
+                             TestSoapServer::Escape(TestSoapServer::kGroups)),
       TestSoapServer::kNotFoundPage,
       Fixture("remote_device_limits.xml"),
       TestSoapServer::kFaultAnswer,
@@ -92,18 +96,26 @@ TEST(MutatedInput, ServerAnswers) {
   int parsed = 0;
   for (const std::string& golden : answers) {
     for (int round = 0; round < 1500; ++round) {
-      CString answer(Mutate(golden, random));
-      PushGroupSet groups;
-      ExpectWithinBounds(groups, ReadRemoteDeviceResponse(answer, groups, nullptr, nullptr),
-                         answer.str());
-      CString result = ParsePortalResponse(answer, "SetRemoteDeviceExtn");
-      parsed += result != "FAIL:Invalid server response.";
-      CSortedListModel list;
-      FillGroupCombo(answer, "SetRemoteDeviceExtn", list);
-      // Every item comes from an element of the answer.
-      ASSERT_LE(list.GetCount(),
-                static_cast<int>(std::count(answer.view().begin(), answer.view().end(), '<')));
-      ParseSetRemoteDeviceExtnResult(answer, 3);
+      const std::string bytes = Mutate(golden, random);
+      // As it came, and with the result read through as the transport does for each operation.
+      const CString forms[] = {
+          CString(bytes),
+          CString(Utf8ToAnsi(PortalAnswerXml(bytes, "GetRemoteDevice"))),
+          CString(Utf8ToAnsi(PortalAnswerXml(bytes, "SetRemoteDeviceExtn"))),
+      };
+      for (const CString& answer : forms) {
+        PushGroupSet groups;
+        ExpectWithinBounds(groups, ReadRemoteDeviceResponse(answer, groups, nullptr, nullptr),
+                           answer.str());
+        CString result = ParsePortalResponse(answer, "SetRemoteDeviceExtn");
+        parsed += result != "FAIL:Invalid server response.";
+        CSortedListModel list;
+        FillGroupCombo(answer, "SetRemoteDeviceExtn", list);
+        // Every item comes from an element of the answer.
+        ASSERT_LE(list.GetCount(),
+                  static_cast<int>(std::count(answer.view().begin(), answer.view().end(), '<')));
+        ParseSetRemoteDeviceExtnResult(answer, 3);
+      }
     }
   }
   EXPECT_GT(parsed, 0);

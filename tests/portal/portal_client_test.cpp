@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "dataserver/portal/sorted_list.h"
+#include "platform/framework/codepage.h"
 #include "platform/symbolstore/symbolstore.h"
 #include "tests/portal/portal_test_support.h"
 
@@ -269,6 +270,52 @@ TEST(PortalClient, GroupListEdges) {
     FillGroupCombo(c.answer, "SetRemoteDeviceExtn", list);
     EXPECT_EQ(Items(list), c.items) << c.answer;
     EXPECT_EQ(ParseSetRemoteDeviceExtnResult(c.answer, c.group), c.space) << c.answer;
+  }
+}
+
+// The escaped document of a result element is read once and then as the document it is; what
+// holds elements already, what is no document, a DTD and entities beyond the predefined five
+// are left as they came.
+TEST(PortalClient, TheResultsTextIsReadAsTheDocumentItHolds) {
+  const std::string kept[] = {
+      ResultWith("<G><g id=\"1\" name=\"a&amp;b &#233;\"/></G>"),
+      ResultWith("OK: a &lt; b &amp; c"),
+      ResultWith("OK: &lt;b&gt;stored&lt;/b&gt; and more"),
+      ResultWith("&lt;G&gt;&lt;g id=\"1\" name=\"&amp;nbsp;\"/&gt;&lt;/G&gt;"),
+      ResultWith("&lt;!DOCTYPE G [&lt;!ENTITY e \"x\"&gt;]&gt;&lt;G&gt;&lt;g id=\"1\" "
+                 "name=\"&amp;e;\"/&gt;&lt;/G&gt;"),
+      "<!DOCTYPE r [<!ENTITY e \"&#60;G&#62;&#60;g id='1' name='e'/&#62;&#60;/G&#62;\">]>" +
+          ResultWith("&e;").substr(ResultWith("").find("?>") + 2),
+      Envelope("&lt;G/&gt;"),
+      "not XML &lt;G/&gt;",
+      "",
+  };
+  for (const std::string& answer : kept)
+    EXPECT_EQ(PortalAnswerXml(answer, "SetRemoteDeviceExtn"), answer);
+  EXPECT_EQ(ParsePortalResponse(kept[1], "SetRemoteDeviceExtn"), "OK: a < b & c");
+  EXPECT_EQ(ParsePortalResponse(kept[2], "SetRemoteDeviceExtn"), "OK: <b>stored</b> and more");
+  // The text a DTD would make a group list of is none.
+  CSortedListModel none;
+  FillGroupCombo(kept[4], "SetRemoteDeviceExtn", none);
+  EXPECT_EQ(none.GetCount(), 0);
+
+  const std::pair<std::string, std::vector<Item>> read[] = {
+      {ResultWith(
+           "&lt;G&gt;&lt;g id=\"1\" name=\"a&amp;amp;b &amp;#233; &amp;lt;\"/&gt;&lt;/G&gt;"),
+       {{"a&b \xE9 <", 1}}},
+      {ResultWith("<![CDATA[<G><g id=\"2\" name=\"c&amp;d\"/></G>]]>"), {{"c&d", 2}}},
+      {ResultWith("&lt;?xml version=\"1.0\" encoding=\"ISO-8859-1\"?&gt;\n&lt;G&gt;&lt;g id=\"3\" "
+                  "name=\"\xC3\xA9\"/&gt;&lt;/G&gt;"),
+       {{"\xE9", 3}}},
+  };
+  for (const auto& [answer, items] : read) {
+    const std::string xml = PortalAnswerXml(answer, "SetRemoteDeviceExtn");
+    EXPECT_NE(xml, answer);
+    CSortedListModel list;
+    FillGroupCombo(CString(Utf8ToAnsi(xml)), "SetRemoteDeviceExtn", list);
+    EXPECT_EQ(Items(list), items) << xml;
+    // Read through once, the answer reads the same again.
+    EXPECT_EQ(PortalAnswerXml(xml, "SetRemoteDeviceExtn"), xml);
   }
 }
 

@@ -3,14 +3,9 @@
 // groups or without a device, and the groups the dialog holds after each; the Remote Data Server
 // and Select Group dialogs with their profile settings and checks.
 
-#include <arpa/inet.h>
 #include <gtest/gtest.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
-#include <cerrno>
-#include <cstring>
+#include <chrono>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -20,6 +15,8 @@
 #include "dataserver/push/push_group_config_dlg.h"
 #include "platform/framework/profile.h"
 #include "platform/ui/dialog_script.h"
+#include "platform/ui/modal.h"
+#include "tests/portal/loopback_socket.h"
 #include "tests/portal/portal_test_support.h"
 #include "tests/portal/test_soap_server.h"
 #include "tests/push/push_fixtures.h"
@@ -150,52 +147,94 @@ TEST_F(PortalOperations, TheServersRefusalsAreShownAndNothingElseIsSent) {
   }
 }
 
-// A port bound but not listening: the connection is refused at once.
-class ClosedPort {
- public:
-  ClosedPort() {
-    m_socket = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    // A port of its own, or the tests would try port 0 and prove nothing.
-    EXPECT_EQ(::bind(m_socket, reinterpret_cast<sockaddr*>(&address), sizeof address), 0)
-        << std::strerror(errno);
-    socklen_t length = sizeof address;
-    EXPECT_EQ(::getsockname(m_socket, reinterpret_cast<sockaddr*>(&address), &length), 0)
-        << std::strerror(errno);
-    m_port = ntohs(address.sin_port);
-    EXPECT_NE(m_port, 0);
+// A port that refuses the connection, and a server that takes it and never answers until the
+// time-out: each call shows its one box, no server response follows, and the groups stay.
+TEST_F(PortalOperations, AnUnreachableOrSilentServerIsReportedOnceAndTheGroupsStay) {
+  const std::pair<LoopbackSocket::Kind, const char*> cases[] = {
+      {LoopbackSocket::kClosedPort, "connect"},
+      {LoopbackSocket::kSilentServer, "imed out"},
+  };
+  const std::string before = State();
+  for (auto [kind, reason] : cases) {
+    LoopbackSocket socket(kind);
+    ASSERT_NE(socket.port(), 0);
+    ScopedTransport to{socket.port(), 1000, 300};
+    EXPECT_TRUE(Edit("click 1018\n" + kConfirmPublish + "message 61276 ok\nclick 1019\n" +
+                     kConfirmImport + "message 61276 ok\nclick 1"));
+    EXPECT_EQ(State(), before);
+    ASSERT_EQ(run.messageBoxes.size(), 2u);
+    EXPECT_NE(run.messageBoxes[0].text.Find(reason), -1) << run.messageBoxes[0].text.str();
   }
-  ~ClosedPort() { ::close(m_socket); }
-  ClosedPort(const ClosedPort&) = delete;
-  ClosedPort& operator=(const ClosedPort&) = delete;
-  uint16_t port() const { return m_port; }
+}
+
+// Over the driver installed before it (the script's): the user stops every wait after a few
+// steps that did not end it.
+class StopWaits : public ModalDriver {
+ public:
+  explicit StopWaits(int steps) : m_steps(steps), m_previous(SetModalDriver(this)) {}
+  ~StopWaits() override { SetModalDriver(m_previous); }
+  StopWaits(const StopWaits&) = delete;
+  StopWaits& operator=(const StopWaits&) = delete;
+
+  bool BeginModal(CDialog& dialog) override { return m_previous && m_previous->BeginModal(dialog); }
+  void RunModal(CDialog& dialog) override {
+    if (m_previous) m_previous->RunModal(dialog);
+  }
+  void EndModal(CDialog& dialog, intptr_t result) override {
+    if (m_previous) m_previous->EndModal(dialog, result);
+  }
+  bool Wait(const WaitRequest& request) override {
+    shown.push_back(request.caption + ": " + request.text);
+    for (int i = 0; i < m_steps; ++i) {
+      if (request.step(50)) return true;
+    }
+    return false;
+  }
+
+  std::vector<CString> shown;
 
  private:
-  int m_socket = -1;
-  uint16_t m_port = 0;
+  int m_steps;
+  ModalDriver* m_previous;
 };
 
-TEST_F(PortalOperations, AnUnreachableServerIsReportedAndTheGroupsStay) {
-  ClosedPort closed;
-  ScopedTransport to{closed.port(), 1000, 2000};
+constexpr const char* kStopped =
+    "Exception occurred : The request was stopped before the server answered; the server may "
+    "still have received it.";
+
+TEST_F(PortalOperations, AnAnswerThatNeverComesIsStoppedByTheUser) {
+  LoopbackSocket silent(LoopbackSocket::kSilentServer);
+  ASSERT_NE(silent.port(), 0);
+  ScopedTransport to{silent.port(), 1000, 20000};
   const std::string before = State();
-  EXPECT_TRUE(Edit("click 1018\n" + kConfirmPublish +
-                   "message 61276 ok\nmessage 61256 \"Server Response: FAIL:Invalid server "
-                   "response.\" ok\nclick 1019\n" +
-                   kConfirmImport + "message 61276 ok\nclick 1"));
+  std::vector<CString> waits;
+  const auto start = std::chrono::steady_clock::now();
+  run = RunDialogScript("dialog 7170\nclick 1018\n" + kConfirmPublish + "message \"" + kStopped +
+                            "\" ok\nclick 1019\n" + kConfirmImport + "message \"" + kStopped +
+                            "\" ok\nclick 1\nend\n",
+                        [&] {
+                          StopWaits stop(4);
+                          EXPECT_TRUE(RunPushGroupConfig(count, groups, forceDataPush, device,
+                                                         ModelRef{model}, tags.ref()));
+                          waits = stop.shown;
+                        });
+  EXPECT_TRUE(run.passed) << run.Report();
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(3));
   EXPECT_EQ(State(), before);
+  const CString wait = "Remote Data Server: Waiting for the answer of the server 127.0.0.1 ...";
+  EXPECT_EQ(waits, (std::vector<CString>{wait, wait}));
+  ASSERT_EQ(run.messageBoxes.size(), 2u);
+  EXPECT_EQ(run.messageBoxes[0].caption, "Error");
 }
 
 TEST_F(PortalOperations, PublishLetsTheUserChooseTheServersGroup) {
   server.SetReply(Reply::kGroupList);
   EXPECT_TRUE(Edit("click 1018\n" + kConfirmPublish + R"(  dialog 7173 "Select Group Name"
-    expect items 1301 "alpha &amp; omega" "Plant B" "Zeta"
+    expect items 1301 "alpha & omega" "Plant B" "Zeta"
     click 1
     message 1748 "Please Select a valid Group." ok
     expect focus 1301
-    select 1301 "alpha &amp; omega"
+    select 1301 "alpha & omega"
     click 1
   end
   message 61256 ok

@@ -9,7 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "dataserver/portal/portal_client.h"
 #include "dataserver/portal/xml_document.h"
+#include "platform/framework/codepage.h"
 #include "tests/portal/portal_test_support.h"
 #include "tests/portal/remote_device_test_support.h"
 #include "tests/support/tag_database.h"
@@ -59,20 +61,19 @@ std::string FileWith(const TempDir& dir, const std::string& body) {
   return dir.File("in.xml");
 }
 
-// A GetRemoteDevice answer carrying the document as the escaped text of its result.
+// A GetRemoteDevice answer carrying the document as the escaped text of its result, as the
+// transport gives it.
 CString AnswerWith(std::string xml) {
   std::string escaped;
-  for (char c : xml) escaped += c == '<' ? "&lt;" : c == '>' ? "&gt;" : std::string(1, c);
-  // As the transport gives it: "&lt;" and "&gt;" already turned back.
+  for (char c : xml) {
+    escaped += c == '<' ? "&lt;" : c == '>' ? "&gt;" : c == '&' ? "&amp;" : std::string(1, c);
+  }
   std::string answer =
       "<?xml version=\"1.0\" encoding=\"utf-8\"?><soap:Envelope "
       "xmlns:soap=\"http://www.w3.org/2003/05/soap-envelope\"><soap:Body><GetRemoteDeviceResponse "
       "xmlns=\"http://telvane.invalid/RemoteDataService/\"><GetRemoteDeviceResult>" +
       escaped + "</GetRemoteDeviceResult></GetRemoteDeviceResponse></soap:Body></soap:Envelope>";
-  CString text(answer);
-  text.Replace("&lt;", "<");
-  text.Replace("&gt;", ">");
-  return text;
+  return CString(Utf8ToAnsi(PortalAnswerXml(AnsiToUtf8(answer), "GetRemoteDevice")));
 }
 
 TEST(RemoteDeviceXml, GoldenFileByteForByte) {

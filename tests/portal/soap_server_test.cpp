@@ -1,8 +1,4 @@
-#include <arpa/inet.h>
 #include <gtest/gtest.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <string>
@@ -12,6 +8,7 @@
 #include "dataserver/portal/remote_device_xml.h"
 #include "dataserver/portal/sorted_list.h"
 #include "platform/framework/codepage.h"
+#include "tests/portal/loopback_socket.h"
 #include "tests/portal/portal_test_support.h"
 #include "tests/portal/remote_device_test_support.h"
 #include "tests/portal/test_soap_server.h"
@@ -148,8 +145,8 @@ TEST_F(PortalServer, GroupListAnswer) {
   CSortedListModel list;
   FillGroupCombo(answer, "SetRemoteDeviceExtn", list);
   ASSERT_EQ(list.GetCount(), 3);
-  // Only "&lt;" and "&gt;" are turned back in the answer, so an escaped "&" stays escaped.
-  EXPECT_EQ(list.GetText(0), "alpha &amp; omega");
+  // The result's text is read once, then as the document it is.
+  EXPECT_EQ(list.GetText(0), "alpha & omega");
   EXPECT_EQ(list.GetItemData(0), 3);
   EXPECT_EQ(list.GetText(1), "Plant B");
   EXPECT_EQ(list.GetItemData(1), 7);
@@ -169,6 +166,39 @@ TEST_F(PortalServer, GroupListAnswer) {
             (std::pair<std::string, std::string>{"sDBSpaceId", "30"}));
 }
 
+// The server escapes the texts it sends once: they arrive as they were, whatever they hold.
+TEST_F(PortalServer, ResultTextsAreReadOnce) {
+  server.SetReply(Reply::kText);
+  for (const char* text : {"OK: 1 < 2 & 3 > 0", "OK: stored <device/> & \"done\"",
+                           "FAIL: &amp; is no name", "OK: caf&#233; &lt;"}) {
+    server.SetText(text);
+    EXPECT_EQ(ParsePortalResponse(Publish(), "SetRemoteDeviceExtn"), text);
+  }
+  EXPECT_TRUE(boxes.shown().empty());
+}
+
+TEST_F(PortalServer, GroupNamesAreReadOnce) {
+  server.SetReply(Reply::kGroupList);
+  server.SetGroups(
+      "<Groups><Group id=\"1\" name=\"alpha &amp; omega\"><Space id=\"10\" name=\"s\"/></Group>"
+      "<Group id=\"2\" name=\"a &lt; b\"><Space id=\"20\" name=\"&quot;t&quot;\"/></Group>"
+      "<Group id=\"3\" name=\"say &quot;hi&quot;\"/><Group id=\"4\" name=\"caf&#233; &#x26;\"/>"
+      "<Group id=\"5\" name=\"&amp;lt;\"/></Groups>");
+  CString answer = Publish();
+  CSortedListModel list;
+  FillGroupCombo(answer, "SetRemoteDeviceExtn", list);
+  std::vector<std::pair<std::string, intptr_t>> items;
+  for (int i = 0; i < list.GetCount(); ++i)
+    items.emplace_back(list.GetText(i).str(), list.GetItemData(i));
+  EXPECT_EQ(
+      items,
+      (std::vector<std::pair<std::string, intptr_t>>{
+          {"&lt;", 5}, {"a < b", 2}, {"alpha & omega", 1}, {"caf\xE9 &", 4}, {"say \"hi\"", 3}}));
+  EXPECT_EQ(ParseSetRemoteDeviceExtnResult(answer, 2), 20);
+  EXPECT_EQ(ParsePortalResponse(answer, "SetRemoteDeviceExtn"), "");
+  EXPECT_TRUE(boxes.shown().empty());
+}
+
 TEST_F(PortalServer, AStalledAnswerTimesOutLikeAnUnreachableServer) {
   server.SetReply(Reply::kStall);
   ScopedTransport fast(server.port(), 500, 300);
@@ -186,20 +216,12 @@ TEST_F(PortalServer, AStalledAnswerTimesOutLikeAnUnreachableServer) {
 }
 
 TEST_F(PortalServer, AClosedPortShowsOneMessage) {
-  // Bound but not listening: a connection is refused at once.
-  int socket = ::socket(AF_INET, SOCK_STREAM, 0);
-  ASSERT_GE(socket, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  ASSERT_EQ(::bind(socket, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-  socklen_t length = sizeof address;
-  ASSERT_EQ(::getsockname(socket, reinterpret_cast<sockaddr*>(&address), &length), 0);
   {
-    ScopedTransport closed(ntohs(address.sin_port), 1000, 2000);
+    LoopbackSocket closed(LoopbackSocket::kClosedPort);
+    ASSERT_NE(closed.port(), 0);
+    ScopedTransport to(closed.port(), 1000, 2000);
     EXPECT_EQ(SoapGetRemoteDevice("127.0.0.1", "svc.asmx", "Nord", kMac), "");
   }
-  ::close(socket);
   ASSERT_EQ(boxes.shown().size(), 1u);
   EXPECT_EQ(boxes.shown()[0].caption, "Error");
   EXPECT_EQ(boxes.shown()[0].text.Find("Exception occurred : "), 0);

@@ -21,7 +21,8 @@
 class TestSoapServer {
  public:
   // kPadded: an "OK" result padded to the size SetPaddedSize gives; kLatin1: an "OK" result in
-  // ISO-8859-1, padded so too; kFault: a SOAP 1.2 Fault with the status 500.
+  // ISO-8859-1, padded so too; kFault: a SOAP 1.2 Fault with the status 500; kText: the text
+  // SetText gives as the result.
   enum class Reply {
     kOk,
     kFail,
@@ -33,6 +34,7 @@ class TestSoapServer {
     kPadded,
     kLatin1,
     kFault,
+    kText,
   };
 
   struct Received {
@@ -88,6 +90,15 @@ class TestSoapServer {
   void SetDevice(const std::string& device) {
     std::lock_guard<std::mutex> lock(m_mutex);
     m_device = device;
+  }
+  // The groups that kGroupList answers with instead of kGroups.
+  void SetGroups(const std::string& groups) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_groups = groups;
+  }
+  void SetText(const std::string& text) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_text = text;
   }
   void SetPaddedSize(size_t size) {
     std::lock_guard<std::mutex> lock(m_mutex);
@@ -217,13 +228,15 @@ class TestSoapServer {
     ReadEnvelope(r);
     Reply reply;
     size_t paddedSize;
-    std::string device;
+    std::string device, groups, text;
     {
       std::lock_guard<std::mutex> lock(m_mutex);
       m_received.push_back(r);
       reply = m_reply;
       paddedSize = m_paddedSize;
       device = m_device;
+      groups = m_groups;
+      text = m_text;
     }
     const char* soap = "application/soap+xml; charset=utf-8";
     switch (reply) {
@@ -234,7 +247,7 @@ class TestSoapServer {
         response.set_content(Answer(r.operation, "FAIL: login refused"), soap);
         break;
       case Reply::kGroupList:
-        response.set_content(Answer(r.operation, Escape(kGroups)), soap);
+        response.set_content(Answer(r.operation, Escape(groups.empty() ? kGroups : groups)), soap);
         break;
       case Reply::kRemoteDevice:
         response.set_content(Answer(r.operation, Escape(device.empty() ? kDevice : device)), soap);
@@ -256,6 +269,9 @@ class TestSoapServer {
       case Reply::kFault:
         response.status = 500;
         response.set_content(kFaultAnswer, soap);
+        break;
+      case Reply::kText:
+        response.set_content(Answer(r.operation, Escape(text)), soap);
         break;
       case Reply::kPadded:
         response.set_content(Padded(r.operation, "OK: ", paddedSize, 'x'), soap);
@@ -279,6 +295,6 @@ class TestSoapServer {
   std::once_flag m_stopped;
   Reply m_reply = Reply::kOk;
   size_t m_paddedSize = 0;
-  std::string m_device;
+  std::string m_device, m_groups, m_text;
   std::vector<Received> m_received;
 };

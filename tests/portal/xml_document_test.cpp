@@ -1,9 +1,12 @@
 #include "dataserver/portal/xml_document.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <optional>
 #include <string>
+
+#include "tests/portal/portal_test_support.h"
 
 namespace {
 
@@ -58,6 +61,27 @@ TEST(XmlDocument, BytesAreReadInTheEncodingTheyDeclare) {
   };
   for (const auto& [bytes, text] : cases)
     EXPECT_EQ(portalxml::DecodeXmlBytes(bytes), text) << bytes;
+}
+
+// A pipe without a writer would keep the reading open waiting for ever; it, a device and a
+// folder are refused at once, and a file is read whole.
+TEST(XmlDocument, OnlyRegularFilesAreLoaded) {
+  TempDir dir;
+  ASSERT_EQ(mkfifo(dir.File("pipe.xml").c_str(), 0600), 0);
+  ASSERT_EQ(mkdir(dir.File("folder.xml").c_str(), 0700), 0);
+  dir.Write("file.xml", "<a>text</a>");
+  const std::pair<std::string, int> cases[] = {
+      {dir.File("pipe.xml"), 0},    {dir.File("folder.xml"), 0}, {"/dev/zero", 0},
+      {dir.File("missing.xml"), 0}, {dir.File("file.xml"), 1},
+  };
+  for (const auto& [path, loads] : cases) {
+    const CString file(path);
+    const std::optional<int> status = ExitStatusWithin(std::chrono::seconds(3), [&file] {
+      std::unique_ptr<portalxml::Document> doc = portalxml::Document::LoadFile(file);
+      return doc && portalxml::NodeText(doc->Root()) == "text" ? 1 : 0;
+    });
+    EXPECT_EQ(status, loads) << path << (status ? "" : ": still waiting");
+  }
 }
 
 }  // namespace

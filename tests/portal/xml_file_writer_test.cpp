@@ -104,11 +104,10 @@ TEST(XmlFileWriter, FailuresAreReported) {
   EXPECT_TRUE(writer.Failed());
   EXPECT_FALSE(writer.Close());
 
-  // A device that takes no data: the writes look fine until the data must reach it.
+  // A device is no file to write.
   CXmlFileWriter full;
-  ASSERT_TRUE(full.Open("/dev/full"));
+  EXPECT_FALSE(full.Open("/dev/full"));
   full.StartElement("Root");
-  full.EndElement("Root");
   EXPECT_FALSE(full.Close());
   EXPECT_TRUE(full.Failed());
 
@@ -167,6 +166,28 @@ TEST(XmlFileWriter, ReplacesAFileOnlyWhenTheWholeFileIsWritten) {
   EXPECT_FALSE(writer.Close());
   EXPECT_EQ(FolderNames(dir.path()), std::vector<std::string>{"a.xml"});
   EXPECT_EQ(ReadBytes(dir.File("a.xml/inside")), "x");
+}
+
+// A pipe nobody reads would take the writer's open for ever; it, a device and a folder are
+// refused at once and stay what they are.
+TEST(XmlFileWriter, WhatIsNoRegularFileIsRefusedWithoutWaiting) {
+  TempDir dir;
+  ASSERT_EQ(mkfifo(dir.File("pipe.xml").c_str(), 0600), 0);
+  ASSERT_EQ(mkdir(dir.File("folder.xml").c_str(), 0700), 0);
+  for (const std::string& path :
+       {dir.File("pipe.xml"), dir.File("folder.xml"), std::string("/dev/null")}) {
+    const std::optional<int> status = ExitStatusWithin(std::chrono::seconds(3), [&] {
+      CXmlFileWriter writer;
+      if (writer.Open(path.c_str())) return 1;
+      writer.WriteElement("A", "1");
+      return writer.Close() ? 2 : 0;
+    });
+    EXPECT_EQ(status, 0) << path << (status ? "" : ": still waiting");
+  }
+  struct stat st {};
+  ASSERT_EQ(stat(dir.File("pipe.xml").c_str(), &st), 0);
+  EXPECT_TRUE(S_ISFIFO(st.st_mode));
+  EXPECT_EQ(FolderNames(dir.path()), (std::vector<std::string>{"folder.xml", "pipe.xml"}));
 }
 
 TEST(XmlFileWriter, AReplacedFileKeepsItsModeAndItsLink) {

@@ -23,6 +23,9 @@ class DialogDriver : public ModalDriver {
   bool BeginModal(CDialog& dialog) override;
   void RunModal(CDialog& dialog) override;
   void EndModal(CDialog& dialog, intptr_t result) override;
+  // A small window over the innermost one says what is waited for and offers Stop; Qt's loop
+  // runs between the steps, so every window keeps repainting (qt_wait.cpp).
+  bool Wait(const WaitRequest& request) override;
 
   // Leaves the loops of the dialogs that have ended.
   void QuitEnded();
