@@ -46,15 +46,11 @@ void CStringPool::PadToDword() {
 }
 
 CString CStringPool::GetString(uint64_t offset, uint64_t length) const {
-  if (!Contains(offset, length)) return CString();
-  return CString(reinterpret_cast<const char*>(m_bytes.data() + offset), static_cast<int>(length));
+  return CString(View().Text(offset, length));
 }
 
 uint32_t CStringPool::GetDword(uint64_t offset) const {
-  if (!Contains(offset, 4)) return 0;
-  uint32_t v = 0;
-  for (int i = 0; i < 4; ++i) v |= static_cast<uint32_t>(m_bytes[offset + i]) << (8 * i);
-  return v;
+  return View().U32(offset);
 }
 
 void ReportPoolOverflow(CCompileMessageList* list, const void* owner, const CString& where,

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "core/byte_cursor.h"
 #include "platform/framework/cstring.h"
 
 // The texts of a download block: appended bytes without terminator or length, referred to by
@@ -31,8 +32,10 @@ class CStringPool {
   CString GetString(uint64_t offset, uint64_t length) const;
   uint32_t GetDword(uint64_t offset) const;
   bool Contains(uint64_t offset, uint64_t length) const {
-    return offset <= m_bytes.size() && length <= m_bytes.size() - offset;
+    return FitsWithin(offset, length, m_bytes.size());
   }
+  // The pool bytes for reading; a read that does not fit fails the view only.
+  ByteCursor View() const { return ByteCursor(m_bytes.data(), m_bytes.size()); }
 
  private:
   std::vector<uint8_t> m_bytes;

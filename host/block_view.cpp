@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/byte_cursor.h"
 #include "platform/framework/cstring.h"
 
 namespace {
@@ -85,50 +86,41 @@ bool Overlap(const Area& a, const Area& b) {
 // those bytes, however early in the listing a damaged offset makes it read them.
 class Lister {
  public:
-  Lister(const uint8_t* p, size_t size) : m_p(p), m_size(size) {}
+  Lister(const uint8_t* p, size_t size) : m_bytes(p, size) {}
   Lister(const uint8_t* p, size_t size, std::vector<Area> secrets)
-      : m_p(p), m_size(size), m_secrets(std::move(secrets)), m_shown(true) {}
+      : m_bytes(p, size), m_secrets(std::move(secrets)), m_shown(true) {}
 
-  bool Has(uint64_t at, uint64_t width) const { return at <= m_size && width <= m_size - at; }
-  void Need(uint64_t at, uint64_t width) const {
-    if (!Has(at, width)) throw Beyond{at};
-    if (IsSecret({at, width})) m_readSecret = true;
-  }
-  uint8_t U8(uint64_t at) const {
-    Need(at, 1);
-    return m_p[at];
-  }
-  uint16_t U16(uint64_t at) const {
-    Need(at, 2);
-    return static_cast<uint16_t>(m_p[at] | m_p[at + 1] << 8);
-  }
-  uint32_t U32(uint64_t at) const {
-    Need(at, 4);
-    return static_cast<uint32_t>(m_p[at]) | static_cast<uint32_t>(m_p[at + 1]) << 8 |
-           static_cast<uint32_t>(m_p[at + 2]) << 16 | static_cast<uint32_t>(m_p[at + 3]) << 24;
-  }
+  bool Has(uint64_t at, uint64_t width) const { return m_bytes.Has(at, width); }
+  uint8_t U8(uint64_t at) const { return Read(at, 1, &ByteCursor::U8); }
+  uint16_t U16(uint64_t at) const { return Read(at, 2, &ByteCursor::U16); }
+  uint32_t U32(uint64_t at) const { return Read(at, 4, &ByteCursor::U32); }
   // A field of 1 to 4 bytes for finding the secrets: none where the bytes end, and the listing
   // goes on.
   std::optional<uint32_t> Peek(uint64_t at, uint64_t width) const {
-    if (!Has(at, width)) return std::nullopt;
+    ByteCursor bytes = m_bytes;
+    const std::span<const uint8_t> field = bytes.Bytes(at, width);
+    if (!bytes.ok()) return std::nullopt;
     uint32_t value = 0;
-    for (uint64_t i = width; i-- > 0;) value = value << 8 | m_p[at + i];
+    for (auto b = field.rbegin(); b != field.rend(); ++b) value = value << 8 | *b;
     return value;
   }
   bool HasTag(uint64_t at, const char* tag) const {
-    return Has(at, 4) && std::equal(tag, tag + 4, m_p + at);
+    ByteCursor bytes = m_bytes;
+    const std::span<const uint8_t> field = bytes.Bytes(at, 4);
+    return bytes.ok() && std::equal(tag, tag + 4, field.begin());
   }
 
   // A text of a pool; one that does not lie within the pool, or lies beyond the bytes at hand,
   // says so.
   std::string Text(const Area& pool, uint64_t offset, uint64_t length) const {
-    if (offset <= pool.size && length <= pool.size - offset && !Has(pool.at + offset, length))
-      return "(beyond the data)";
-    if (offset > pool.size || length > pool.size - offset)
+    if (!FitsWithin(offset, length, pool.size))
       return FormatC("(outside the pool: offset %llu, %s)", static_cast<unsigned long long>(offset),
                      Bytes(length).c_str());
+    ByteCursor bytes = m_bytes;
+    const std::span<const uint8_t> text = bytes.Bytes(pool.at + offset, length);
+    if (!bytes.ok()) return "(beyond the data)";
     if (IsSecret({pool.at + offset, length})) return kMask;
-    return Quoted(m_p + pool.at + offset, length);
+    return Quoted(text.data(), length);
   }
   // A text named by a 32-bit offset and length at `at`.
   std::string Text32(const Area& pool, uint64_t at) const {
@@ -144,9 +136,9 @@ class Lister {
   // where the listing takes the pool to be, and the secret's bytes stay secret all the same.
   // The pool's own size may be the damaged field, so only the block bounds them.
   void AlsoSecret(const Area& pool, uint64_t offset, uint64_t length) {
-    if (m_shown || pool.at > m_size || offset > m_size - pool.at) return;
+    if (m_shown || !Has(pool.at, offset)) return;
     const uint64_t at = pool.at + offset;
-    m_secrets.push_back({at, std::min<uint64_t>(length, m_size - at)});
+    m_secrets.push_back({at, std::min<uint64_t>(length, ByteCursor(m_bytes).Tail(at).size())});
   }
   // The same for the secret whose offset and length fields stand at those places, of those
   // widths, when the bytes hold them.
@@ -166,7 +158,7 @@ class Lister {
   }
   void Note(const std::string& text) { m_out += "      (" + Masked(text) + ")\n"; }
 
-  size_t size() const { return m_size; }
+  size_t size() const { return static_cast<size_t>(m_bytes.size()); }
   const std::string& where() const { return m_where; }
   std::string& out() { return m_out; }
   const std::vector<Area>& secrets() const { return m_secrets; }
@@ -183,8 +175,17 @@ class Lister {
     return secret ? kMask : text;
   }
 
-  const uint8_t* m_p;
-  size_t m_size;
+  // One read of the listing: the value, or Beyond where the bytes end.
+  template <typename Value>
+  Value Read(uint64_t at, uint64_t width, Value (ByteCursor::*read)(uint64_t)) const {
+    ByteCursor bytes = m_bytes;
+    const Value value = (bytes.*read)(at);
+    if (!bytes.ok()) throw Beyond{at};
+    if (IsSecret({at, width})) m_readSecret = true;
+    return value;
+  }
+
+  ByteCursor m_bytes;
   std::vector<Area> m_secrets;
   bool m_shown = false;  // the second pass
   mutable bool m_readSecret = false;
@@ -268,7 +269,7 @@ void ModemSection(Lister& l, const Area& pool, uint64_t at, uint64_t length) {
     // The provider follows the source-port text in the pool.
     const uint64_t start = static_cast<uint64_t>(l.U16(at + 32)) + l.U16(at + 34);
     if (sources & 0x08) {
-      l.Field("provider", start + 4 <= pool.size && l.Has(pool.at + start, 4)
+      l.Field("provider", FitsWithin(start, 4, pool.size) && l.Has(pool.at + start, 4)
                               ? Token(l.U32(pool.at + start))
                               : "(outside the pool)");
     } else {
@@ -276,8 +277,8 @@ void ModemSection(Lister& l, const Area& pool, uint64_t at, uint64_t length) {
       uint64_t limit = pool.size;
       if (length >= 64 && (sources & 0x20) && l.U16(at + 60) >= start) limit = l.U16(at + 60);
       while (end < limit && l.Has(pool.at + end, 1) && l.U8(pool.at + end) != 0) ++end;
-      l.Field("provider",
-              start <= pool.size ? l.Text(pool, start, end - start) : "(outside the pool)");
+      l.Field("provider", FitsWithin(start, 0, pool.size) ? l.Text(pool, start, end - start)
+                                                          : "(outside the pool)");
     }
   }
   if (length < 96) return;
@@ -341,17 +342,17 @@ void GsmSmsBlock(Lister& l, uint32_t length) {
   // puts it, right after the pool, when its tag stands there; else 96, 48 or 36 bytes before
   // the block's end. The pool ends where the section starts.
   const uint64_t byHeader = kHeader + uint64_t{w[10]} + w[11];
-  const bool headerSection = byHeader <= length && length - byHeader >= kShortestModemSection &&
-                             IsModemSection(l, byHeader);
+  const bool headerSection = l.Has(byHeader, kShortestModemSection) && IsModemSection(l, byHeader);
   std::optional<uint64_t> fromEnd;
   for (const uint64_t back : {96, 48, 36}) {
-    if (length >= back && length - back >= kHeader && IsModemSection(l, length - back)) {
+    // The last `back` bytes, when they follow the header.
+    if (l.Has(kHeader, back) && IsModemSection(l, length - back)) {
       fromEnd = length - back;
       break;
     }
   }
   const uint64_t section = headerSection ? byHeader : fromEnd.value_or(length);
-  if (w[11] > section || section - w[11] < kHeader) {
+  if (!FitsWithin(kHeader, w[11], section)) {
     l.Heading("the pool does not fit between the header and the modem section; listing ends");
     return;
   }
@@ -445,7 +446,7 @@ void EmailSecrets(Lister& l, uint32_t length) {
   const std::optional<uint32_t> flags = l.Peek(94, 1), at = l.Peek(40, 4), size = l.Peek(44, 4);
   if (!flags || (*flags & kEmailFromRegisters) || !at || !size) return;
   std::vector<Area> pools{{*at, *size}};
-  if (*size <= length) pools.push_back({length - *size, *size});
+  if (l.Has(0, *size)) pools.push_back({length - *size, *size});
   for (const Area& pool : pools) {
     l.AlsoSecretAt(pool, 60, 4, 90, 1);
     l.AlsoSecretAt(pool, 64, 4, 91, 1);
@@ -545,7 +546,7 @@ void PushBlock(Lister& l, uint32_t length) {
   const uint32_t fixed = l.U32(8);
   l.Field("fixed part", Bytes(fixed));
   l.Field("version", FormatC("%u", l.U32(12)));
-  const Area pool{fixed, length >= fixed ? length - fixed : 0};
+  const Area pool{fixed, l.Has(fixed, 0) ? length - fixed : 0};
   auto textField = [&](uint64_t at) {
     return l.U32(at + 4) == kTokenKind ? Token(l.U32(at)) : l.Text32(pool, at);
   };
@@ -609,8 +610,7 @@ void MqttBlock(Lister& l) {
   const Area data{dataAt, total - dataAt};
   // A record in the data area: its block offset, or nothing when it lies outside.
   auto inData = [&](uint64_t offset, uint64_t size) -> std::optional<uint64_t> {
-    if (offset > data.size || size > data.size - offset || !l.Has(data.at + offset, size))
-      return std::nullopt;
+    if (!FitsWithin(offset, size, data.size) || !l.Has(data.at + offset, size)) return std::nullopt;
     return data.at + offset;
   };
 

@@ -1,12 +1,12 @@
 // Reading an MQTT download block from a controller back into the configuration. The bytes are
-// not trusted: the whole block is checked before anything is written, in 64-bit arithmetic, so a
-// damaged block changes nothing and nothing outside it is read.
+// not trusted: the whole block is checked before anything is written, so a damaged block changes
+// nothing and nothing outside it is read.
 
 #include <algorithm>
 #include <cstring>
 
+#include "core/byte_cursor.h"
 #include "core/register_ref.h"
-#include "core/string_pool.h"
 #include "dataserver/mqtt/mqtt_block.h"
 #include "dataserver/mqtt/mqtt_download.h"
 
@@ -14,16 +14,22 @@ namespace {
 
 constexpr uint8_t kSparkplugBroker = 2;
 
-bool InRange(uint64_t offset, uint64_t length, uint64_t size) {
-  return offset <= size && length <= size - offset;
-}
-bool InRange(const MqttRef& ref, uint64_t size) {
-  return InRange(ref.offset, ref.length, size);
+bool Holds(const ByteCursor& area, const MqttRef& ref) {
+  return area.Has(ref.offset, ref.length);
 }
 
-// A text of a record's own pool, already checked.
-CString PoolText(const uint8_t* pool, const MqttRef& ref) {
-  return CString(std::string(reinterpret_cast<const char*>(pool) + ref.offset, ref.length));
+// A record copied whole, or the first `size` bytes of it, from the position, which moves past it.
+template <typename Record>
+bool ReadRecord(ByteCursor& from, Record& record, size_t size = sizeof(Record)) {
+  const std::span<const uint8_t> bytes = from.ReadBytes(size);
+  if (!from.ok()) return false;
+  std::memcpy(&record, bytes.data(), size);
+  return true;
+}
+
+// A text of a pool, already checked.
+CString PoolText(ByteCursor pool, const MqttRef& ref) {
+  return CString(pool.Text(ref.offset, ref.length));
 }
 
 // A token as a register reference: "^%u^" for one with both top bits set, a constant below 1024,
@@ -40,7 +46,7 @@ void ReferenceFromToken(CString& field, uint32_t token, ModelRef model) {
 
 class MqttBlockReader {
  public:
-  MqttBlockReader(const uint8_t* data, size_t length) : m_data(data), m_length(length) {}
+  MqttBlockReader(const uint8_t* data, size_t length) : m_data(data, length) {}
 
   // True when the block is whole and fits the configuration's tables; false for the empty
   // block as well.
@@ -48,16 +54,9 @@ class MqttBlockReader {
   void Apply(const BlockDecompileContext& context, CDataServerConfig& config) const;
 
  private:
-  template <typename Record>
-  bool Read(uint64_t offset, Record& record, size_t size = sizeof(Record)) const {
-    if (!InRange(offset, size, m_end)) return false;
-    std::memcpy(&record, m_data + offset, size);
-    return true;
-  }
-  bool InPool(const MqttRef& ref) const { return InRange(ref, m_poolSize); }
-  bool InData(const MqttRef& ref) const { return InRange(ref, m_dataSize); }
-  const uint8_t* Data(uint64_t offset) const { return m_data + m_dataStart + offset; }
-  CString Text(const MqttRef& ref) const { return m_pool.GetString(ref.offset, ref.length); }
+  bool InPool(const MqttRef& ref) const { return Holds(m_pool, ref); }
+  bool InData(const MqttRef& ref) const { return Holds(m_area, ref); }
+  CString Text(const MqttRef& ref) const { return PoolText(m_pool, ref); }
   bool IsSparkplug(const MqttPublishEntry& topic) const {
     return m_brokers[topic.brokerNumber - 1u].brokerType == kSparkplugBroker;
   }
@@ -67,34 +66,34 @@ class MqttBlockReader {
   // broker's, or without one the first broker's that carries a record (the compile gives every
   // broker one and needs it back); none for a block without either.
   const MqttBrokerEntry* IdentityBroker() const;
-  // The identity record of a broker entry with its own pool; 48 bytes are read for entries of
+  // The identity record of a broker entry and its own pool; 48 bytes are read for entries of
   // format below 2, which carry no Primary Host.
-  bool ReadIdentity(const MqttBrokerEntry& entry, SparkplugIdentityRecord& record) const;
-  bool ReadHierarchy(const MqttPublishEntry& topic, TopicHierarchyRecord& record) const;
+  bool ReadIdentity(const MqttBrokerEntry& entry, SparkplugIdentityRecord& record,
+                    ByteCursor& pool) const;
+  bool ReadHierarchy(const MqttPublishEntry& topic, TopicHierarchyRecord& record,
+                     ByteCursor& pool) const;
   bool CheckTopic(const MqttPublishEntry& topic) const;
   void ApplyBroker(const BlockDecompileContext& context, CDataServerConfig& config,
                    size_t index) const;
   void ApplyTopic(const BlockDecompileContext& context, CDataServerConfig& config,
                   size_t index) const;
 
-  const uint8_t* m_data;
-  const uint64_t m_length;
-  uint64_t m_end = 0;  // the header's total length
+  ByteCursor m_data;   // the bytes given
+  ByteCursor m_block;  // as long as the header says
   MqttBlockHeader m_header;
-  uint64_t m_dataStart = 0;
-  uint64_t m_poolSize = 0;
-  uint64_t m_dataSize = 0;
-  CStringPool m_pool;
+  ByteCursor m_pool;
+  ByteCursor m_area;  // the data area
   std::vector<MqttBrokerEntry> m_brokers;
   std::vector<MqttPublishEntry> m_topics;
 };
 
 bool MqttBlockReader::Check() {
-  if (!m_data || m_length < kMqttEmptyBlockSize) return false;
-  if (std::all_of(m_data, m_data + kMqttEmptyBlockSize, [](uint8_t b) { return b == 0; }))
+  const std::span<const uint8_t> start = ByteCursor(m_data).Bytes(0, kMqttEmptyBlockSize);
+  if (start.size() != kMqttEmptyBlockSize ||
+      std::all_of(start.begin(), start.end(), [](uint8_t b) { return b == 0; }))
     return false;
-  m_end = m_length;
-  if (!Read(0, m_header) || m_header.recordLength != sizeof(MqttBlockHeader)) return false;
+  if (!ReadRecord(m_data, m_header) || m_header.recordLength != sizeof(MqttBlockHeader))
+    return false;
   const uint64_t brokers = m_header.brokerCount, topics = m_header.publishCount,
                  subscriptions = m_header.subscriptionCount;
   if (brokers > kMaxBrokers || topics > kMaxPublishTopics || subscriptions > kMaxSubscribeTopics)
@@ -102,37 +101,33 @@ bool MqttBlockReader::Check() {
   const uint64_t tables = sizeof(MqttBlockHeader) + brokers * sizeof(MqttBrokerEntry) +
                           topics * sizeof(MqttPublishEntry) +
                           subscriptions * sizeof(MqttSubscriptionEntry);
-  const uint64_t total = m_header.totalLength;
-  if (total > m_length || m_header.poolOffset != tables || m_header.dataOffset < tables ||
-      m_header.dataOffset > total)
-    return false;
-  m_end = total;
-  m_dataStart = m_header.dataOffset;
-  m_poolSize = m_header.dataOffset - tables;
-  m_dataSize = total - m_header.dataOffset;
-  m_pool = CStringPool(m_data + tables, static_cast<size_t>(m_poolSize));
+  // The pool follows the tables, the data area the pool, and the block ends with the data area.
+  if (m_header.poolOffset != tables || m_header.dataOffset < tables) return false;
+  m_block = m_data.Part(0, m_header.totalLength);
+  m_pool = m_block.Part(tables, m_header.dataOffset - tables);
+  m_area = m_block.Tail(m_header.dataOffset);
+  if (!m_block.ok()) return false;
 
-  uint64_t at = sizeof(MqttBlockHeader);
+  ByteCursor records = m_block.Part(0, tables);
+  records.Seek(sizeof(MqttBlockHeader));
   m_brokers.resize(brokers);
   for (auto& entry : m_brokers) {
-    if (!Read(at, entry) || !CheckBroker(entry)) return false;
-    at += sizeof(MqttBrokerEntry);
+    if (!ReadRecord(records, entry) || !CheckBroker(entry)) return false;
   }
   if (const MqttBrokerEntry* entry = IdentityBroker()) {
     SparkplugIdentityRecord identity;
-    if (!ReadIdentity(*entry, identity)) return false;
+    ByteCursor pool;
+    if (!ReadIdentity(*entry, identity, pool)) return false;
   }
   m_topics.resize(topics);
   for (auto& topic : m_topics) {
-    if (!Read(at, topic) || !CheckTopic(topic)) return false;
-    at += sizeof(MqttPublishEntry);
+    if (!ReadRecord(records, topic) || !CheckTopic(topic)) return false;
   }
   for (uint64_t s = 0; s < subscriptions; ++s) {
     MqttSubscriptionEntry entry;
-    if (!Read(at, entry) || entry.recordLength != sizeof(entry) || !InPool(entry.topic) ||
-        !InData(entry.hierarchy))
+    if (!ReadRecord(records, entry) || entry.recordLength != sizeof(entry) ||
+        !InPool(entry.topic) || !InData(entry.hierarchy))
       return false;
-    at += sizeof(MqttSubscriptionEntry);
   }
   return true;
 }
@@ -163,28 +158,28 @@ const MqttBrokerEntry* MqttBlockReader::IdentityBroker() const {
   return nullptr;
 }
 
-bool MqttBlockReader::ReadIdentity(const MqttBrokerEntry& entry,
-                                   SparkplugIdentityRecord& record) const {
+bool MqttBlockReader::ReadIdentity(const MqttBrokerEntry& entry, SparkplugIdentityRecord& record,
+                                   ByteCursor& pool) const {
   const size_t size =
       entry.format >= 2 ? sizeof(SparkplugIdentityRecord) : kShortIdentityRecordSize;
-  const MqttRef& ref = entry.identity;
-  if (ref.length < size || !Read(m_dataStart + ref.offset, record, size) ||
-      record.recordLength < size || record.recordLength > ref.length ||
-      !InRange(record.poolStart, record.poolSize, ref.length))
+  ByteCursor own = ByteCursor(m_area).Part(entry.identity.offset, entry.identity.length);
+  if (!ReadRecord(own, record, size) || record.recordLength < size ||
+      !own.Has(0, record.recordLength))
     return false;
+  pool = own.Part(record.poolStart, record.poolSize);
+  if (!own.ok()) return false;
   for (const MqttRef* text : {&record.uuid, &record.nodeId, &record.groupId, &record.nameSpace}) {
-    if (!InRange(*text, record.poolSize)) return false;
+    if (!Holds(pool, *text)) return false;
   }
-  return size < sizeof(SparkplugIdentityRecord) || InRange(record.primaryHost, record.poolSize);
+  return size < sizeof(SparkplugIdentityRecord) || Holds(pool, record.primaryHost);
 }
 
-bool MqttBlockReader::ReadHierarchy(const MqttPublishEntry& topic,
-                                    TopicHierarchyRecord& record) const {
-  const MqttRef& ref = topic.hierarchy;
-  return ref.length >= sizeof(record) && Read(m_dataStart + ref.offset, record) &&
-         record.recordLength == sizeof(record) &&
-         InRange(record.poolStart, record.poolSize, ref.length) &&
-         InRange(record.deviceId, record.poolSize);
+bool MqttBlockReader::ReadHierarchy(const MqttPublishEntry& topic, TopicHierarchyRecord& record,
+                                    ByteCursor& pool) const {
+  ByteCursor own = ByteCursor(m_area).Part(topic.hierarchy.offset, topic.hierarchy.length);
+  if (!ReadRecord(own, record) || record.recordLength != sizeof(record)) return false;
+  pool = own.Part(record.poolStart, record.poolSize);
+  return own.ok() && Holds(pool, record.deviceId);
 }
 
 bool MqttBlockReader::CheckTopic(const MqttPublishEntry& topic) const {
@@ -194,21 +189,22 @@ bool MqttBlockReader::CheckTopic(const MqttPublishEntry& topic) const {
     return false;
   const bool sparkplug = IsSparkplug(topic);
   TopicHierarchyRecord hierarchy;
-  if (sparkplug && !ReadHierarchy(topic, hierarchy)) return false;
+  ByteCursor hierarchyPool;
+  if (sparkplug && !ReadHierarchy(topic, hierarchy, hierarchyPool)) return false;
   if (topic.registerCount == 0) return true;
   const uint64_t unit = sparkplug ? sizeof(SparkplugMetricRecord) : sizeof(MqttRegisterRecord);
-  if (topic.registerLength != topic.registerCount * unit ||
-      !InRange(topic.registerOffset, topic.registerLength, m_dataSize))
-    return false;
+  ByteCursor area = m_area;
+  ByteCursor registers = area.Part(topic.registerOffset, topic.registerLength);
+  if (topic.registerLength != topic.registerCount * unit || !area.ok()) return false;
   for (uint64_t k = 0; k < topic.registerCount; ++k) {
-    const uint64_t at = m_dataStart + topic.registerOffset + k * unit;
     if (sparkplug) {
       SparkplugMetricRecord metric;
-      if (!Read(at, metric) || metric.recordLength != unit || !InPool(metric.metricName))
+      if (!ReadRecord(registers, metric) || metric.recordLength != unit ||
+          !InPool(metric.metricName))
         return false;
     } else {
       MqttRegisterRecord record;
-      if (!Read(at, record) || record.recordLength != unit) return false;
+      if (!ReadRecord(registers, record) || record.recordLength != unit) return false;
     }
   }
   return true;
@@ -225,8 +221,8 @@ void MqttBlockReader::Apply(const BlockDecompileContext& context, CDataServerCon
 
   if (const MqttBrokerEntry* entry = IdentityBroker()) {
     SparkplugIdentityRecord record;
-    if (ReadIdentity(*entry, record)) {
-      const uint8_t* pool = Data(entry->identity.offset + record.poolStart);
+    ByteCursor pool;
+    if (ReadIdentity(*entry, record, pool)) {
       config.m_strUuid = PoolText(pool, record.uuid);
       config.m_strNodeId = PoolText(pool, record.nodeId);
       config.m_strNamespace = PoolText(pool, record.nameSpace);
@@ -326,17 +322,18 @@ void MqttBlockReader::ApplyTopic(const BlockDecompileContext& context, CDataServ
   }
   const bool sparkplug = IsSparkplug(entry);
   TopicHierarchyRecord hierarchy;
-  if (sparkplug && ReadHierarchy(entry, hierarchy)) {
+  ByteCursor hierarchyPool;
+  if (sparkplug && ReadHierarchy(entry, hierarchy, hierarchyPool)) {
     topic.m_nHierarchy = hierarchy.hierarchy;
-    topic.m_strDeviceId =
-        PoolText(Data(entry.hierarchy.offset + hierarchy.poolStart), hierarchy.deviceId);
+    topic.m_strDeviceId = PoolText(hierarchyPool, hierarchy.deviceId);
   }
   CString firstMetricName;
+  ByteCursor registers = ByteCursor(m_area).Part(entry.registerOffset, entry.registerLength);
   for (size_t k = 0; k < entry.registerCount; ++k) {
     TopicRegisterEntry& item = topic.m_entries[k];
     if (sparkplug) {
       SparkplugMetricRecord metric;
-      if (!Read(m_dataStart + entry.registerOffset + k * sizeof(metric), metric)) break;
+      if (!ReadRecord(registers, metric)) break;
       ReferenceFromToken(item.m_strRegister, metric.token, context.model);
       item.m_nCount = static_cast<int32_t>(metric.count);
       item.m_strDataType = MqttDataTypeName(metric.dataType);
@@ -345,7 +342,7 @@ void MqttBlockReader::ApplyTopic(const BlockDecompileContext& context, CDataServ
       if (firstMetricName.IsEmpty()) firstMetricName = item.m_strName;
     } else {
       MqttRegisterRecord record;
-      if (!Read(m_dataStart + entry.registerOffset + k * sizeof(record), record)) break;
+      if (!ReadRecord(registers, record)) break;
       ReferenceFromToken(item.m_strRegister, record.token, context.model);
       item.m_nCount = static_cast<int32_t>(record.count);
       item.m_strDataType = MqttDataTypeName(record.dataType);

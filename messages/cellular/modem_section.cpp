@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "core/byte_cursor.h"
 #include "core/compile_messages.h"
 #include "core/download_block.h"
 #include "core/le_fields.h"
@@ -245,15 +246,18 @@ void ModemSectionWriter::Write(std::vector<uint8_t>& section) {
   section.insert(section.end(), m_record.begin(), m_record.begin() + static_cast<long>(length));
 }
 
+// Reads each field through a copy of the section: the section's length is checked before the
+// fields a shorter section does not carry.
 class ModemSectionReader {
  public:
-  ModemSectionReader(const BlockDecompileContext& context, const uint8_t* section,
+  ModemSectionReader(const BlockDecompileContext& context, ByteCursor section,
                      const CStringPool& pool)
       : m_context(context), m_section(section), m_pool(pool) {}
 
-  uint8_t Byte(size_t at) const { return m_section[at]; }
-  uint16_t Word16(size_t at) const { return LoadU16(m_section + at); }
-  uint32_t Word32(size_t at) const { return LoadU32(m_section + at); }
+  bool Carries(size_t length) const { return m_section.Has(0, length); }
+  uint8_t Byte(size_t at) const { return ByteCursor(m_section).U8(at); }
+  uint16_t Word16(size_t at) const { return ByteCursor(m_section).U16(at); }
+  uint32_t Word32(size_t at) const { return ByteCursor(m_section).U32(at); }
   CString Text16(size_t at) const { return m_pool.GetString(Word16(at), Word16(at + 2)); }
   // Leading decimal digits of a pool text; none gives 0.
   uint32_t Decimal(size_t at) const {
@@ -271,26 +275,26 @@ class ModemSectionReader {
   CString Constant(size_t at) const {
     return CString(FormatC("#R%d.%d#", kConstantType, static_cast<int32_t>(Word32(at))));
   }
-  CString ProviderName(size_t sectionLength) const;
+  // Where the provider's pool text starts: right after the source-port text.
+  uint64_t ProviderStart() const { return static_cast<uint64_t>(Word16(32)) + Word16(34); }
+  CString ProviderName() const;
 
  private:
   const BlockDecompileContext& m_context;
-  const uint8_t* m_section;
+  const ByteCursor m_section;
   const CStringPool& m_pool;
 };
 
 // The provider's text runs from the end of the source-port text to the first zero byte, and
 // never into the RTK server's name, which may follow it directly.
-CString ModemSectionReader::ProviderName(size_t sectionLength) const {
-  const uint64_t start = static_cast<uint64_t>(Word16(32)) + Word16(34);
-  const std::vector<uint8_t>& bytes = m_pool.GetBytes();
-  if (start > bytes.size()) return CString();
-  uint64_t end = bytes.size();
-  if (sectionLength >= 64 && (Word16(6) & kRtkServerByName) && Word16(60) >= start)
-    end = std::min<uint64_t>(end, Word16(60));
-  const auto first = bytes.begin() + static_cast<long>(start);
-  const auto zero = std::find(first, bytes.begin() + static_cast<long>(end), 0);
-  return CString(std::string(first, zero));
+CString ModemSectionReader::ProviderName() const {
+  const uint64_t start = ProviderStart();
+  ByteCursor rest = m_pool.View().Tail(start);
+  uint64_t length = rest.size();
+  if (Carries(64) && (Word16(6) & kRtkServerByName) && Word16(60) >= start)
+    length = std::min<uint64_t>(length, Word16(60) - start);
+  const std::span<const uint8_t> text = rest.Bytes(0, length);
+  return CString(std::string(text.begin(), std::find(text.begin(), text.end(), 0)));
 }
 
 }  // namespace
@@ -314,9 +318,9 @@ void CompileGsmSmsBlocks(const BlockCompileContext& context, const ModemSettings
 
 void DecompileModemSection(const BlockDecompileContext& context, ModemSettings& m,
                            const uint8_t* section, size_t length, const CStringPool& pool) {
+  const ModemSectionReader r(context, ByteCursor(section, length), pool);
   // Less than the shortest section is no section.
-  if (!section || length < kModemSectionShort) return;
-  const ModemSectionReader r(context, section, pool);
+  if (!r.Carries(kModemSectionShort)) return;
 
   const uint8_t services = r.Byte(4);
   m.m_bGsmEnabled = services & 1;
@@ -347,7 +351,7 @@ void DecompileModemSection(const BlockDecompileContext& context, ModemSettings& 
   }
   m.m_strForwardChar = r.Text16(28);
   m.m_nSourcePort = static_cast<uint16_t>(r.Decimal(32));
-  if (length < kModemSectionLevel2) return;
+  if (!r.Carries(kModemSectionLevel2)) return;
 
   if (r.Word32(36) == 0) {
     m.m_strSourceIp = kNoRegister;
@@ -356,15 +360,14 @@ void DecompileModemSection(const BlockDecompileContext& context, ModemSettings& 
   }
   if (m.m_bManualNetwork) {
     if (m.m_bProviderFromRegister) {
-      const uint64_t at = static_cast<uint64_t>(r.Word16(32)) + r.Word16(34);
-      m.m_strProvider = r.Reference(pool.GetDword(at));
+      m.m_strProvider = r.Reference(pool.GetDword(r.ProviderStart()));
     } else {
-      m.m_strProvider = CString("$") + r.ProviderName(length) + "$";
+      m.m_strProvider = CString("$") + r.ProviderName() + "$";
     }
   }
   m.m_strNetworkStatusReg = r.Register(40);
   m.m_strSignalStrengthReg = r.Register(44);
-  if (length < kSectionWithDisconnect) return;
+  if (!r.Carries(kSectionWithDisconnect)) return;
 
   m.m_strDisconnectTriggerReg = r.Register(48);
   m.m_strDisconnectTimeoutReg = r.Register(52);

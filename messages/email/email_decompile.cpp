@@ -1,39 +1,34 @@
 // Reading a "LAME" block from a controller back into the configuration. The bytes are not
-// trusted: every offset and length is checked against the block in 64-bit arithmetic, and a
-// part that does not lie inside it is left out.
+// trusted: every part is read through the bounded reader, and a part that does not lie inside
+// the block is left out.
 
 #include <memory>
 #include <string_view>
 
-#include "core/le_fields.h"
+#include "core/byte_cursor.h"
 #include "core/register_ref.h"
-#include "core/string_pool.h"
 #include "messages/email/email_download.h"
 #include "platform/symbolstore/symbolstore.h"
 
 namespace {
 
-// The block as the reader sees it: words and bytes at offsets that may lie outside it.
+// The block as the reader sees it: words and bytes at offsets that may lie outside it, each
+// read on its own, 0 where it does not lie inside.
 class BlockView {
  public:
-  BlockView(const uint8_t* data, uint64_t size) : m_data(data), m_size(size) {}
-  bool Contains(uint64_t offset, uint64_t length) const {
-    return offset <= m_size && length <= m_size - offset;
+  explicit BlockView(ByteCursor block) : m_block(block) {}
+  uint32_t Word(uint64_t offset) const { return ByteCursor(m_block).U32(offset); }
+  uint16_t Half(uint64_t offset) const { return ByteCursor(m_block).U16(offset); }
+  uint8_t Byte(uint64_t offset) const { return ByteCursor(m_block).U8(offset); }
+  bool Contains(uint64_t offset, uint64_t length) const { return m_block.Has(offset, length); }
+  // The part, empty where it does not lie inside.
+  ByteCursor Part(uint64_t offset, uint64_t length) const {
+    return ByteCursor(m_block).Part(offset, length);
   }
-  uint32_t Word(uint64_t offset) const {
-    if (!Contains(offset, 4)) return 0;
-    return LoadU32(m_data + offset);
-  }
-  uint16_t Half(uint64_t offset) const {
-    if (!Contains(offset, 2)) return 0;
-    return LoadU16(m_data + offset);
-  }
-  uint8_t Byte(uint64_t offset) const { return Contains(offset, 1) ? m_data[offset] : 0; }
-  const uint8_t* At(uint64_t offset) const { return m_data + offset; }
+  ByteCursor Tail(uint64_t offset) const { return ByteCursor(m_block).Tail(offset); }
 
  private:
-  const uint8_t* m_data;
-  uint64_t m_size;
+  ByteCursor m_block;
 };
 
 // A section of `count` records of `unit` bytes at `offset`: used only when it lies inside the
@@ -52,13 +47,11 @@ Section RecordsAt(const BlockView& block, uint64_t offset, uint64_t size, uint64
 struct Reader {
   const BlockDecompileContext& context;
   BlockView block;
-  CStringPool pool;
+  ByteCursor pool;
   std::vector<CString> groups;
   // The value-field table and the field-text table; empty when they lie outside the block.
-  const uint8_t* valueFields = nullptr;
-  uint64_t valueFieldsSize = 0;
-  uint64_t fieldTexts = 0;
-  uint64_t fieldTextPairs = 0;
+  ByteCursor valueFields;
+  ByteCursor fieldTexts;
 };
 
 // A token as a reference: "^%u^" for one without an I/O point, else a constant below 1024 or the
@@ -79,7 +72,7 @@ CString Literal(const CString& text) {
 }
 
 CString PoolText(const Reader& reader, uint64_t offset, uint64_t length) {
-  return reader.pool.GetString(offset, length);
+  return CString(ByteCursor(reader.pool).Text(offset, length));
 }
 
 void FormatConstant(CString& field, uint32_t number) {
@@ -134,11 +127,12 @@ CString GroupAt(const Reader& reader, uint8_t index) {
 }
 
 void ReadValueFields(const Reader& reader, uint64_t pair, CValueFieldList& fields) {
-  if (pair >= reader.fieldTextPairs) return;
-  const uint64_t at = reader.fieldTexts + pair * 8;
-  fields.AddCompiled(reader.context.model,
-                     PoolText(reader, reader.block.Word(at), reader.block.Word(at + 4)),
-                     reader.valueFields, static_cast<size_t>(reader.valueFieldsSize));
+  if (pair >= reader.fieldTexts.size() / 8) return;
+  ByteCursor texts = reader.fieldTexts;
+  const uint64_t offset = texts.U32(pair * 8), length = texts.U32(pair * 8 + 4);
+  const std::span<const uint8_t> table = reader.valueFields.bytes();
+  fields.AddCompiled(reader.context.model, PoolText(reader, offset, length), table.data(),
+                     table.size());
 }
 
 // Each mail is read into the record the list keeps: a copy would copy every value field again.
@@ -182,16 +176,15 @@ std::unique_ptr<CEmailSendMailRecord> DecompileEmailSendMail(const Reader& reade
 
 void DecompileEmail(const BlockDecompileContext& context, CEmailConfig& config,
                     const uint8_t* block, size_t length) {
-  if (!block || length < kEmailHeaderSize) {
+  if (!ByteCursor(block, length).Has(0, kEmailHeaderSize)) {
     config.m_settings.m_bDisabled = 1;
     return;
   }
-  Reader reader{context, BlockView(block, length), CStringPool(), {}};
+  Reader reader{context, BlockView(ByteCursor(block, length)), {}, {}, {}, {}};
   const BlockView& b = reader.block;
   const uint64_t poolOffset = b.Word(40), poolSize = b.Word(44);
   if (poolOffset != 0) {
-    if (b.Contains(poolOffset, poolSize))
-      reader.pool = CStringPool(b.At(poolOffset), static_cast<size_t>(poolSize));
+    reader.pool = b.Part(poolOffset, poolSize);
 
     ReferenceFromToken(reader, config.m_settings.m_strStatusRegister, b.Word(48));
     DecompileEmailServer(reader, config);
@@ -209,12 +202,8 @@ void DecompileEmail(const BlockDecompileContext& context, CEmailConfig& config,
     const Section sends = RecordsAt(b, sendOffset, b.Word(28), kEmailMailRecordSize);
     const uint64_t valueFieldOffset = sendOffset + sendCount * kEmailMailRecordSize;
     const uint64_t valueFieldSize = b.Word(36);
-    if (b.Contains(valueFieldOffset, valueFieldSize)) {
-      reader.valueFields = b.At(valueFieldOffset);
-      reader.valueFieldsSize = valueFieldSize;
-    }
-    reader.fieldTexts = valueFieldOffset + valueFieldSize;
-    if (b.Contains(reader.fieldTexts, 0)) reader.fieldTextPairs = (length - reader.fieldTexts) / 8;
+    reader.valueFields = b.Part(valueFieldOffset, valueFieldSize);
+    reader.fieldTexts = b.Tail(valueFieldOffset + valueFieldSize);
 
     for (uint64_t i = 0; i < receives.count && config.m_receiveMails.GetCount() < kMaxEmailMails;
          ++i) {

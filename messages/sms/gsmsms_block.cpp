@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "core/app.h"
+#include "core/byte_cursor.h"
 #include "core/compile_messages.h"
 #include "core/download_block.h"
 #include "core/le_fields.h"
@@ -143,36 +144,34 @@ void CheckMessageGroups(const SmsCompile& c, const List& list) {
   for (int i = 0; i < list.GetCount(); ++i) c.CheckGroupIndex(list.ElementAt(i).m_strGroup);
 }
 
-// The offsets of the SMS sections in a block read back, each checked against the block.
-struct SmsLayout {
+// The SMS sections of a block read back: parts of the block, each checked to lie between the
+// header and the pool.
+struct SmsSections {
   bool aligned = true;
-  uint64_t poolStart = 0;  // where sections A to F end
-  uint64_t directory = 0, directorySize = 0;
-  uint64_t receive = 0, receiveSize = 0;
-  uint64_t send = 0, sendSize = 0;
-  uint64_t valueFields = 0, valueFieldsSize = 0;
-  uint64_t fieldTexts = 0;
+  ByteCursor receive, send, valueFields, fieldTexts;
   uint64_t receiveCount = 0, sendCount = 0;
 };
 
+// Every read lies inside a section whose place was checked.
 class SmsReader {
  public:
   SmsReader(const BlockDecompileContext& context, const GsmSmsRecords& records,
-            const uint8_t* block, const SmsLayout& layout, const CStringPool& pool)
-      : m_context(context), m_records(records), m_block(block), m_layout(layout), m_pool(pool) {}
+            const SmsSections& sections, const CStringPool& pool)
+      : m_context(context), m_records(records), m_sections(sections), m_pool(pool) {}
 
-  void Settings(uint32_t magic) const;
-  void Directory() const;
+  void Settings(ByteCursor settings, uint32_t magic) const;
+  void Directory(ByteCursor directory) const;
   void ReceiveMessages(const std::vector<CString>& groups) const;
   void SendMessages(const std::vector<CString>& groups) const;
 
  private:
-  uint8_t Byte(uint64_t at) const { return m_block[at]; }
-  uint32_t Word(uint64_t at) const { return LoadU32(m_block + at); }
-  CString Text(uint64_t at) const { return m_pool.GetString(Word(at), Word(at + 4)); }
+  CString Text(ByteCursor& section, uint64_t at) const {
+    const uint32_t offset = section.U32(at), length = section.U32(at + 4);
+    return m_pool.GetString(offset, length);
+  }
   // In the SMS sections a token 0 reads as the constant 0.
-  CString Reference(uint64_t at) const {
-    return ReferenceFromDownloadToken(Word(at), m_context.model, m_context.tagDatabase);
+  CString Reference(ByteCursor& section, uint64_t at) const {
+    return ReferenceFromDownloadToken(section.U32(at), m_context.model, m_context.tagDatabase);
   }
   static CString Group(const std::vector<CString>& groups, uint8_t index) {
     return index < groups.size() ? groups[index] : CString();
@@ -181,59 +180,58 @@ class SmsReader {
 
   const BlockDecompileContext& m_context;
   const GsmSmsRecords& m_records;
-  const uint8_t* m_block;
-  const SmsLayout& m_layout;
+  const SmsSections& m_sections;
   const CStringPool& m_pool;
 };
 
-void SmsReader::Settings(uint32_t magic) const {
+void SmsReader::Settings(ByteCursor a, uint32_t magic) const {
   SmsHeadRecord& head = m_records.smsHead;
   SerialPortRecord& port = m_records.serialPort;
   ModemInitRecord& init = m_records.modemInit;
-  const uint64_t a = kGsmSmsHeaderSize;
   // From byte 12 on, the packed layout sits 2 bytes earlier.
-  const uint64_t shifted = m_layout.aligned ? a : a - 2;
+  const uint64_t back = m_sections.aligned ? 0 : 2;
   const bool current = magic == kGsmSmsMagic;
 
-  head.m_strCenterNumber = Text(a);
+  head.m_strCenterNumber = Text(a, 0);
   if (current || magic == kOldSmsMagic) {
-    port.m_nPort = Byte(a + 8);
-    head.m_nCommandInterval = Byte(a + 9);
+    port.m_nPort = a.U8(8);
+    head.m_nCommandInterval = a.U8(9);
     m_records.modem.m_bSmsEnabled = 1;
   }
-  head.m_strStatusRegister = Reference(shifted + 12);
-  head.m_strMessageBuffer = Reference(shifted + 16);
-  head.m_bUseCenterNumber = Byte(shifted + 20);
-  head.m_bUseSimPin = Byte(shifted + 21);
-  init.m_nInitType = Byte(shifted + 22);
-  head.m_strSimPin = Text(shifted + 24);
-  init.m_strScript = Text(shifted + 32);
+  head.m_strStatusRegister = Reference(a, 12 - back);
+  head.m_strMessageBuffer = Reference(a, 16 - back);
+  head.m_bUseCenterNumber = a.U8(20 - back);
+  head.m_bUseSimPin = a.U8(21 - back);
+  init.m_nInitType = a.U8(22 - back);
+  head.m_strSimPin = Text(a, 24 - back);
+  init.m_strScript = Text(a, 32 - back);
   // An empty register was compiled as 0, and reads back as the empty text it was.
-  const uint32_t initStatus = Word(shifted + 40);
+  const uint32_t initStatus = a.U32(40 - back);
   init.m_strInitStatusReg =
       initStatus == 0
           ? CString()
           : ReferenceFromDownloadToken(initStatus, m_context.model, m_context.tagDatabase);
   if (current) {
-    port.m_nPort = Byte(shifted + 44);
-    port.m_nBaudRate = Byte(shifted + 45);
-    port.m_nParity = Byte(shifted + 46);
-    port.m_nDataBits = Byte(shifted + 47);
-    port.m_nStopBits = Byte(shifted + 48);
-    port.m_nHandshake = Byte(shifted + 49);
-    port.m_nMode = Byte(shifted + 51);
+    port.m_nPort = a.U8(44 - back);
+    port.m_nBaudRate = a.U8(45 - back);
+    port.m_nParity = a.U8(46 - back);
+    port.m_nDataBits = a.U8(47 - back);
+    port.m_nStopBits = a.U8(48 - back);
+    port.m_nHandshake = a.U8(49 - back);
+    port.m_nMode = a.U8(51 - back);
   }
 }
 
-void SmsReader::Directory() const {
+void SmsReader::Directory(ByteCursor directory) const {
   CSmsContactArray& contacts = m_records.contacts;
-  const uint64_t size = ContactRecordSize(m_layout.aligned);
-  const uint64_t count = m_layout.directorySize / size;
+  const uint64_t size = ContactRecordSize(m_sections.aligned);
+  const uint64_t count = directory.size() / size;
   for (uint64_t i = 0; i < count && contacts.GetSize() < kMaxSmsContacts; ++i) {
-    const uint64_t at = m_layout.directory + i * size;
+    const uint64_t at = i * size;
     SmsContact contact;
-    contact.m_strPhone = Word(at + 4) == 0 ? Reference(at) : CString("$") + Text(at) + "$";
-    contact.m_strGroup = Text(at + 8);
+    contact.m_strPhone = directory.U32(at + 4) == 0 ? Reference(directory, at)
+                                                    : CString("$") + Text(directory, at) + "$";
+    contact.m_strGroup = Text(directory, at + 8);
     contacts.Add(contact);
   }
 }
@@ -241,23 +239,24 @@ void SmsReader::Directory() const {
 // The message's "position:entry:" pairs name its fields' entries in section E; pairs that name
 // no entry are skipped.
 void SmsReader::ValueFields(CMessageRecord& record, uint64_t message) const {
-  const uint64_t pair = m_layout.fieldTexts + 8 * message;
-  record.m_valueFields.AddCompiled(m_context.model, m_pool.GetString(Word(pair), Word(pair + 4)),
-                                   m_block + m_layout.valueFields,
-                                   static_cast<size_t>(m_layout.valueFieldsSize));
+  ByteCursor pairs = m_sections.fieldTexts;
+  const std::span<const uint8_t> table = m_sections.valueFields.bytes();
+  record.m_valueFields.AddCompiled(m_context.model, Text(pairs, 8 * message), table.data(),
+                                   table.size());
 }
 
 void SmsReader::ReceiveMessages(const std::vector<CString>& groups) const {
   CSmsReceiveMessageList& list = m_records.receiveMessages;
-  const uint64_t size = MessageRecordSize(m_layout.aligned);
-  const uint64_t token = m_layout.aligned ? 12 : 10;
-  for (uint64_t i = 0; i < m_layout.receiveCount && list.GetCount() < kMaxSmsMessages; ++i) {
-    const uint64_t at = m_layout.receive + i * size;
+  ByteCursor section = m_sections.receive;
+  const uint64_t size = MessageRecordSize(m_sections.aligned);
+  const uint64_t token = m_sections.aligned ? 12 : 10;
+  for (uint64_t i = 0; i < m_sections.receiveCount && list.GetCount() < kMaxSmsMessages; ++i) {
+    const uint64_t at = i * size;
     auto record = std::make_unique<CSmsReceiveMessageRecord>();
-    record->m_strText = Text(at);
-    record->m_bAck = Byte(at + 8);
-    record->m_strGroup = Group(groups, Byte(at + 9));
-    record->m_strVariable = Reference(at + token);
+    record->m_strText = Text(section, at);
+    record->m_bAck = section.U8(at + 8);
+    record->m_strGroup = Group(groups, section.U8(at + 9));
+    record->m_strVariable = Reference(section, at + token);
     ValueFields(*record, i);
     list.Append(std::move(record));
   }
@@ -265,16 +264,17 @@ void SmsReader::ReceiveMessages(const std::vector<CString>& groups) const {
 
 void SmsReader::SendMessages(const std::vector<CString>& groups) const {
   CSmsSendMessageList& list = m_records.sendMessages;
-  const uint64_t size = MessageRecordSize(m_layout.aligned);
-  const uint64_t token = m_layout.aligned ? 12 : 10;
-  for (uint64_t i = 0; i < m_layout.sendCount && list.GetCount() < kMaxSmsMessages; ++i) {
-    const uint64_t at = m_layout.send + i * size;
+  ByteCursor section = m_sections.send;
+  const uint64_t size = MessageRecordSize(m_sections.aligned);
+  const uint64_t token = m_sections.aligned ? 12 : 10;
+  for (uint64_t i = 0; i < m_sections.sendCount && list.GetCount() < kMaxSmsMessages; ++i) {
+    const uint64_t at = i * size;
     auto record = std::make_unique<CSmsSendMessageRecord>();
-    record->m_strText = Text(at);
-    record->m_strGroup = Group(groups, Byte(at + 8));
-    record->m_strVariable = Reference(at + token);
+    record->m_strText = Text(section, at);
+    record->m_strGroup = Group(groups, section.U8(at + 8));
+    record->m_strVariable = Reference(section, at + token);
     // The send messages' pairs follow those of every receive message of the block.
-    ValueFields(*record, m_layout.receiveCount + i);
+    ValueFields(*record, m_sections.receiveCount + i);
     list.Append(std::move(record));
   }
 }
@@ -357,41 +357,36 @@ void CompileGsmSmsSections(const BlockCompileContext& context, const GsmSmsRecor
 
 bool DecompileSmsSections(const BlockDecompileContext& context, const GsmSmsRecords& records,
                           const uint8_t* block, size_t length, const CStringPool& pool) {
-  if (!block || length < kGsmSmsHeaderSize) return false;
-  SmsLayout layout;
-  layout.aligned =
+  ByteCursor header(block, length);
+  if (!header.Has(0, kGsmSmsHeaderSize)) return false;
+  SmsSections sections;
+  sections.aligned =
       GetCompileTargetClass(context.capabilities, context.model, context.firmware) == 3;
-  const uint32_t toPool = LoadU32(block + 40);
+  const uint32_t toPool = header.U32(40);
   // No SMS sections: the SMS configuration stays as it is.
   if (toPool == 0) return true;
-  layout.poolStart = kGsmSmsHeaderSize + static_cast<uint64_t>(toPool);
-  if (layout.poolStart > length) return false;
+  // Sections A to F follow one another from the header to the pool; each is read as its place
+  // has been checked.
+  ByteCursor parts = ByteCursor(header).Part(0, kGsmSmsHeaderSize + uint64_t{toPool});
+  parts.Seek(kGsmSmsHeaderSize);
+  const SmsReader reader(context, records, sections, pool);
+  const ByteCursor settings = parts.ReadPart(SettingsSize(sections.aligned));
+  if (!parts.ok()) return false;
+  reader.Settings(settings, header.U32(4));
 
-  // The layout is filled in as each section's place has been checked.
-  const SmsReader reader(context, records, block, layout, pool);
-  layout.directory = kGsmSmsHeaderSize + SettingsSize(layout.aligned);
-  if (layout.directory > layout.poolStart) return false;
-  reader.Settings(LoadU32(block + 4));
+  const ByteCursor directory = parts.ReadPart(header.U32(12));
+  if (!parts.ok()) return false;
+  reader.Directory(directory);
 
-  layout.directorySize = LoadU32(block + 12);
-  layout.receive = layout.directory + layout.directorySize;
-  if (layout.receive > layout.poolStart) return false;
-  reader.Directory();
-
-  const uint64_t recordSize = MessageRecordSize(layout.aligned);
-  layout.receiveSize = LoadU32(block + 20);
-  layout.send = layout.receive + layout.receiveSize;
-  layout.sendSize = LoadU32(block + 28);
-  layout.valueFields = layout.send + layout.sendSize;
-  layout.valueFieldsSize = LoadU32(block + 36);
-  layout.fieldTexts = layout.valueFields + layout.valueFieldsSize;
-  layout.receiveCount = layout.receiveSize / recordSize;
-  layout.sendCount = layout.sendSize / recordSize;
+  const uint64_t recordSize = MessageRecordSize(sections.aligned);
+  sections.receive = parts.ReadPart(header.U32(20));
+  sections.send = parts.ReadPart(header.U32(28));
+  sections.valueFields = parts.ReadPart(header.U32(36));
+  sections.receiveCount = sections.receive.size() / recordSize;
+  sections.sendCount = sections.send.size() / recordSize;
   // Every message of the block has its pair in F, which ends where the pool starts.
-  if (layout.fieldTexts > layout.poolStart ||
-      layout.poolStart - layout.fieldTexts < 8 * (layout.receiveCount + layout.sendCount)) {
-    return false;
-  }
+  sections.fieldTexts = parts.ReadPart(8 * (sections.receiveCount + sections.sendCount));
+  if (!parts.ok()) return false;
   const std::vector<CString> groups = BuildGroupTable(records.contacts);
   reader.ReceiveMessages(groups);
   reader.SendMessages(groups);

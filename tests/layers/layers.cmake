@@ -25,7 +25,7 @@ set(rooms
   "dataserver/portal|dataserver/config core resources platform"
   "dataserver/push|dataserver/portal dataserver/config core resources platform"
   "plugin|messages dataserver core resources platform"
-  "host|plugin/telvane_api.h core/usage.h platform")
+  "host|plugin/telvane_api.h core/usage.h core/byte_cursor.h platform")
 # Include paths that name a file of the project: they begin with one of these folders.
 set(project_folders platform resources core messages dataserver plugin host tests bench examples)
 
