@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <utility>
+#include <vector>
 
 #include "platform/ui/rich_edit.h"
 #include "platform/ui/user_input.h"
@@ -219,22 +220,42 @@ void StepComboChoice(WindowObject& w, int step) {
   NotifyParentCommand(w, CBN_SELCHANGE);
 }
 
-// Up and Down in a list view move the focus to the row before or after the focused one (the
-// first row when none has it), and that row alone becomes selected.
-void StepListFocus(WindowObject& w, int step) {
+int FocusedRow(const WindowObject& w) {
+  for (size_t i = 0; i < w.items.size(); ++i) {
+    if (w.items[i].state & LVIS_FOCUSED) return static_cast<int>(i);
+  }
+  return -1;
+}
+
+// The row a key moves a list view's focus to: Up and Down the row before or after the focused
+// one (the first row when none has it), Home and End the first and the last, Space stays; -1
+// for other keys.
+int ListKeyRow(const WindowObject& w, WPARAM key) {
   const int count = static_cast<int>(w.items.size());
-  if (count == 0) return;
-  int focused = -1;
-  for (int i = 0; i < count && focused < 0; ++i) {
-    if (w.items[static_cast<size_t>(i)].state & LVIS_FOCUSED) focused = i;
+  const int focused = FocusedRow(w);
+  switch (key) {
+    case VK_UP:
+    case VK_DOWN:
+      return focused < 0 ? 0 : std::clamp(focused + (key == VK_DOWN ? 1 : -1), 0, count - 1);
+    case VK_HOME:
+      return 0;
+    case VK_END:
+      return count - 1;
+    case VK_SPACE:
+      return focused;
+    default:
+      return -1;
   }
-  const int next = focused < 0 ? 0 : std::clamp(focused + step, 0, count - 1);
-  auto* list = static_cast<CListCtrl*>(w.stock.get());
-  for (int i = 0; i < static_cast<int>(w.items.size()) && IsLiveWindow(&w); ++i) {
-    if (i != next) list->SetItemState(i, 0, LVIS_SELECTED | LVIS_FOCUSED);
-  }
-  if (IsLiveWindow(&w) && next < static_cast<int>(w.items.size()))
-    list->SetItemState(next, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+}
+
+// What a key does to a list view's rows with the modifiers held: Ctrl moves only the focus
+// (Ctrl+Space turns the focused row's selection over), Shift selects from the selection mark.
+ListPick ListKeyPick(WPARAM key) {
+  const bool shift = ui::GetKeyState(VK_SHIFT) & 0x8000;
+  const bool control = ui::GetKeyState(VK_CONTROL) & 0x8000;
+  if (key == VK_SPACE) return control ? ListPick::Toggle : ListPick::Only;
+  if (shift) return control ? ListPick::AddRange : ListPick::Range;
+  return control ? ListPick::FocusOnly : ListPick::Only;
 }
 
 bool IsUpOrDown(WPARAM key) {
@@ -686,6 +707,58 @@ bool CListCtrl::EnsureVisible(int row, bool /*partialOk*/) {
   return Live(*this) && InRange(row, m_hWnd->items.size());
 }
 
+void PickListRow(WindowObject& w, int row, ListPick how) {
+  const int count = static_cast<int>(w.items.size());
+  if (row < 0 || row >= count) return;
+  auto* list = static_cast<CListCtrl*>(w.stock.get());
+  if ((w.style & kStyleSingleSel) && (how == ListPick::Range || how == ListPick::AddRange))
+    how = ListPick::Only;
+  int mark = list->GetSelectionMark();
+  if (mark < 0) mark = FocusedRow(w);
+  if (mark < 0) mark = row;
+  std::vector<bool> chosen(static_cast<size_t>(count));
+  for (int i = 0; i < count; ++i)
+    chosen[static_cast<size_t>(i)] = (w.items[static_cast<size_t>(i)].state & LVIS_SELECTED) != 0;
+  switch (how) {
+    case ListPick::Only:
+      chosen.assign(chosen.size(), false);
+      chosen[static_cast<size_t>(row)] = true;
+      break;
+    case ListPick::Toggle:
+      chosen[static_cast<size_t>(row)] = !chosen[static_cast<size_t>(row)];
+      break;
+    case ListPick::Range:
+      chosen.assign(chosen.size(), false);
+      [[fallthrough]];
+    case ListPick::AddRange:
+      for (int i = std::min(mark, row); i <= std::max(mark, row); ++i)
+        chosen[static_cast<size_t>(i)] = true;
+      break;
+    case ListPick::FocusOnly:
+      break;
+  }
+  // A list that selects one row lets the others go when the row comes in.
+  if ((w.style & kStyleSingleSel) && chosen[static_cast<size_t>(row)]) {
+    chosen.assign(chosen.size(), false);
+    chosen[static_cast<size_t>(row)] = true;
+  }
+  // The rows that go out first, then the focused row, then the rows that come in: a list that
+  // selects one row never holds two.
+  for (int i = 0; i < count && IsLiveWindow(&w); ++i) {
+    if (i != row && !chosen[static_cast<size_t>(i)])
+      list->SetItemState(i, 0, LVIS_SELECTED | LVIS_FOCUSED);
+  }
+  if (!IsLiveWindow(&w) || row >= static_cast<int>(w.items.size())) return;
+  const unsigned selected = chosen[static_cast<size_t>(row)] ? unsigned{LVIS_SELECTED} : 0u;
+  list->SetItemState(row, LVIS_FOCUSED | selected, LVIS_FOCUSED | LVIS_SELECTED);
+  for (int i = 0; i < count && IsLiveWindow(&w) && i < static_cast<int>(w.items.size()); ++i) {
+    if (i != row && chosen[static_cast<size_t>(i)])
+      list->SetItemState(i, LVIS_SELECTED, LVIS_SELECTED);
+  }
+  if (IsLiveWindow(&w) && (how == ListPick::Only || how == ListPick::Toggle))
+    list->SetSelectionMark(row);
+}
+
 // ---- CTreeCtrl ------------------------------------------------------------------------------
 
 HTREEITEM CTreeCtrl::InsertItem(const CString& text, HTREEITEM parent, HTREEITEM insertAfter) {
@@ -1090,7 +1163,8 @@ LRESULT DefaultWindowProc(WindowObject& w, unsigned message, WPARAM wParam, LPAR
         key.code = LVN_KEYDOWN;
         key.wVKey = static_cast<unsigned>(wParam);
         NotifyParent(w, key);
-        if (IsUpOrDown(wParam) && IsLiveWindow(&w)) StepListFocus(w, wParam == VK_DOWN ? 1 : -1);
+        const int row = ListKeyRow(w, wParam);
+        if (row >= 0 && IsLiveWindow(&w)) PickListRow(w, row, ListKeyPick(wParam));
       } else if (w.kind == ControlKind::TreeView) {
         NMTVKEYDOWN key;
         key.code = TVN_KEYDOWN;

@@ -161,6 +161,14 @@ UI_API bool IsTextEntry(const WindowObject& window);
 // A text control's text changed: EN_CHANGE, or CBN_EDITUPDATE and CBN_EDITCHANGE of a combo box.
 UI_API void NotifyTextChanged(WindowObject& window);
 
+// How a click or a key changes the rows of a list view, as the platform's list view does: the
+// row alone selected, its selection turned over, the rows from the selection mark to it selected
+// alone or added to the selection, or the focus moved and nothing else.
+enum class ListPick { Only, Toggle, Range, AddRange, FocusOnly };
+// The row takes the focus and the selection changes as `how` says; a list that selects one row
+// takes Range and AddRange as Only. Only and Toggle make the row the selection mark.
+UI_API void PickListRow(WindowObject& list, int row, ListPick how);
+
 // The stock CWnd of a window kind.
 UI_API std::unique_ptr<CWnd> MakeStockWindow(ControlKind kind);
 // The text an IP address control shows ("10.0.0.1"; blank fields empty).

@@ -49,21 +49,26 @@ std::string Lower(std::string_view text) {
   return out;
 }
 
+// One modifier's name (in lower case) added to the modifiers held.
+bool AddModifier(const std::string& name, unsigned& modifiers) {
+  if (name == "ctrl" || name == "control") {
+    modifiers |= ui::kControl;
+  } else if (name == "shift") {
+    modifiers |= ui::kShift;
+  } else if (name == "alt") {
+    modifiers |= ui::kAlt;
+  } else {
+    return false;
+  }
+  return true;
+}
+
 // "Ctrl+Shift+F3" into a key and its modifiers.
 bool ParseKey(const std::string& text, unsigned& key, unsigned& modifiers) {
   modifiers = 0;
   std::string rest = Lower(text);
   for (size_t plus; (plus = rest.find('+')) != std::string::npos && plus + 1 < rest.size();) {
-    std::string modifier = rest.substr(0, plus);
-    if (modifier == "ctrl" || modifier == "control") {
-      modifiers |= ui::kControl;
-    } else if (modifier == "shift") {
-      modifiers |= ui::kShift;
-    } else if (modifier == "alt") {
-      modifiers |= ui::kAlt;
-    } else {
-      return false;
-    }
+    if (!AddModifier(rest.substr(0, plus), modifiers)) return false;
     rest = rest.substr(plus + 1);
   }
   for (const KeyName& k : kKeys) {
@@ -84,6 +89,24 @@ bool ParseKey(const std::string& text, unsigned& key, unsigned& modifiers) {
     return true;
   }
   return false;
+}
+
+// "Ctrl", "Shift" or "Ctrl+Shift", the modifiers a click on a list's row takes.
+bool ParseModifiers(const std::string& text, unsigned& modifiers) {
+  modifiers = 0;
+  const std::string rest = Lower(text);
+  for (size_t start = 0; start <= rest.size();) {
+    const size_t plus = std::min(rest.find('+', start), rest.size());
+    if (!AddModifier(rest.substr(start, plus - start), modifiers)) return false;
+    start = plus + 1;
+  }
+  return (modifiers & ui::kAlt) == 0;
+}
+
+// A click on a list's row with modifiers held: "click ID ROW Ctrl|Shift|Ctrl+Shift".
+bool IsRowClick(const std::vector<std::string>& words) {
+  unsigned modifiers = 0;
+  return words.size() == 3 && ParseModifiers(words[2], modifiers);
 }
 
 class Reader {
@@ -228,6 +251,11 @@ class Reader {
     step.kind = Kind::Action;
     Keep(step, 1);
     const size_t n = Count();
+    unsigned modifiers = 0;
+    if (verb == "click" && n == 4 && IsWord(3) && ParseModifiers(m_tokens[3].text, modifiers)) {
+      return (ControlId(1) && Number(2, -1, 1 << 24)) ||
+             Bad(why, "click ID ROW Ctrl|Shift|Ctrl+Shift");
+    }
     if (verb == "click" && n == 4) return PointStep(why, "click ID X Y");
     if (verb == "click" || verb == "check" || verb == "uncheck" || verb == "focus") {
       return (n == 2 && ControlId(1)) || Bad(why, verb + " ID");
@@ -714,6 +742,12 @@ class Player : public ModalDriver {
       if (!tabs) return Fail(s.line, "page works on a property sheet");
       error = s.quoted[0] ? ui::SelectItemByText(*tabs, Ansi(s.words[0]))
                           : ui::SelectItem(*tabs, Int(s.words[0]));
+    } else if (v == "click" && IsRowClick(s.words)) {
+      CWnd* c = Need(s, dialog, s.words[0]);
+      if (!c) return;
+      unsigned modifiers = 0;
+      ParseModifiers(s.words[2], modifiers);
+      error = ui::ClickRow(*c, Int(s.words[1]), modifiers);
     } else if ((v == "click" || v == "dblclick") && s.words.size() == 3) {
       CWnd* c = Int(s.words[0]) == 0 ? &dialog : Need(s, dialog, s.words[0]);
       if (!c) return;

@@ -259,6 +259,35 @@ std::string SelectRows(CWnd& list, const std::vector<int>& rows) {
   return {};
 }
 
+std::string ClickRow(CWnd& list, int row, unsigned modifiers) {
+  if (std::string why = Reach(list); !why.empty()) return why;
+  WindowObject* w = list.m_hWnd;
+  if (w->kind != ControlKind::ListView) return WrongKind(*w, "click a row of");
+  if (row < -1 || row >= static_cast<int>(w->items.size()))
+    return Describe(*w) + " has no row " + std::to_string(row);
+  HeldModifiers() = modifiers;
+  list.SetFocus();
+  const bool shift = modifiers & kShift;
+  const bool control = modifiers & kControl;
+  if (row >= 0 && IsLiveWindow(w)) {
+    const ListPick pick = shift     ? (control ? ListPick::AddRange : ListPick::Range)
+                          : control ? ListPick::Toggle
+                                    : ListPick::Only;
+    PickListRow(*w, row, pick);
+  } else if (!shift && !control && IsLiveWindow(w)) {
+    static_cast<CListCtrl*>(w->stock.get())->SetItemState(-1, 0, LVIS_SELECTED);
+  }
+  if (IsLiveWindow(w)) {
+    NMITEMACTIVATE click;
+    click.code = NM_CLICK;
+    click.iItem = row;
+    NotifyParent(*w, click);
+  }
+  HeldModifiers() = 0;
+  Done();
+  return {};
+}
+
 std::string DoubleClickRow(CWnd& list, int row) {
   if (std::string why = SelectRows(list, {row}); !why.empty()) return why;
   if (!IsLiveWindow(list.m_hWnd)) return {};
@@ -389,13 +418,28 @@ std::string StepSpin(CWnd& spin, bool up) {
 
 std::string RightClick(CWnd& control, int row) {
   if (std::string why = Reach(control); !why.empty()) return why;
+  const CRect r = control.m_hWnd->rect;
+  return RightClickAt(control, row, CPoint{r.Width() / 2, r.Height() / 2});
+}
+
+std::string RightClickAt(CWnd& control, int row, CPoint pointer) {
+  if (std::string why = Reach(control); !why.empty()) return why;
   WindowObject& w = *control.m_hWnd;
-  if (row >= 0) {
-    if (w.kind != ControlKind::ListView) return WrongKind(w, "right-click a row of");
-    if (std::string why = MarkRows(control, {row}); !why.empty()) return why;
+  if (row >= 0 && w.kind != ControlKind::ListView) return WrongKind(w, "right-click a row of");
+  if (row >= static_cast<int>(w.items.size()))
+    return Describe(w) + " has no row " + std::to_string(row);
+  control.SetFocus();
+  // A selected row keeps the selection it belongs to; another row is selected alone; below the
+  // rows nothing stays selected.
+  if (w.kind == ControlKind::ListView && IsLiveWindow(&w)) {
+    if (row < 0) {
+      static_cast<CListCtrl*>(w.stock.get())->SetItemState(-1, 0, LVIS_SELECTED);
+    } else {
+      const bool selected = w.items[static_cast<size_t>(row)].state & LVIS_SELECTED;
+      PickListRow(w, row, selected ? ListPick::FocusOnly : ListPick::Only);
+    }
   }
   if (!IsLiveWindow(&w)) return {};
-  control.SetFocus();
   if (w.kind == ControlKind::ListView) {
     NMITEMACTIVATE click;
     click.code = NM_RCLICK;
@@ -404,7 +448,7 @@ std::string RightClick(CWnd& control, int row) {
   }
   if (!IsLiveWindow(&w) || !w.owner) return {};
   const CRect r = w.ScreenRect();
-  const CPoint at{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+  const CPoint at{r.left + pointer.x, r.top + pointer.y};
   const auto point =
       static_cast<LPARAM>(MakeWParam(static_cast<unsigned>(at.x), static_cast<unsigned>(at.y)));
   w.owner->SendMessage(WM_CONTEXTMENU, reinterpret_cast<WPARAM>(&w), point);

@@ -34,6 +34,11 @@ UI_API std::string SelectItemByText(CWnd& control, const CString& text);
 // Exactly these rows of a list view selected (the last one focused), then a click.
 UI_API std::string SelectRows(CWnd& list, const std::vector<int>& rows);
 UI_API std::string DoubleClickRow(CWnd& list, int row);
+// A left click on a list view's row (-1: below the rows) with the modifiers held, as the
+// platform's list view takes it: alone the row is selected (a click below the rows selects
+// none), with Ctrl its selection turns over, with Shift the rows from the selection mark to it
+// are selected (with Ctrl+Shift added to the selection); then NM_CLICK.
+UI_API std::string ClickRow(CWnd& list, int row, unsigned modifiers = 0);
 // The characters from start to end of an edit selected (in either order), as a drag of the mouse
 // selects them.
 UI_API std::string SelectText(CWnd& control, int start, int end);
@@ -51,10 +56,15 @@ UI_API std::string SpinTo(CWnd& spin, int position);
 // One click on an arrow of the spin: a step towards its upper or lower end, which stops there,
 // or goes round to the other end when the spin wraps.
 UI_API std::string StepSpin(CWnd& spin, bool up);
-// A right click on the control (on a list view's row, -1 for none): the row is selected, the
-// list tells its parent (NM_RCLICK), and the control asks for its context menu (WM_CONTEXTMENU
-// at the middle of the control, in screen pixels).
+// A right click on the control (on a list view's row, -1 for none): an unselected row becomes
+// the one selected row, a selected row keeps the rows selected with it and takes the focus, a
+// click below the rows leaves none selected; the list tells its parent (NM_RCLICK), and the
+// control asks for its context menu (WM_CONTEXTMENU at the middle of the control, in screen
+// pixels).
 UI_API std::string RightClick(CWnd& control, int row = -1);
+// The same with the pointer at a point of the control, in its client coordinates: the context
+// menu is asked for there.
+UI_API std::string RightClickAt(CWnd& control, int row, CPoint at);
 UI_API std::string FocusControl(CWnd& control);
 // A key pressed while the focus is where it is (within the dialog).
 UI_API std::string PressKey(CDialog& dialog, unsigned key, unsigned modifiers = 0);

@@ -1,5 +1,5 @@
 // Context menus and wrapping spins in windows: a right click on a list shows the dialog's menu
-// as a Qt menu at the list, greyed items greyed, and the item clicked reaches the same handler
+// as a Qt menu at the pointer, greyed items greyed, and the item clicked reaches the same handler
 // as a script's menu answer does; a spin's arrow goes round at its ends.
 
 #include <gtest/gtest.h>
@@ -9,6 +9,7 @@
 #include <QTest>
 #include <QToolButton>
 #include <QTreeWidget>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -71,6 +72,20 @@ class MenuDialog : public CDialog {
   void OnPaste() { log.push_back("paste"); }
 };
 
+// Looks at the next popup menu as soon as it shows.
+void WhenMenuShown(std::function<void(QMenu&)> look) {
+  auto* check = new QTimer;
+  check->setInterval(2);
+  QObject::connect(check, &QTimer::timeout, [check, look] {
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    if (!menu || !menu->isVisible()) return;
+    check->stop();
+    check->deleteLater();
+    look(*menu);
+  });
+  check->start();
+}
+
 TEST(RendererMenus, ARightClickShowsTheMenuAndTheClickedItemIsTheCommand) {
   MenuDialog headless;
   Play(R"(dialog 920
@@ -87,18 +102,11 @@ end)",
     auto* list = qobject_cast<QTreeWidget*>(rendered::Widget(d, 20));
     ASSERT_NE(list, nullptr);
     // The menu as Qt shows it: the greyed item cannot be clicked.
-    auto* check = new QTimer;
-    check->setInterval(2);
-    QObject::connect(check, &QTimer::timeout, [check, &greyed] {
-      auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-      if (!menu) return;
-      check->stop();
-      check->deleteLater();
-      for (QAction* action : menu->actions()) {
+    WhenMenuShown([&greyed](QMenu& menu) {
+      for (QAction* action : menu.actions()) {
         if (action->text() == "Paste") greyed = !action->isEnabled();
       }
     });
-    check->start();
     rendered::WhenMenuOpens("Copy");
     rendered::RightClickRow(list, 1);
     rendered::Click(d, 1);
@@ -107,6 +115,31 @@ end)",
   EXPECT_TRUE(greyed);
   EXPECT_EQ(dialog.log, headless.log);
   EXPECT_EQ(dialog.log, (std::vector<std::string>{"menu for 20", "copy row 1"}));
+}
+
+TEST(RendererMenus, TheMenuOpensAtThePointer) {
+  MenuDialog dialog;
+  rendered::Queue queue;
+  QPoint opened, pointer;
+  queue.Then([&](CDialog& d, QWidget&) {
+    auto* list = qobject_cast<QTreeWidget*>(rendered::Widget(d, 20));
+    ASSERT_NE(list, nullptr);
+    WhenMenuShown([&opened](QMenu& menu) {
+      opened = menu.pos();
+      menu.close();
+    });
+    // Below the rows, near the list's left edge: far from its middle.
+    const QPoint at(6, list->viewport()->height() - 4);
+    pointer = list->viewport()->mapToGlobal(at);
+    QContextMenuEvent event(QContextMenuEvent::Mouse, at, pointer);
+    QApplication::sendEvent(list->viewport(), &event);
+    rendered::Click(d, 1);
+  });
+  EXPECT_EQ(dialog.DoModal(), IDOK);
+  EXPECT_EQ(dialog.log, std::vector<std::string>{"menu for 20"});
+  EXPECT_LE((opened - pointer).manhattanLength(), 1)
+      << "opened at " << opened.x() << "," << opened.y() << ", the pointer at " << pointer.x()
+      << "," << pointer.y();
 }
 
 TEST(RendererMenus, TheSpinsArrowsGoRoundAWrappingSpin) {

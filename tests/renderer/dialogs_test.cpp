@@ -1,8 +1,8 @@
 // Every dialog template as the renderer shows it: the controls lie inside their dialog, do not
 // overlap (but for a group box or tab control around its contents, a placeholder under its
 // selector and controls the template declares to take turns in one place, which the shown windows
-// never show together), and their captions fit in the dialog font; a screenshot of each is written
-// to the build folder.
+// never show together), and their captions fit in the dialog font, the window's own beside a
+// window manager's buttons; a screenshot of each is written to the build folder.
 // A dialog with a class of its own opens through it, so that what its code sets up is shown.
 
 #include <gtest/gtest.h>
@@ -112,6 +112,18 @@ std::string CaptionProblem(ControlKind kind, const QString& caption, QSize size,
   return {};
 }
 
+// What a window manager's title bar takes beside the caption: the window's icon, its minimize,
+// maximize and close buttons and the margins between them.
+constexpr int kTitleBarButtons = 100;
+
+// The caption in a bold title font of a common window manager.
+int TitleWidth(const QString& caption) {
+  QFont font(QStringLiteral("DejaVu Sans"));
+  font.setPixelSize(12);
+  font.setBold(true);
+  return QFontMetrics(font).horizontalAdvance(caption) + kTitleBarButtons;
+}
+
 // A placeholder is a hidden, empty edit that a register selector takes the place of.
 bool IsPlaceholder(const ControlTemplate& c) {
   return c.kind == ControlKind::Edit && (c.style & kStyleHidden) && c.caption.IsEmpty();
@@ -193,6 +205,8 @@ void CheckShown(CDialog& dialog, QWidget& window, const QString& name = QString(
   std::vector<ShownControl> shown;
   CollectShown(*dialog.m_hWnd, window, shown);
   const QRect area = window.rect();
+  EXPECT_LE(TitleWidth(window.windowTitle()), window.width())
+      << "the caption \"" << window.windowTitle().toStdString() << "\" is cut in the title bar";
   for (const ShownControl& c : shown) {
     EXPECT_TRUE(area.contains(c.rect)) << "control " << c.window->id << " leaves the dialog";
     QString caption;

@@ -1,6 +1,6 @@
-// The GSM character picker in a real window: the painted grid, the arrow keys and the mouse
-// through Qt choose the same code as the headless script, and a screenshot shows the grid with
-// the chosen cell.
+// The GSM character picker in a real window: the painted grid, its characters inside their
+// cells, the arrow keys and the mouse through Qt choose the same code as the headless script,
+// and a screenshot shows the grid with the chosen cell.
 
 #include <gtest/gtest.h>
 
@@ -53,6 +53,34 @@ end
   EXPECT_EQ(shown.DoModal(), IDOK);
   EXPECT_EQ(shown.m_nResultCode, headless.m_nResultCode);
   EXPECT_EQ(headless.m_nResultCode, 4 * 16 + 5);
+}
+
+TEST(RenderedGsmCharMap, EveryCharacterStaysInsideItsCell) {
+  Queue queue;
+  queue.Then([](CDialog& d, QWidget& window) {
+    const QImage image = window.grab().toImage();
+    // A cell is filled but for its last column and row, where the window's background shows
+    // between the cells: no character's ink may reach there.
+    std::string over;
+    for (int row = 0; row < 8; ++row) {
+      for (int column = 0; column < 16; ++column) {
+        const int left = 18 + 20 * column, top = 11 + 20 * row;
+        // The characters are black; the red frame of the chosen cell lies between cells too.
+        auto ink = [&image](int x, int y) {
+          const QRgb c = image.pixel(x, y);
+          return qRed(c) < 128 && qGreen(c) < 128 && qBlue(c) < 128;
+        };
+        bool inked = false;
+        for (int i = 0; i < 19; ++i)
+          inked = inked || ink(left + 19, top + i) || ink(left + i, top + 19);
+        if (inked) over += " " + std::to_string(row * 16 + column);
+      }
+    }
+    EXPECT_EQ(over, "") << "codes whose characters run over their cells";
+    rendered::Click(d, IDCANCEL);
+  });
+  CGsmCharMapCtrl picker(nullptr);
+  EXPECT_EQ(picker.DoModal(), IDCANCEL);
 }
 
 TEST(RenderedGsmCharMap, ADoubleClickInsertsTheCellUnderTheMouse) {

@@ -138,17 +138,15 @@ void InputMapper::Choose(const WindowObject* key, int index) {
   On(key, [index](WindowObject& w) { return ui::SelectItem(*w.owner, index); });
 }
 
-// A click tells its row when it is released; keys change the selection at once.
+// The rows Qt's own keys select (Page Up and Down, a letter that finds a row) reach the control;
+// the framework's keys and the clicks change the control first.
 void InputMapper::RowsSelected(const WindowObject* key, QTreeWidget& list) {
-  if (QApplication::mouseButtons() == Qt::NoButton) RowClicked(key, list);
-}
-
-void InputMapper::RowClicked(const WindowObject* key, QTreeWidget& list) {
+  if (QApplication::mouseButtons() != Qt::NoButton) return;
   std::vector<int> rows;
   for (int i = 0; i < list.topLevelItemCount(); ++i) {
     if (list.topLevelItem(i)->isSelected()) rows.push_back(i);
   }
-  // The row with the focus comes last: it is the one the click was on.
+  // The row with the focus comes last: it becomes the selection mark.
   const int current = list.currentItem() ? list.indexOfTopLevelItem(list.currentItem()) : -1;
   auto it = std::find(rows.begin(), rows.end(), current);
   if (it != rows.end()) {
@@ -158,15 +156,31 @@ void InputMapper::RowClicked(const WindowObject* key, QTreeWidget& list) {
   On(key, [rows](WindowObject& w) { return ui::SelectRows(*w.owner, rows); });
 }
 
-void InputMapper::RowDoubleClicked(const WindowObject* key, QTreeWidget& list,
-                                   QTreeWidgetItem* item) {
-  const int row = list.indexOfTopLevelItem(item);
-  if (row < 0) return;
-  On(key, [row](WindowObject& w) { return ui::DoubleClickRow(*w.owner, row); });
+// The mouse buttons on a list's rows: the control decides what a click selects, with the
+// modifiers held, and Qt's own selection by the mouse (a press, a drag) stays out.
+bool InputMapper::ListMouse(WindowObject* w, QWidget& widget, QMouseEvent& e) {
+  auto* list = qobject_cast<QTreeWidget*>(WidgetOf(w));
+  if (!list || &widget != list->viewport()) return false;
+  if (e.type() == QEvent::MouseMove) return e.buttons() & Qt::LeftButton;
+  // The right button's row comes with the request for the context menu.
+  if (e.button() == Qt::RightButton) return true;
+  if (e.button() != Qt::LeftButton) return false;
+  const QModelIndex index = list->indexAt(e.position().toPoint());
+  const int row = index.isValid() ? index.row() : -1;
+  unsigned held = 0;
+  if (e.modifiers() & Qt::ShiftModifier) held |= ui::kShift;
+  if (e.modifiers() & Qt::ControlModifier) held |= ui::kControl;
+  if (e.type() == QEvent::MouseButtonDblClick && row >= 0) {
+    On(w, [row](WindowObject& target) { return ui::DoubleClickRow(*target.owner, row); });
+  } else {
+    On(w, [row, held](WindowObject& target) { return ui::ClickRow(*target.owner, row, held); });
+  }
+  return true;
 }
 
-void InputMapper::RightClicked(const WindowObject* key, int row) {
-  On(key, [row](WindowObject& w) { return ui::RightClick(*w.owner, row); });
+void InputMapper::RightClicked(const WindowObject* key, int row, QPoint at) {
+  const CPoint pointer{at.x(), at.y()};
+  On(key, [row, pointer](WindowObject& w) { return ui::RightClickAt(*w.owner, row, pointer); });
 }
 
 namespace {
@@ -272,7 +286,8 @@ void InputMapper::CloseDialog(CDialog& dialog) {
 bool InputMapper::eventFilter(QObject* object, QEvent* event) {
   const QEvent::Type type = event->type();
   if (type != QEvent::KeyPress && type != QEvent::FocusIn && type != QEvent::Wheel &&
-      type != QEvent::MouseButtonPress && type != QEvent::MouseButtonDblClick)
+      type != QEvent::MouseButtonPress && type != QEvent::MouseButtonDblClick &&
+      type != QEvent::MouseMove)
     return false;
   auto* widget = qobject_cast<QWidget*>(object);
   if (!widget || Syncing()) return false;
@@ -280,6 +295,11 @@ bool InputMapper::eventFilter(QObject* object, QEvent* event) {
   if (!window || m_renderer.screen().Innermost() != window) return false;
   CDialog& dialog = window->dialog();
   WindowObject* w = Bindings::WindowAt(widget);
+  if (w && w->kind == ControlKind::ListView &&
+      (type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick ||
+       type == QEvent::MouseMove))
+    return ListMouse(w, *widget, *static_cast<QMouseEvent*>(event));
+  if (type == QEvent::MouseMove) return false;
   // Ways of changing a control that bypass the framework: X's middle-button paste into an
   // edit, the wheel over a combo box.
   if (type == QEvent::MouseButtonPress) {
@@ -352,7 +372,10 @@ bool InputMapper::OnKey(CDialog& dialog, WindowObject* w, QKeyEvent& e) {
   // would come back as a second choice.
   const bool stepKey = w && (vk == VK_UP || vk == VK_DOWN) &&
                        (w->kind == ControlKind::ComboBox || w->kind == ControlKind::ListView);
-  if (stepKey) {
+  // So do Home, End and Space a list's rows.
+  const bool listKey =
+      w && w->kind == ControlKind::ListView && (vk == VK_HOME || vk == VK_END || vk == VK_SPACE);
+  if (stepKey || listKey) {
     KeyTo(*target, w, vk, held);
     return true;
   }

@@ -12,6 +12,7 @@
 
 class CDialog;
 class QKeyEvent;
+class QMouseEvent;
 class QString;
 class QTreeWidget;
 class QTreeWidgetItem;
@@ -33,10 +34,8 @@ class InputMapper : public QObject {
   // An item of a combo box or a tab control.
   void Choose(const WindowObject* key, int index);
   void RowsSelected(const WindowObject* key, QTreeWidget& list);
-  void RowClicked(const WindowObject* key, QTreeWidget& list);
-  void RowDoubleClicked(const WindowObject* key, QTreeWidget& list, QTreeWidgetItem* item);
-  // A right click on a list, on the row (-1: below the rows).
-  void RightClicked(const WindowObject* key, int row);
+  // A right click on a list, on the row (-1: below the rows), at the point of the list.
+  void RightClicked(const WindowObject* key, int row, QPoint at);
   void TreeItemChosen(const WindowObject* key, QTreeWidgetItem* item);
   void TreeItemDoubleClicked(const WindowObject* key, QTreeWidgetItem* item);
   void TreeItemExpanded(const WindowObject* key, QTreeWidgetItem* item, unsigned code);
@@ -59,6 +58,7 @@ class InputMapper : public QObject {
   // The action on the control of a window, when the window still exists and has its CWnd.
   void On(const WindowObject* key, const std::function<std::string(WindowObject&)>& action);
   bool OnKey(CDialog& dialog, WindowObject* w, QKeyEvent& e);
+  bool ListMouse(WindowObject* w, QWidget& widget, QMouseEvent& e);
   void KeyTo(CDialog& dialog, WindowObject* w, unsigned vk, unsigned held);
   QWidget* WidgetOf(const WindowObject* window) const;
   bool Syncing() const;

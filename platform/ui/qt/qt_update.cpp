@@ -3,6 +3,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -10,6 +11,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyle>
 #include <QTabBar>
 #include <QTextBlock>
 #include <QTextEdit>
@@ -173,23 +175,96 @@ void SyncCombo(const WindowObject& w, QComboBox& combo) {
   }
 }
 
+// The width of a list's rows: the list inside its frame, less the vertical scroll bar when the
+// rows need one.
+int RowsWidth(QTreeWidget& list) {
+  const int frame = 2 * list.frameWidth();
+  int height = list.height() - frame;
+  if (!list.isHeaderHidden()) height -= list.header()->sizeHint().height();
+  const int rows = list.topLevelItemCount();
+  const int rowHeight = rows > 0 ? std::max(1, list.sizeHintForRow(0)) : 0;
+  int width = list.width() - frame;
+  if (list.verticalScrollBarPolicy() != Qt::ScrollBarAlwaysOff && rows * rowHeight > height)
+    width -= list.style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, &list);
+  return width;
+}
+
+// The widths the dialog gave a list's columns, and the widths shown for them.
+constexpr const char* kGivenWidths = "telvaneGivenWidths";
+constexpr const char* kShownWidths = "telvaneShownWidths";
+
+// Each column keeps the width the dialog gave it; where together they leave part of the list
+// free, a column whose texts are cut takes of that part what its widest text needs, the columns
+// on the left first. A column the user dragged keeps that width until the dialog gives it one.
+void SyncColumnWidths(const WindowObject& w, QTreeWidget& list) {
+  const int count = static_cast<int>(w.columns.size());
+  QList<int> given = list.property(kGivenWidths).value<QList<int>>();
+  QList<int> shown = list.property(kShownWidths).value<QList<int>>();
+  given.resize(count, -1);
+  shown.resize(count, -1);
+  std::vector<int> widths(static_cast<size_t>(count));
+  std::vector<bool> fitted(static_cast<size_t>(count));
+  int free = RowsWidth(list);
+  for (int c = 0; c < count; ++c) {
+    const int width = w.columns[static_cast<size_t>(c)].width;
+    const bool dragged = given[c] == width && list.columnWidth(c) != shown[c];
+    given[c] = width;
+    fitted[static_cast<size_t>(c)] = !dragged;
+    widths[static_cast<size_t>(c)] = dragged ? list.columnWidth(c) : std::max(0, width);
+    free -= widths[static_cast<size_t>(c)];
+  }
+  for (int c = 0; c < count; ++c) {
+    if (!fitted[static_cast<size_t>(c)]) continue;
+    int& width = widths[static_cast<size_t>(c)];
+    // The view's own measure of the column's texts (QTreeView keeps it protected).
+    const int texts = static_cast<const QAbstractItemView&>(list).sizeHintForColumn(c);
+    const int need = std::max(texts, list.header()->sectionSizeHint(c));
+    if (free > 0 && width > 0 && need > width) {
+      const int more = std::min(need - width, free);
+      width += more;
+      free -= more;
+    }
+    if (list.columnWidth(c) != width) list.setColumnWidth(c, width);
+    shown[c] = width;
+  }
+  list.setProperty(kGivenWidths, QVariant::fromValue(given));
+  list.setProperty(kShownWidths, QVariant::fromValue(shown));
+}
+
+// The rows selected and the row focused exactly as the control has them. The view hears the
+// change, so that it repaints the rows whose highlight changed.
+void SyncListSelection(const WindowObject& w, QTreeWidget& list) {
+  QItemSelectionModel* selection = list.selectionModel();
+  QAbstractItemModel* rows = list.model();
+  QItemSelection wanted;
+  QModelIndex focused;
+  bool same = true;
+  for (size_t row = 0; row < w.items.size(); ++row) {
+    const QModelIndex index = rows->index(static_cast<int>(row), 0);
+    const bool selected = w.items[row].state & LVIS_SELECTED;
+    if (selected) wanted.select(index, index);
+    if (w.items[row].state & LVIS_FOCUSED) focused = index;
+    same = same && selection->isRowSelected(static_cast<int>(row), QModelIndex()) == selected;
+  }
+  if (!same)
+    selection->select(wanted, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+  if (selection->currentIndex() != focused)
+    selection->setCurrentIndex(focused, QItemSelectionModel::NoUpdate);
+}
+
 void SyncList(const WindowObject& w, QTreeWidget& list) {
   const int columns = std::max<int>(1, static_cast<int>(w.columns.size()));
   if (list.columnCount() != columns) list.setColumnCount(columns);
   list.setHeaderHidden(!(w.style & kStyleReport) || w.columns.empty());
-  QStringList headings;
-  for (const ListColumn& c : w.columns) headings << ToQt(c.text);
   QTreeWidgetItem* header = list.headerItem();
   for (int c = 0; c < static_cast<int>(w.columns.size()); ++c) {
-    if (header->text(c) != headings[c]) header->setText(c, headings[c]);
     const ListColumn& column = w.columns[static_cast<size_t>(c)];
-    if (list.columnWidth(c) != column.width) list.setColumnWidth(c, column.width);
+    const QString heading = ToQt(column.text);
+    if (header->text(c) != heading) header->setText(c, heading);
     header->setTextAlignment(c, AlignmentOf(column.format));
   }
-  const QSignalBlocker block(list.selectionModel());
   while (list.topLevelItemCount() > static_cast<int>(w.items.size()))
     delete list.takeTopLevelItem(list.topLevelItemCount() - 1);
-  QTreeWidgetItem* focused = nullptr;
   for (size_t row = 0; row < w.items.size(); ++row) {
     const ListItem& item = w.items[row];
     QTreeWidgetItem* shown = list.topLevelItem(static_cast<int>(row));
@@ -205,12 +280,9 @@ void SyncList(const WindowObject& w, QTreeWidget& list) {
       if (static_cast<size_t>(c) < w.columns.size())
         shown->setTextAlignment(c, AlignmentOf(w.columns[static_cast<size_t>(c)].format));
     }
-    const bool selected = item.state & LVIS_SELECTED;
-    if (shown->isSelected() != selected) shown->setSelected(selected);
-    if (item.state & LVIS_FOCUSED) focused = shown;
   }
-  if (focused && list.currentItem() != focused)
-    list.setCurrentItem(focused, 0, QItemSelectionModel::NoUpdate);
+  SyncColumnWidths(w, list);
+  SyncListSelection(w, list);
 }
 
 bool SameTree(const std::vector<std::unique_ptr<TreeItem>>& items,

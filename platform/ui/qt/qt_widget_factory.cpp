@@ -218,17 +218,13 @@ QWidget* WidgetFactory::CreateList(WindowObject& w, QWidget* parent) const {
   list->header()->setSectionsMovable(false);
   QObject::connect(list, &QTreeWidget::itemSelectionChanged, input,
                    [input, key, list] { input->RowsSelected(key, *list); });
-  QObject::connect(list, &QTreeWidget::itemClicked, input,
-                   [input, key, list](QTreeWidgetItem*, int) { input->RowClicked(key, *list); });
-  QObject::connect(list, &QTreeWidget::itemDoubleClicked, input,
-                   [input, key, list](QTreeWidgetItem* item, int) {
-                     input->RowDoubleClicked(key, *list, item);
-                   });
+  // Clicks on the rows reach the control through the input's event filter.
   list->setContextMenuPolicy(Qt::CustomContextMenu);
   QObject::connect(list, &QTreeWidget::customContextMenuRequested, input,
                    [input, key, list](const QPoint& at) {
                      QTreeWidgetItem* item = list->itemAt(at);
-                     input->RightClicked(key, item ? list->indexOfTopLevelItem(item) : -1);
+                     input->RightClicked(key, item ? list->indexOfTopLevelItem(item) : -1,
+                                         list->viewport()->mapTo(list, at));
                    });
   return list;
 }
