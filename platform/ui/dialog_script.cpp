@@ -86,6 +86,10 @@ bool ParseKey(const std::string& text, unsigned& key, unsigned& modifiers) {
   return false;
 }
 
+// Dialogs open from dialogs only so deep; a script nested deeper is no script of dialogs, and
+// its step tree is kept shallow enough to build and free.
+constexpr size_t kMaxNesting = 32;
+
 class Reader {
  public:
   bool Read(std::string_view text, std::vector<ScriptStep>& out, std::string& error) {
@@ -116,6 +120,8 @@ class Reader {
       const bool block = step.kind == Kind::Dialog || step.kind == Kind::Sheet;
       open.back()->push_back(std::move(step));
       if (block) {
+        if (open.size() > kMaxNesting)
+          return Fail("blocks nest deeper than " + std::to_string(kMaxNesting) + " levels", error);
         open.push_back(&open.back()->back().steps);
         openLines.push_back(m_line);
       }
