@@ -270,6 +270,9 @@ TEST(UiScript, ScriptsThatCannotBeReadAreRefusedWithTheirLine) {
       {"dialog 5\n  click 0\nend", "line 2: use: click ID"},
       {"dialog 5\n  expect checked 1 3\nend", "line 2: use: expect checked ID 0|1|2"},
       {"file", "line 1: use: file \"PATH\" | file cancel"},
+      {"browse", "line 1: use: browse \"ENTRY\" | browse cancel"},
+      {"dialog 5\n  expect dropped 1 2\nend", "line 2: use: expect dropped ID 0|1"},
+      {"dialog 5\n  expect focus 1 button\nend", "line 2: use: expect focus ID [browse]"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
@@ -365,6 +368,36 @@ end
       play(mutated);
     }
   }
+}
+
+TEST(UiScript, ReadsTheKeyboardAndBrowseSteps) {
+  DialogScript script;
+  std::string error;
+  ASSERT_TRUE(DialogScript::Parse(R"(dialog 7
+  key Tab
+  key Shift+Tab 4
+  key Ctrl+PageDown
+  key ctrl+pageup
+  key Shift+Delete
+  key Ctrl+Insert
+  key F4
+  key Alt+Down
+  browse "Pump"
+  browse cancel
+  expect focus 5 browse
+  expect dropped 6 1
+end
+)",
+                                  script, error))
+      << error;
+  ASSERT_EQ(script.steps().size(), 1u);
+  const std::vector<ScriptStep>& steps = script.steps()[0].steps;
+  ASSERT_EQ(steps.size(), 12u);
+  EXPECT_EQ(steps[8].kind, ScriptStep::Kind::Browse);
+  EXPECT_EQ(steps[8].text, "Pump");
+  EXPECT_EQ(steps[9].kind, ScriptStep::Kind::Browse);
+  EXPECT_FALSE(steps[9].text);
+  EXPECT_EQ(steps[10].words, (std::vector<std::string>{"5", "browse"}));
 }
 
 TEST(UiScript, ReadsEveryStepKind) {
