@@ -105,6 +105,10 @@ void CGsmCharMapCtrl::OnKeyDown(unsigned key, unsigned /*repeat*/, unsigned /*fl
     case VK_DOWN:
       m_nSelectedRow = m_nSelectedRow == kRows - 1 ? 0 : m_nSelectedRow + 1;
       break;
+    case VK_RETURN:
+      // The dialog takes Enter itself: it confirms the selected cell as a double click does.
+      OnOK();
+      return;
     default:
       break;
   }

@@ -7,7 +7,7 @@
 
 // "Select a Character to Insert" (resource 197): the 128 codes of the GSM character set painted
 // as a grid of 16 columns and 8 rows. The arrow keys move the selected cell round the grid, a
-// click selects the cell under the mouse, a double click or OK confirms it. After IDOK
+// click selects the cell under the mouse, a double click, Enter or OK confirms it. After IDOK
 // m_nResultCode is the selected code (0 to 127); after Cancel it stays 255.
 class CGsmCharMapCtrl : public CDialog {
  public:

@@ -4,6 +4,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/ui/browse_list.h"
 #include "platform/ui/rich_edit.h"
 #include "platform/ui/user_input.h"
 
@@ -262,6 +263,36 @@ bool IsUpOrDown(WPARAM key) {
   return key == VK_UP || key == VK_DOWN;
 }
 
+bool Held(unsigned key) {
+  return (ui::GetKeyState(key) & 0x8000) != 0;
+}
+
+// The modifiers held, as the ui::kShift, kControl and kAlt bits.
+unsigned HeldModifiers() {
+  return (Held(VK_SHIFT) ? ui::kShift : 0u) | (Held(VK_CONTROL) ? ui::kControl : 0u) |
+         (Held(VK_MENU) ? ui::kAlt : 0u);
+}
+
+// The clipboard message of a text control's key: Ctrl+C or Ctrl+Insert copy, Ctrl+X or
+// Shift+Delete cut, Ctrl+V or Shift+Insert paste; 0 for any other key.
+unsigned ClipboardMessage(WPARAM key, unsigned held) {
+  if (held == ui::kControl) {
+    if (key == 'C' || key == VK_INSERT) return WM_COPY;
+    if (key == 'X') return WM_CUT;
+    if (key == 'V') return WM_PASTE;
+  } else if (held == ui::kShift) {
+    if (key == VK_DELETE) return WM_CUT;
+    if (key == VK_INSERT) return WM_PASTE;
+  }
+  return 0;
+}
+
+// F4, and Alt with Down (or, in a combo box, Up), open a list.
+bool OpensList(WPARAM key, unsigned held, bool upToo) {
+  if (key == VK_F4) return !(held & ui::kAlt);
+  return (held & ui::kAlt) && (key == VK_DOWN || (upToo && key == VK_UP));
+}
+
 // Up and Down in the buddy of a spin that takes the arrow keys step the spin.
 void StepBuddySpin(WindowObject& w, bool up) {
   if (!w.parent) return;
@@ -275,6 +306,22 @@ void StepBuddySpin(WindowObject& w, bool up) {
 }
 
 }  // namespace
+
+std::vector<WindowObject*> RadioGroupOf(WindowObject& button) {
+  std::vector<WindowObject*> group;
+  if (!button.parent) return group;
+  auto& siblings = button.parent->children;
+  size_t self = 0;
+  while (self < siblings.size() && siblings[self].get() != &button) ++self;
+  if (self == siblings.size()) return group;
+  size_t first = self;
+  while (first > 0 && !(siblings[first]->style & kStyleGroup)) --first;
+  for (size_t i = first; i < siblings.size(); ++i) {
+    if (i > first && (siblings[i]->style & kStyleGroup)) break;
+    if (siblings[i]->kind == ControlKind::RadioButton) group.push_back(siblings[i].get());
+  }
+  return group;
+}
 
 bool IsTextEntry(const WindowObject& w) {
   return w.kind == ControlKind::Edit || w.kind == ControlKind::RichEdit ||
@@ -526,6 +573,16 @@ bool CComboBox::SetEditSel(int start, int end) {
 void CComboBox::GetEditSel(int& start, int& end) const {
   start = end = 0;
   if (Live(*this)) OrderedSelection(*m_hWnd, start, end);
+}
+
+void CComboBox::ShowDropDown(bool show) {
+  if (!Live(*this) || m_hWnd->dropped == show) return;
+  m_hWnd->dropped = show;
+  ++m_hWnd->repaints;
+}
+
+bool CComboBox::GetDroppedState() const {
+  return Live(*this) && m_hWnd->dropped;
 }
 
 // ---- CListCtrl ------------------------------------------------------------------------------
@@ -1121,8 +1178,21 @@ LRESULT DefaultWindowProc(WindowObject& w, unsigned message, WPARAM wParam, LPAR
       // Help goes up to the first window that answers it.
       return w.parent && w.parent->owner ? w.parent->owner->SendMessage(WM_HELP, wParam, lParam)
                                          : 0;
-    case WM_GETDLGCODE:
-      return IsTextEntry(w) ? DLGC_WANTCHARS | DLGC_WANTARROWS : 0;
+    case WM_GETDLGCODE: {
+      unsigned code = IsTextEntry(w) ? DLGC_WANTCHARS | DLGC_WANTARROWS : 0;
+      // An open list takes Enter and Escape: they close it.
+      const auto* key = reinterpret_cast<const MSG*>(lParam);
+      if (w.kind == ControlKind::ComboBox && w.dropped && key && key->message == WM_KEYDOWN &&
+          (key->wParam == VK_RETURN || key->wParam == VK_ESCAPE))
+        code |= DLGC_WANTALLKEYS;
+      return code;
+    }
+    case WM_COMMAND:
+      // The browse button of a control that offers a list.
+      if (HiWord(wParam) == BN_CLICKED && lParam &&
+          reinterpret_cast<WindowObject*>(lParam) == BrowseButtonOf(w) && w.owner)
+        ui::Browse(*w.owner);
+      return 0;
     case WM_KEYDOWN: {
       if (wParam == VK_F1) {
         HELPINFO info;
@@ -1131,22 +1201,30 @@ LRESULT DefaultWindowProc(WindowObject& w, unsigned message, WPARAM wParam, LPAR
         if (w.owner) w.owner->SendMessage(WM_HELP, 0, reinterpret_cast<LPARAM>(&info));
         return 0;
       }
-      if (w.kind == ControlKind::ComboBox && IsUpOrDown(wParam)) {
-        StepComboChoice(w, wParam == VK_DOWN ? 1 : -1);
-        return 0;
+      const unsigned held = HeldModifiers();
+      if (w.kind == ControlKind::ComboBox) {
+        auto* combo = static_cast<CComboBox*>(w.stock.get());
+        if (OpensList(wParam, held, true)) {
+          combo->ShowDropDown(!w.dropped);
+          return 0;
+        }
+        if (w.dropped && (wParam == VK_RETURN || wParam == VK_ESCAPE)) {
+          combo->ShowDropDown(false);
+          return 0;
+        }
+        if (IsUpOrDown(wParam)) {
+          StepComboChoice(w, wParam == VK_DOWN ? 1 : -1);
+          return 0;
+        }
       }
       if (IsTextEntry(w)) {
-        const bool control = (ui::GetKeyState(VK_CONTROL) & 0x8000) &&
-                             !(ui::GetKeyState(VK_SHIFT) & 0x8000) &&
-                             !(ui::GetKeyState(VK_MENU) & 0x8000);
-        if (control && wParam == 'A') {
+        if (BrowseButtonOf(w) && OpensList(wParam, held, false)) {
+          if (w.owner) ui::Browse(*w.owner);
+        } else if (held == ui::kControl && wParam == 'A') {
           w.selStart = 0;
           w.selEnd = w.text.GetLength();
           ++w.repaints;
-        } else if (control && (wParam == 'C' || wParam == 'X' || wParam == 'V')) {
-          const unsigned clipboard = wParam == 'C'   ? unsigned{WM_COPY}
-                                     : wParam == 'X' ? unsigned{WM_CUT}
-                                                     : unsigned{WM_PASTE};
+        } else if (const unsigned clipboard = ClipboardMessage(wParam, held)) {
           if (w.owner) w.owner->SendMessage(clipboard);
         } else if (wParam == VK_DELETE) {
           if (DeleteForward(w)) NotifyTextChanged(w);

@@ -68,6 +68,9 @@ class UI_API CComboBox : public CWnd {
   void LimitText(int limit);
   bool SetEditSel(int start, int end);
   void GetEditSel(int& start, int& end) const;
+  // The list opened below the box or closed again; it closes when the box loses the focus.
+  void ShowDropDown(bool show = true);
+  bool GetDroppedState() const;
 };
 
 // A list view; the dialogs use it in report mode.
@@ -156,6 +159,9 @@ class UI_API CIPAddressCtrl : public CWnd {
   bool IsBlank() const;
 };
 
+// The radio buttons of the button's group, in their order: the group runs from the control that
+// starts it (or the first control) to the next control that starts one.
+UI_API std::vector<WindowObject*> RadioGroupOf(WindowObject& button);
 // Edits, rich edits and editable combo boxes: the windows the user types text into.
 UI_API bool IsTextEntry(const WindowObject& window);
 // A text control's text changed: EN_CHANGE, or CBN_EDITUPDATE and CBN_EDITCHANGE of a combo box.

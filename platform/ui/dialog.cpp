@@ -1,8 +1,10 @@
 #include "platform/ui/dialog.h"
 
+#include <algorithm>
 #include <limits>
 
 #include "platform/ui/message_map.h"
+#include "platform/ui/user_input.h"
 
 std::vector<CDialog*>& ModalStackForDialogs() {
   static std::vector<CDialog*> stack;
@@ -107,6 +109,32 @@ void CheckRange(CDataExchange* dx, T value, T minimum, T maximum) {
   Prompt(kPromptParseIntRange,
          FormatPrompt(FrameworkPrompt(kPromptParseIntRange), Decimal(minimum), Decimal(maximum)));
   dx->Fail();
+}
+
+// The controls of a dialog in tab order: template order, a child dialog's (a page's) controls at
+// its place, a control's own parts (a selector's browse button) after it.
+void CollectControls(WindowObject& parent, std::vector<WindowObject*>& out) {
+  for (auto& child : parent.children) {
+    if (child->kind != ControlKind::Dialog) out.push_back(child.get());
+    CollectControls(*child, out);
+  }
+}
+
+bool IsRadio(const WindowObject* w) {
+  return w && w->kind == ControlKind::RadioButton;
+}
+
+// Where the user lands on a radio group: its checked button, or the one reached.
+WindowObject* GroupEntry(WindowObject& reached) {
+  for (WindowObject* button : RadioGroupOf(reached)) {
+    if (button->check == BST_CHECKED && button->IsReachable()) return button;
+  }
+  return &reached;
+}
+
+bool SameGroup(WindowObject& a, WindowObject& b) {
+  const std::vector<WindowObject*> group = RadioGroupOf(a);
+  return std::find(group.begin(), group.end(), &b) != group.end();
 }
 
 // Windows of the dialog and of child dialogs (pages) are destroyed with the dialog and restored
@@ -425,13 +453,42 @@ int CDialog::GetDefID() const {
 bool CDialog::IsDialogMessage(MSG* msg) {
   if (!msg || msg->message != WM_KEYDOWN || !IsLiveWindow(m_hWnd)) return false;
   WindowObject* focus = IsLiveWindow(msg->hwnd) ? msg->hwnd : m_hWnd;
-  if (msg->wParam == VK_ESCAPE) {
-    SendMessage(WM_COMMAND, MakeWParam(IDCANCEL, BN_CLICKED),
-                reinterpret_cast<LPARAM>(m_hWnd->Child(IDCANCEL)));
-    return true;
+  const unsigned code = focus->owner
+                            ? static_cast<unsigned>(focus->owner->SendMessage(
+                                  WM_GETDLGCODE, msg->wParam, reinterpret_cast<LPARAM>(msg)))
+                            : 0;
+  if (!IsLiveWindow(focus)) return true;
+  const bool wantsAll = (code & DLGC_WANTALLKEYS) != 0;
+  const bool control = (ui::GetKeyState(VK_CONTROL) & 0x8000) != 0;
+  const bool shift = (ui::GetKeyState(VK_SHIFT) & 0x8000) != 0;
+  switch (msg->wParam) {
+    case VK_ESCAPE:
+      // A dialog that keeps the focus itself is still cancelled by Escape.
+      if (wantsAll && focus != m_hWnd) return false;
+      SendMessage(WM_COMMAND, MakeWParam(IDCANCEL, BN_CLICKED),
+                  reinterpret_cast<LPARAM>(m_hWnd->Child(IDCANCEL)));
+      return true;
+    case VK_TAB:
+      if (wantsAll || (code & DLGC_WANTTAB)) return false;
+      if (control) return StepTabs(shift);
+      MoveToTabStop(focus, shift);
+      return true;
+    case VK_PRIOR:
+    case VK_NEXT:
+      return control && !wantsAll && StepTabs(msg->wParam == VK_PRIOR);
+    case VK_LEFT:
+    case VK_UP:
+    case VK_RIGHT:
+    case VK_DOWN:
+      if (!IsRadio(focus) || (code & (DLGC_WANTARROWS | DLGC_WANTALLKEYS))) return false;
+      MoveInRadioGroup(*focus, msg->wParam == VK_LEFT || msg->wParam == VK_UP);
+      return true;
+    case VK_RETURN:
+      break;
+    default:
+      return false;
   }
-  if (msg->wParam != VK_RETURN) return false;
-  if (focus->owner && (focus->owner->SendMessage(WM_GETDLGCODE) & DLGC_WANTALLKEYS)) return false;
+  if (wantsAll) return false;
   if ((focus->kind == ControlKind::Edit || focus->kind == ControlKind::RichEdit) &&
       (focus->style & kStyleMultiLine) && (focus->style & kStyleWantReturn))
     return false;
@@ -444,6 +501,64 @@ bool CDialog::IsDialogMessage(MSG* msg) {
   if (button && !button->IsReachable()) return true;
   SendMessage(WM_COMMAND, MakeWParam(static_cast<unsigned>(defaultId), BN_CLICKED),
               reinterpret_cast<LPARAM>(button));
+  return true;
+}
+
+void CDialog::MoveToTabStop(WindowObject* from, bool backward) {
+  std::vector<WindowObject*> order;
+  CollectControls(*m_hWnd, order);
+  const size_t count = order.size();
+  // A radio button stands at its group's place.
+  WindowObject* at = from;
+  if (IsRadio(from)) {
+    const std::vector<WindowObject*> group = RadioGroupOf(*from);
+    if (!group.empty()) at = group.front();
+  }
+  const size_t found =
+      static_cast<size_t>(std::find(order.begin(), order.end(), at) - order.begin());
+  for (size_t step = 1; step <= count; ++step) {
+    // Not in the order (the dialog itself): the walk starts before the first control.
+    const size_t i = found == count ? (backward ? count - step : step - 1)
+                                    : (backward ? found + count - step : found + step) % count;
+    WindowObject* candidate = order[i];
+    if (!(candidate->style & kStyleTabStop)) continue;
+    if (IsRadio(candidate) && IsRadio(from) && SameGroup(*candidate, *from)) continue;
+    WindowObject* target = IsRadio(candidate) ? GroupEntry(*candidate) : candidate;
+    if (!target->IsReachable()) continue;
+    GotoDlgCtrl(FromHandle(target));
+    return;
+  }
+}
+
+void CDialog::MoveInRadioGroup(WindowObject& button, bool backward) {
+  std::vector<WindowObject*> group;
+  for (WindowObject* b : RadioGroupOf(button)) {
+    if (b == &button || b->IsReachable()) group.push_back(b);
+  }
+  const size_t count = group.size();
+  const size_t self =
+      static_cast<size_t>(std::find(group.begin(), group.end(), &button) - group.begin());
+  if (count < 2 || self == count) return;
+  WindowObject* next = group[(self + (backward ? count - 1 : 1)) % count];
+  if (next->owner) ui::Click(*next->owner);
+}
+
+bool CDialog::StepTabs(bool backward) {
+  std::vector<WindowObject*> order;
+  CollectControls(*m_hWnd, order);
+  auto tabs = std::find_if(order.begin(), order.end(), [](const WindowObject* w) {
+    return w->kind == ControlKind::TabControl && w->IsReachable();
+  });
+  if (tabs == order.end()) return false;
+  WindowObject* tab = *tabs;
+  const int count = static_cast<int>(tab->items.size());
+  if (count < 2 || !tab->owner) return true;
+  const int from = tab->curSel < 0 ? 0 : tab->curSel;
+  const int to = (from + (backward ? count - 1 : 1)) % count;
+  ui::SelectItem(*tab->owner, to);
+  // The focus goes to the tabs, where the user switches on; a page that refused to be left keeps
+  // it where its check put it.
+  if (IsLiveWindow(tab) && tab->owner && tab->curSel == to) tab->owner->SetFocus();
   return true;
 }
 

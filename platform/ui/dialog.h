@@ -84,7 +84,12 @@ class UI_API CDialog : public CWnd {
   void EndDialog(intptr_t result);
   bool UpdateData(bool saveAndValidate = true);
   bool PreTranslateMessage(MSG* msg) override;
-  // Enter (the default button, or the focused push button) and Escape (Cancel).
+  // The dialog's keys, unless the focused control wants them (WM_GETDLGCODE): Enter (the default
+  // button, or the focused push button), Escape (Cancel), Tab and Shift+Tab (the next or previous
+  // tab stop in template order, a radio group entered at its checked button), the arrow keys on
+  // a radio button (the next or previous button of its group, chosen), and Ctrl+Tab,
+  // Ctrl+Shift+Tab, Ctrl+Page Down and Ctrl+Page Up (the next or previous tab of the dialog's
+  // tab control: a property sheet's next page).
   bool IsDialogMessage(MSG* msg);
   void GotoDlgCtrl(CWnd* control);
   int GetDefID() const;
@@ -107,6 +112,13 @@ class UI_API CDialog : public CWnd {
   void InitDialog();
   // The first visible, enabled control with a tab stop, looking into child dialogs too.
   static WindowObject* FirstTabStop(WindowObject* window);
+  // The focus to the next (or previous) tab stop after the control, round the dialog's end.
+  void MoveToTabStop(WindowObject* from, bool backward);
+  // The focused radio button's neighbour in its group, round its ends, chosen.
+  void MoveInRadioGroup(WindowObject& button, bool backward);
+  // The dialog's tab control one tab on, round its ends, with the focus on it; false when the
+  // dialog has none.
+  bool StepTabs(bool backward);
 
  private:
   DialogTemplate m_template;

@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "platform/framework/codepage.h"
+#include "platform/ui/browse_list.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/dialog.h"
 #include "platform/ui/property_sheet.h"
@@ -40,7 +41,8 @@ constexpr KeyName kKeys[] = {
     {"enter", VK_RETURN},  {"return", VK_RETURN}, {"escape", VK_ESCAPE}, {"esc", VK_ESCAPE},
     {"delete", VK_DELETE}, {"del", VK_DELETE},    {"space", VK_SPACE},   {"backspace", VK_BACK},
     {"insert", VK_INSERT}, {"home", VK_HOME},     {"end", VK_END},       {"left", VK_LEFT},
-    {"right", VK_RIGHT},   {"up", VK_UP},         {"down", VK_DOWN},
+    {"right", VK_RIGHT},   {"up", VK_UP},         {"down", VK_DOWN},     {"tab", VK_TAB},
+    {"pageup", VK_PRIOR},  {"pagedown", VK_NEXT},
 };
 
 std::string Lower(std::string_view text) {
@@ -109,6 +111,10 @@ bool IsRowClick(const std::vector<std::string>& words) {
   return words.size() == 3 && ParseModifiers(words[2], modifiers);
 }
 
+// Dialogs open from dialogs only so deep; a script nested deeper is no script of dialogs, and
+// its step tree is kept shallow enough to build and free.
+constexpr size_t kMaxNesting = 32;
+
 class Reader {
  public:
   bool Read(std::string_view text, std::vector<ScriptStep>& out, std::string& error) {
@@ -139,6 +145,8 @@ class Reader {
       const bool block = step.kind == Kind::Dialog || step.kind == Kind::Sheet;
       open.back()->push_back(std::move(step));
       if (block) {
+        if (open.size() > kMaxNesting)
+          return Fail("blocks nest deeper than " + std::to_string(kMaxNesting) + " levels", error);
         open.push_back(&open.back()->back().steps);
         openLines.push_back(m_line);
       }
@@ -225,6 +233,15 @@ class Reader {
         return true;
       }
       return Bad(why, "file \"PATH\" | file cancel");
+    }
+    if (verb == "browse") {
+      step.kind = Kind::Browse;
+      if (Count() == 2 && IsText(1)) {
+        step.text = m_tokens[1].text;
+        return true;
+      }
+      if (Count() == 2 && IsWord(1) && Lower(m_tokens[1].text) == "cancel") return true;
+      return Bad(why, "browse \"ENTRY\" | browse cancel");
     }
     if (verb == "menu") {
       step.kind = Kind::Menu;
@@ -323,7 +340,12 @@ class Reader {
       return (n == 4 && ControlId(2) && Number(3, 0, 2)) || Bad(why, "expect checked ID 0|1|2");
     if (p == "enabled" || p == "visible")
       return (n == 4 && ControlId(2) && Number(3, 0, 1)) || Bad(why, "expect " + p + " ID 0|1");
-    if (p == "focus") return (n == 3 && ControlId(2)) || Bad(why, "expect focus ID");
+    if (p == "focus") {
+      const bool browse = n == 4 && IsWord(3) && Lower(m_tokens[3].text) == "browse";
+      return ((n == 3 || browse) && ControlId(2)) || Bad(why, "expect focus ID [browse]");
+    }
+    if (p == "dropped")
+      return (n == 4 && ControlId(2) && Number(3, 0, 1)) || Bad(why, "expect dropped ID 0|1");
     if (p == "items")
       return (n >= 3 && ControlId(2) && allTexts(3)) || Bad(why, "expect items ID \"text\"...");
     if (p == "cells")
@@ -429,6 +451,8 @@ std::string DescribeStep(const ScriptStep& s) {
       return "file dialog";
     case Kind::Menu:
       return "popup menu";
+    case Kind::Browse:
+      return "browse list";
     case Kind::Action:
       return s.verb;
     case Kind::Expect:
@@ -454,6 +478,9 @@ class Player : public ModalDriver {
     m_help = SetHelpHandler([this](const HelpRequest& r) { return OnHelp(r); });
     m_files = SetFileDialogHandler([this](const FileDialogRequest& r) { return OnFileDialog(r); });
     m_menus = SetPopupMenuHandler([this](const PopupMenuRequest& r) { return OnMenu(r); });
+    m_browse = SetBrowseListChooser([this](CWnd& control, const std::vector<CString>& entries) {
+      return OnBrowse(control, entries);
+    });
   }
 
   void Uninstall() {
@@ -462,6 +489,7 @@ class Player : public ModalDriver {
     SetHelpHandler(std::move(m_help));
     SetFileDialogHandler(std::move(m_files));
     SetPopupMenuHandler(std::move(m_menus));
+    SetBrowseListChooser(std::move(m_browse));
   }
 
   void Finish() {
@@ -621,6 +649,27 @@ class Player : public ModalDriver {
     return Ansi(*s->text);
   }
 
+  std::optional<CString> OnBrowse(CWnd& control, const std::vector<CString>& entries) {
+    const std::string shown = "browse list of control " + std::to_string(control.GetDlgCtrlID());
+    if (!m_run.passed) return std::nullopt;
+    const ScriptStep* s = TakeNext(Kind::Browse);
+    if (!s) {
+      Fail(m_line, "unexpected " + shown);
+      return std::nullopt;
+    }
+    if (!s->text) {
+      m_run.transcript.push_back(shown + " dismissed");
+      return std::nullopt;
+    }
+    const CString entry = Ansi(*s->text);
+    if (std::find(entries.begin(), entries.end(), entry) == entries.end()) {
+      Fail(s->line, "the " + shown + " has no entry " + ui_text::Quote(*s->text));
+      return std::nullopt;
+    }
+    m_run.transcript.push_back(shown + " answered " + ui_text::Quote(*s->text));
+    return entry;
+  }
+
   // The items of a menu as the transcript shows them: sub-menus as "Title/Item", the items that
   // cannot be chosen marked.
   static void ListItems(const std::vector<MenuItem>& items, const std::string& prefix,
@@ -719,6 +768,8 @@ class Player : public ModalDriver {
         return Fail(s.line, "the script expects a file dialog, but none opened");
       case Kind::Menu:
         return Fail(s.line, "the script expects a popup menu, but none opened");
+      case Kind::Browse:
+        return Fail(s.line, "the script expects a browse list, but none opened");
     }
   }
 
@@ -802,6 +853,14 @@ class Player : public ModalDriver {
     if (!error.empty()) Fail(s.line, error);
   }
 
+  static std::string FocusName(CWnd* focus) {
+    if (!focus || !IsLiveWindow(focus->m_hWnd)) return "nowhere";
+    const WindowObject& w = *focus->m_hWnd;
+    if (w.parent && BrowseButtonOf(*w.parent) == &w)
+      return "on the browse button of control " + std::to_string(w.parent->id);
+    return "on control " + std::to_string(w.id);
+  }
+
   static std::vector<CString> SplitPath(const std::string& path) {
     std::vector<CString> parts;
     size_t start = 0;
@@ -882,10 +941,19 @@ class Player : public ModalDriver {
       return Expect(s, visible == Int(s.words[1]), what, s.words[1], std::to_string(visible));
     }
     if (p == "focus") {
+      const bool browse = s.words.size() == 2;
+      const WindowObject* want = browse ? BrowseButtonOf(w) : &w;
       CWnd* focus = CWnd::GetFocus();
-      const bool holds = focus && focus->m_hWnd == &w;
-      return Expect(s, holds, "the focus", "on control " + s.words[0],
-                    focus ? "on control " + std::to_string(focus->GetDlgCtrlID()) : "nowhere");
+      const bool holds = focus && want && focus->m_hWnd == want;
+      return Expect(s, holds, "the focus",
+                    (browse ? "on the browse button of control " : "on control ") + s.words[0],
+                    FocusName(focus));
+    }
+    if (p == "dropped") {
+      const int dropped = w.dropped ? 1 : 0;
+      return Expect(s, dropped == Int(s.words[1]),
+                    "whether the list of control " + s.words[0] + " is open", s.words[1],
+                    std::to_string(dropped));
     }
     if (p == "items" || p == "cells") {
       std::vector<CString> want, is;
@@ -952,6 +1020,7 @@ class Player : public ModalDriver {
   HelpHandler m_help;
   FileDialogHandler m_files;
   PopupMenuHandler m_menus;
+  BrowseListChooser m_browse;
 };
 
 class Installed {

@@ -2,7 +2,8 @@
 
 // Scripted dialogs: a text of steps that the headless driver plays against the dialogs some code
 // opens. Each dialog resource that opens takes the next "dialog ID ... end" block, whose
-// steps set texts, check, select, click, press keys, answer message boxes and file dialogs, and
+// steps set texts, check, select, click, press keys, answer message boxes, file dialogs and browse
+// lists, and
 // read back texts, check states, enabled and visible states, items, focus and captions; a dialog
 // opened from within a block takes a block nested at that place. A dialog or message box the
 // script does not expect at that point, a step that cannot be done, an expectation that does not
@@ -22,14 +23,15 @@
 #include "platform/ui/ui_types.h"
 
 struct ScriptStep {
-  enum class Kind : uint8_t { Dialog, Sheet, Message, Help, File, Menu, Action, Expect };
+  enum class Kind : uint8_t { Dialog, Sheet, Message, Help, File, Menu, Browse, Action, Expect };
   Kind kind = Kind::Action;
   int line = 0;
   std::string verb;                // an action's name, or the property an expectation reads
   std::vector<std::string> words;  // the arguments, UTF-8 with escapes resolved
   std::vector<bool> quoted;
   unsigned id = 0;                  // a dialog's resource id, a message box's string id (0: any)
-  std::optional<std::string> text;  // a dialog's caption, a message box's text, a file's path
+  std::optional<std::string> text;  // a dialog's caption, a message box's text, a file's path,
+                                    // the entry chosen from a browse list
   int answer = 0;                   // a message box's button; a file dialog: IDOK or IDCANCEL
   uintptr_t context = 0;            // a help call's context
   std::vector<ScriptStep> steps;    // the steps of a dialog or sheet block

@@ -39,6 +39,7 @@ constexpr StyleName kStyles[] = {
     {"report", kStyleReport},       {"singlesel", kStyleSingleSel},
     {"autobuddy", kStyleAutoBuddy}, {"setbuddyint", kStyleSetBuddyInt},
     {"wrap", kStyleWrap},           {"arrowkeys", kStyleArrowKeys},
+    {"nohidesel", kStyleNoHideSel},
 };
 
 // Controls the user moves to with the Tab key unless the template says "notab".

@@ -13,9 +13,10 @@
 // KIND: static groupbox picture button checkbox radio edit combo listview tree tab spin
 // ipaddress richedit custom. ID -1 is a control no code addresses. STYLE: hidden disabled group
 // tabstop notab password digits multiline readonly sorted dropdownlist dropdown uppercase
-// default wantreturn report singlesel autobuddy setbuddyint wrap arrowkeys, "class NAME" for a
-// custom control, and "turn PLACE:SIDE" for controls that take turns in one place: a dialog shows
-// the controls of one side of PLACE or of the other, never both, so the two sides may overlap.
+// default wantreturn report singlesel autobuddy setbuddyint wrap arrowkeys nohidesel, "class NAME"
+// for a custom control, and "turn PLACE:SIDE" for controls that take turns in one place: a dialog
+// shows the controls of one side of PLACE or of the other, never both, so the two sides may
+// overlap.
 // Captions take the escapes \" \\ \n \t \r.
 
 #include <cstdint>
@@ -77,6 +78,8 @@ inline constexpr uint32_t kStyleSetBuddyInt = 1u << 17;
 // Spins: a step past one end goes round to the other; the buddy's Up and Down keys step it.
 inline constexpr uint32_t kStyleWrap = 1u << 18;
 inline constexpr uint32_t kStyleArrowKeys = 1u << 19;
+// Edits: the selection stays in sight when the edit loses the focus.
+inline constexpr uint32_t kStyleNoHideSel = 1u << 20;
 
 struct ControlTemplate {
   ControlKind kind = ControlKind::Static;

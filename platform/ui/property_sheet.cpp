@@ -211,6 +211,8 @@ bool CPropertySheet::CreatePageWindow(CPropertyPage* page, bool hidden) {
   const bool created = page->Create(this);
   --m_nCreatingPages;
   if (!created) return false;
+  // The pages stand after the tabs, before OK and Cancel: so the tab order goes.
+  page->SetWindowPos(&m_tab, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
   page->MoveWindow(m_pageArea, false);
   if (hidden) {
     page->ShowWindow(SW_HIDE);

@@ -121,6 +121,8 @@ enum : unsigned {
   VK_MENU = 0x12,
   VK_ESCAPE = 0x1B,
   VK_SPACE = 0x20,
+  VK_PRIOR = 0x21,  // Page Up
+  VK_NEXT = 0x22,   // Page Down
   VK_END = 0x23,
   VK_HOME = 0x24,
   VK_LEFT = 0x25,
@@ -130,6 +132,7 @@ enum : unsigned {
   VK_INSERT = 0x2D,
   VK_DELETE = 0x2E,
   VK_F1 = 0x70,
+  VK_F4 = 0x73,
   VK_F12 = 0x7B,
 };
 

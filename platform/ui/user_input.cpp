@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <set>
 
+#include "platform/ui/browse_list.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/dialog.h"
 #include "platform/ui/modal.h"
@@ -90,15 +91,8 @@ std::string Click(CWnd& control) {
       break;
     case ControlKind::RadioButton: {
       // The other radio buttons of its group go out.
-      auto& siblings = w.parent->children;
-      size_t self = 0;
-      while (siblings[self].get() != &w) ++self;
-      size_t first = self;
-      while (first > 0 && !(siblings[first]->style & kStyleGroup)) --first;
-      for (size_t i = first; i < siblings.size(); ++i) {
-        if (i > first && (siblings[i]->style & kStyleGroup)) break;
-        if (siblings[i]->kind == ControlKind::RadioButton && i != self)
-          siblings[i]->check = BST_UNCHECKED;
+      for (WindowObject* other : RadioGroupOf(w)) {
+        if (other != &w) other->check = BST_UNCHECKED;
       }
       w.check = BST_CHECKED;
       ++w.repaints;
@@ -461,6 +455,30 @@ std::string FocusControl(CWnd& control) {
   control.SetFocus();
   Done();
   return {};
+}
+
+std::string DropDown(CWnd& combo, bool open) {
+  if (std::string why = Reach(combo); !why.empty()) return why;
+  WindowObject& w = *combo.m_hWnd;
+  if (w.kind != ControlKind::ComboBox) return WrongKind(w, "open the list of");
+  if (open) combo.SetFocus();
+  static_cast<CComboBox*>(w.stock.get())->ShowDropDown(open);
+  Done();
+  return {};
+}
+
+std::string Browse(CWnd& control) {
+  if (std::string why = Reach(control); !why.empty()) return why;
+  WindowObject& w = *control.m_hWnd;
+  const BrowseListProvider* provider = FindBrowseListProvider(w.className);
+  if (!provider || !BrowseButtonOf(w)) return WrongKind(w, "browse");
+  const std::vector<CString> entries = (*provider)(control);
+  const std::optional<CString> chosen = ChooseFromBrowseList(control, entries);
+  if (!chosen || !IsLiveWindow(&w)) {
+    Done();
+    return {};
+  }
+  return EnterText(control, *chosen);
 }
 
 std::string PressKey(CDialog& dialog, unsigned key, unsigned modifiers) {

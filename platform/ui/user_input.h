@@ -66,6 +66,11 @@ UI_API std::string RightClick(CWnd& control, int row = -1);
 // menu is asked for there.
 UI_API std::string RightClickAt(CWnd& control, int row, CPoint at);
 UI_API std::string FocusControl(CWnd& control);
+// A combo box's list opened (with the focus on the box) or closed, as a click on its arrow does.
+UI_API std::string DropDown(CWnd& combo, bool open);
+// The browse list of a control that offers one (a register selector): the entry chosen there is
+// entered as typed; dismissed, nothing changes.
+UI_API std::string Browse(CWnd& control);
 // A key pressed while the focus is where it is (within the dialog).
 UI_API std::string PressKey(CDialog& dialog, unsigned key, unsigned modifiers = 0);
 // The left mouse button at a point of a window that paints itself (a dialog's client area, a

@@ -5,6 +5,7 @@
 #include <unordered_set>
 
 #include "platform/framework/ui_hooks.h"
+#include "platform/ui/browse_list.h"
 #include "platform/ui/controls.h"
 
 namespace {
@@ -149,6 +150,10 @@ WindowObject* CreateWindowObject(ControlKind kind, int id, const CString& text, 
   size_t at =
       insertAt < 0 ? siblings.size() : std::min(siblings.size(), static_cast<size_t>(insertAt));
   siblings.insert(siblings.begin() + static_cast<std::ptrdiff_t>(at), std::move(window));
+  if (TakesBrowseButton(kind, style, className)) {
+    CreateWindowObject(ControlKind::PushButton, kBrowseButtonId, "...", kStyleTabStop,
+                       BrowseButtonRect(*w), w);
+  }
   return w;
 }
 
@@ -454,7 +459,14 @@ void CWnd::ModifyStyle(uint32_t remove, uint32_t add) {
 
 CWnd* CWnd::SetFocus() {
   CWnd* previous = GetFocus();
-  if (IsLiveWindow(m_hWnd)) FocusWindow() = m_hWnd;
+  if (!IsLiveWindow(m_hWnd)) return previous;
+  // A combo box's open list closes when the box loses the focus.
+  WindowObject* leaving = FocusWindow();
+  if (IsLiveWindow(leaving) && leaving != m_hWnd && leaving->dropped) {
+    leaving->dropped = false;
+    ++leaving->repaints;
+  }
+  FocusWindow() = m_hWnd;
   return previous;
 }
 
@@ -469,6 +481,7 @@ void CWnd::MoveWindow(int x, int y, int width, int height, bool repaint) {
 void CWnd::MoveWindow(const CRect& rect, bool /*repaint*/) {
   if (!IsLiveWindow(m_hWnd)) return;
   m_hWnd->rect = rect;
+  if (WindowObject* browse = BrowseButtonOf(*m_hWnd)) browse->rect = BrowseButtonRect(*m_hWnd);
   Invalidate();
   if (m_hWnd->parent) ++m_hWnd->parent->repaints;
 }

@@ -77,6 +77,7 @@ class UI_API WindowObject {
   // Combo boxes, list views, tab controls.
   std::vector<ListItem> items;
   int curSel = -1;         // combo box and tab control
+  bool dropped = false;    // combo boxes: the list is open
   int selectionMark = -1;  // list views: the row the user or the code chose last; -1 none
   std::vector<ListColumn> columns;
   uint32_t extendedStyle = 0;

@@ -1,6 +1,6 @@
 // The GSM character picker run headless: the arrow keys move the selection round the grid, a
-// click selects the cell under the mouse (clamped to the grid), a double click or OK confirms,
-// Cancel picks nothing; what the dialog paints, and what it repaints after a click.
+// click selects the cell under the mouse (clamped to the grid), a double click, Enter or OK
+// confirms, Cancel picks nothing; what the dialog paints, and what it repaints after a click.
 
 #include <gtest/gtest.h>
 
@@ -62,7 +62,7 @@ TEST(GsmCharMap, KeysAndClicksChooseTheCodeThatOkConfirms) {
   };
   const Case cases[] = {
       {"at once", "click 1", 0x00},
-      {"Enter belongs to the grid", "key Enter\nclick 1", 0x00},
+      {"Enter confirms as a double click does", "key Right\nkey Down\nkey Enter", 0x11},
       {"right and down", "key Right\nkey Right\nkey Down\nclick 1", 0x12},
       {"left from column 0 of row 3", "key Down\nkey Down\nkey Down\nkey Left\nclick 1", 0x3F},
       {"down from row 7", "key Up\nkey Right\nkey Down\nclick 1", 0x01},
@@ -108,6 +108,7 @@ TEST(GsmCharMap, ThePickedCodeInsertsItsCharacter) {
       {"dblclick 0 " + At(10, 0), '.'},    // 0x0A, a line feed
       {"dblclick 0 " + At(1, 0), '\xA3'},  // 0x01, the pound sign
       {"dblclick 0 " + At(1, 4), 'A'},
+      {"key Right\nkey Enter", '\xA3'},  // Enter inserts as the double click does
   };
   for (const Case& c : cases) {
     std::optional<char> inserted;

@@ -380,6 +380,27 @@ TEST_F(MessageEditor, DeletingASelectionTakesItsFieldsAlong) {
   EXPECT_EQ(editor().GetWindowText(), "d XXXXX ef");
 }
 
+TEST_F(MessageEditor, ShiftDeleteCutsTheSelectionWithItsFieldsAndNothingAfterIt) {
+  Open("abXXXXXcdef", {Field("INT", 5, 0, 2)});
+  Select(2, 7);
+  Key(VK_DELETE, ui::kShift);
+  EXPECT_EQ(editor().GetWindowText(), "abcdef") << "the field goes, the character after it stays";
+  EXPECT_EQ(Positions(), std::vector<int>{});
+  Select(6, 6);
+  Key(VK_INSERT, ui::kShift);
+  EXPECT_EQ(editor().GetWindowText(), "abcdefXXXXX");
+  EXPECT_EQ(Positions(), std::vector<int>{6}) << "the cut field comes back with a paste";
+
+  Open("plain text", {});
+  Select(0, 6);
+  Key(VK_DELETE, ui::kShift);
+  EXPECT_EQ(editor().GetWindowText(), "text");
+  std::vector<uint8_t> plain;
+  ASSERT_TRUE(GetClipboardData(CF_TEXT, plain)) << "plain text is cut to the clipboard";
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(plain.data())), "plain ");
+  EXPECT_TRUE(Boxes().empty());
+}
+
 TEST_F(MessageEditor, CopiedTextCarriesItsFieldsToAPasteElsewhere) {
   // Twelve characters, the field 5 characters into them.
   Open("..Temp XX.XX C..", {Field("INT", 5, 3, 7)});

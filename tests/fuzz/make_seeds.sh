@@ -3,7 +3,7 @@
 set -euo pipefail
 bin=$1 seeds=$2 src=$3
 rm -rf "$seeds"
-mkdir -p "$seeds"/{save_data,decompile,mqtt_decompile,remote_device_xml}
+mkdir -p "$seeds"/{save_data,decompile,mqtt_decompile,remote_device_xml,dialog_script}
 host() { "$bin/telvane-host" --tags "$bin/example-tags.txt" "$@" >/dev/null; }
 export ASAN_OPTIONS=detect_leaks=0
 "$bin/make-example" "$seeds/save_data/example.tlv"
@@ -13,4 +13,5 @@ host --mqtt compile "$seeds/save_data/example.tlv" "$seeds/mqtt_decompile/exampl
 cp "$src/tests/portal/remote_device_golden.xml" "$seeds/remote_device_xml/"
 cp "$src/tests/portal/remote_device_limits.xml" "$seeds/remote_device_xml/"
 cp "$src/tests/fuzz/corpus/portal/device.xml" "$seeds/remote_device_xml/answer.xml"
+cp "$src"/examples/*.script "$seeds/dialog_script/"
 touch "$seeds/stamp"

@@ -517,6 +517,21 @@ TEST_F(HostProgram, TheProjectToolsHelpWritePrivateFilesAndSayWhyAWriteFailed) {
   }
 }
 
+// A script nested deeper than dialogs nest is refused with its line, however deep it goes.
+TEST_F(HostProgram, AScriptNestedTooDeepIsRefusedWithItsLine) {
+  ASSERT_EQ(Host("new " + Path("project.tlv")).status, 0);
+  const std::vector<uint8_t> before = ReadBytes(work.File("project.tlv"));
+  std::string deep;
+  for (int i = 0; i < 1000000; ++i) deep += "sheet\n";
+  work.Write("deep.script", deep);
+  HostRun run = Host("edit gsm " + Path("project.tlv") + " --script " + Path("deep.script"));
+  EXPECT_EQ(run.status, 2);
+  EXPECT_EQ(run.err, "telvane-host: script " + work.File("deep.script") +
+                         ": line 33: blocks nest deeper than 32 levels\n");
+  EXPECT_EQ(run.out, "");
+  EXPECT_TRUE(SameBytes(ReadBytes(work.File("project.tlv")), before));
+}
+
 TEST_F(HostProgram, EditWithoutAUsableDisplayOrAScriptRefusesAndKeepsTheProject) {
   ASSERT_EQ(Host("new " + Path("project.tlv")).status, 0);
   const std::vector<uint8_t> before = ReadBytes(work.File("project.tlv"));

@@ -96,7 +96,7 @@ end)",
   queue.Then([](CDialog& d, QWidget&) {
     QWidget* selector = rendered::Widget(d, 1101);
     ASSERT_NE(selector, nullptr);
-    Retype(selector->findChild<QLineEdit*>(), "%R17", 0);
+    Retype(selector, "%R17", 0);
     Retype(rendered::Widget(d, 1104), "4", 1);
     rendered::Click(d, 1);
   });

@@ -661,7 +661,7 @@ TEST(Renderer, RegisterSelectorsBrowseTheTagDatabase) {
     QWidget* selector = Widget(d, 100);
     ASSERT_NE(selector, nullptr);
     EXPECT_TRUE(selector->isVisible());
-    auto* browse = selector->findChild<QToolButton*>();
+    auto* browse = selector->findChild<QPushButton*>();
     ASSERT_NE(browse, nullptr);
     rendered::WhenModalOpens(
         [](QWidget& chooser) {

@@ -270,6 +270,9 @@ TEST(UiScript, ScriptsThatCannotBeReadAreRefusedWithTheirLine) {
       {"dialog 5\n  click 0\nend", "line 2: use: click ID"},
       {"dialog 5\n  expect checked 1 3\nend", "line 2: use: expect checked ID 0|1|2"},
       {"file", "line 1: use: file \"PATH\" | file cancel"},
+      {"browse", "line 1: use: browse \"ENTRY\" | browse cancel"},
+      {"dialog 5\n  expect dropped 1 2\nend", "line 2: use: expect dropped ID 0|1"},
+      {"dialog 5\n  expect focus 1 button\nend", "line 2: use: expect focus ID [browse]"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
@@ -282,6 +285,119 @@ TEST(UiScript, ScriptsThatCannotBeReadAreRefusedWithTheirLine) {
     EXPECT_FALSE(run.passed);
     EXPECT_FALSE(ran) << "a script that cannot be read runs nothing";
   }
+}
+
+// Dialogs nest a few levels deep; a script nested deeper is refused at the first block too many,
+// however deep it goes.
+TEST(UiScript, BlocksNestNoDeeperThanThirtyTwoLevels) {
+  auto nested = [](size_t depth, const char* block) {
+    std::string text;
+    for (size_t i = 0; i < depth; ++i) text += std::string(block) + "\n";
+    for (size_t i = 0; i < depth; ++i) text += "end\n";
+    return text;
+  };
+  DialogScript script;
+  std::string error;
+  EXPECT_TRUE(DialogScript::Parse(nested(32, "sheet"), script, error)) << error;
+  for (const char* block : {"sheet", "dialog 7"}) {
+    SCOPED_TRACE(block);
+    EXPECT_FALSE(DialogScript::Parse(nested(33, block), script, error));
+    EXPECT_EQ(error, "line 33: blocks nest deeper than 32 levels");
+  }
+  std::string deep;
+  for (int i = 0; i < 1000000; ++i) deep += "sheet\n";
+  EXPECT_FALSE(DialogScript::Parse(deep, script, error));
+  EXPECT_EQ(error, "line 33: blocks nest deeper than 32 levels");
+  bool ran = false;
+  EXPECT_FALSE(RunDialogScript(deep, [&] { ran = true; }).passed);
+  EXPECT_FALSE(ran);
+}
+
+// Scripts are outside input: cut off anywhere or with any byte changed, a script is read or
+// refused with its line, and what is read plays to its end or its first failure.
+TEST(UiScript, TruncatedAndMutatedScriptsAreReadOrRefusedAndPlayed) {
+  const std::string seed = R"(# every kind of step
+dialog 200 "Parent"
+  click 10
+  dialog 201 "Child"
+    text 10 "new \"one\""
+    key Tab
+    key Shift+Tab 10
+    expect focus 10
+    expect dropped 10 0
+    click 1
+  end
+  message "Child said new" ok
+  click 11
+  message 4711 "Really?" no
+  message 4712 yes
+  click 12
+  file "/tmp/x.txt"
+  click 13
+  help 0x3001
+  type 15 "secret"
+  select 15 0 2
+  key Ctrl+PageDown
+  expect text 15 "secret"
+  browse cancel
+  menu cancel greyed "A/B"
+  sheet
+  end
+  click 1
+end
+)";
+  auto play = [](const std::string& text) {
+    DialogScript script;
+    std::string error;
+    if (!DialogScript::Parse(text, script, error)) {
+      EXPECT_EQ(error.rfind("line ", 0), 0u) << error;
+      return;
+    }
+    ParentDlg dialog;
+    const ScriptRun run = RunDialogScript(script, [&] { dialog.DoModal(); });
+    if (!run.passed) {
+      EXPECT_EQ(run.failure.rfind("line ", 0), 0u) << run.failure;
+    }
+  };
+  for (size_t cut = 0; cut <= seed.size(); ++cut) play(seed.substr(0, cut));
+  const char bytes[] = {'\0', '"', '\\', '\n', '#', ' ', '+', '9', 'x', '\xFF'};
+  for (size_t at = 0; at < seed.size(); ++at) {
+    for (char byte : bytes) {
+      std::string mutated = seed;
+      mutated[at] = byte;
+      play(mutated);
+    }
+  }
+}
+
+TEST(UiScript, ReadsTheKeyboardAndBrowseSteps) {
+  DialogScript script;
+  std::string error;
+  ASSERT_TRUE(DialogScript::Parse(R"(dialog 7
+  key Tab
+  key Shift+Tab 4
+  key Ctrl+PageDown
+  key ctrl+pageup
+  key Shift+Delete
+  key Ctrl+Insert
+  key F4
+  key Alt+Down
+  browse "Pump"
+  browse cancel
+  expect focus 5 browse
+  expect dropped 6 1
+end
+)",
+                                  script, error))
+      << error;
+  ASSERT_EQ(script.steps().size(), 1u);
+  const std::vector<ScriptStep>& steps = script.steps()[0].steps;
+  ASSERT_EQ(steps.size(), 12u);
+  EXPECT_EQ(steps[8].kind, ScriptStep::Kind::Browse);
+  EXPECT_EQ(steps[8].text, "Pump");
+  EXPECT_EQ(steps[9].kind, ScriptStep::Kind::Browse);
+  EXPECT_FALSE(steps[9].text);
+  EXPECT_EQ(steps[10].words, (std::vector<std::string>{"5", "browse"}));
 }
 
 TEST(UiScript, ReadsEveryStepKind) {

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QComboBox>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -15,7 +16,6 @@
 #include <memory>
 #include <vector>
 
-#include "platform/ui/browse_list.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/dialog.h"
 #include "platform/ui/qt/qt_paint.h"
@@ -63,6 +63,10 @@ unsigned VirtualKey(const QKeyEvent& e) {
       return VK_END;
     case Qt::Key_Space:
       return VK_SPACE;
+    case Qt::Key_PageUp:
+      return VK_PRIOR;
+    case Qt::Key_PageDown:
+      return VK_NEXT;
     default:
       return 0;
   }
@@ -235,16 +239,9 @@ void InputMapper::CommitAddress(const WindowObject* key, bool leaving) {
   }
 }
 
-void InputMapper::Browse(const WindowObject* key) {
-  if (!IsLiveWindow(key) || !key->owner) return;
-  const BrowseListProvider* provider = FindBrowseListProvider(key->className);
-  if (!provider) return;
-  const std::vector<CString> entries = (*provider)(*key->owner);
-  QWidget* widget = WidgetOf(key);
-  const std::optional<CString> chosen =
-      ChooseBrowseEntry(widget ? widget->window() : nullptr, entries);
-  if (!chosen) return;
-  On(key, [chosen](WindowObject& w) { return ui::EnterText(*w.owner, *chosen); });
+void InputMapper::DropDown(const WindowObject* key, bool open) {
+  if (!IsLiveWindow(key) || key->dropped == open) return;
+  On(key, [open](WindowObject& w) { return ui::DropDown(*w.owner, open); });
 }
 
 void InputMapper::Mouse(const WindowObject* key, MouseAction action, CPoint point) {
@@ -291,6 +288,17 @@ bool InputMapper::eventFilter(QObject* object, QEvent* event) {
     return false;
   auto* widget = qobject_cast<QWidget*>(object);
   if (!widget || Syncing()) return false;
+  // The keys in a combo box's open list are the combo box's: the framework moves its choice and
+  // closes it.
+  auto* combo = qobject_cast<QComboBox*>(widget->window()->parentWidget());
+  if (type == QEvent::KeyPress && combo && widget->window()->windowType() == Qt::Popup) {
+    auto* owner = dynamic_cast<DialogWindow*>(combo->window());
+    if (!owner || m_renderer.screen().Innermost() != owner) return false;
+    WindowObject* w = Bindings::WindowAt(combo);
+    const unsigned vk = VirtualKey(*static_cast<QKeyEvent*>(event));
+    if (w && vk) KeyTo(owner->dialog(), w, vk, ModifiersOf(*static_cast<QKeyEvent*>(event)));
+    return true;
+  }
   auto* window = dynamic_cast<DialogWindow*>(widget->window());
   if (!window || m_renderer.screen().Innermost() != window) return false;
   CDialog& dialog = window->dialog();
@@ -338,13 +346,21 @@ void InputMapper::KeyTo(CDialog& dialog, WindowObject* w, unsigned vk, unsigned 
 bool InputMapper::OnKey(CDialog& dialog, WindowObject* w, QKeyEvent& e) {
   const unsigned vk = VirtualKey(e);
   const unsigned held = ModifiersOf(e);
-  if (vk == VK_TAB) return false;  // Qt moves the focus; the control hears it from FocusIn
   CDialog* target = &dialog;
-  if (w && IsTextEntry(*w) && w->owner) {
-    QWidget* widget = WidgetOf(w);
-    if (widget) TakeCaret(*w, *widget);
-    // Ctrl+A, C, X and V reach the control as keys: its own handling, or the framework's
-    // selection and clipboard, takes them.
+  const bool typing = w && IsTextEntry(*w) && w->owner;
+  if (typing) {
+    if (QWidget* widget = WidgetOf(w)) TakeCaret(*w, *widget);
+  }
+  // Tab, Ctrl+Tab and Ctrl with Page Up or Down: the dialog moves the focus through its tab stops
+  // or switches its tabs, not Qt's focus chain.
+  if (vk == VK_TAB || ((held & ui::kControl) && (vk == VK_PRIOR || vk == VK_NEXT))) {
+    if (w && w->kind == ControlKind::IpAddress) CommitAddress(w, false);
+    KeyTo(*target, w, vk, held);
+    return true;
+  }
+  if (typing) {
+    // Ctrl+A, C, X and V, Shift+Delete, Ctrl+Insert and Shift+Insert reach the control as keys:
+    // its own handling, or the framework's selection and clipboard, takes them.
     const QString text = e.text();
     const bool printable =
         !text.isEmpty() && text[0].isPrint() && !(held & (ui::kControl | ui::kAlt));
@@ -368,22 +384,27 @@ bool InputMapper::OnKey(CDialog& dialog, WindowObject* w, QKeyEvent& e) {
     return true;
   }
   if (vk == 0) return false;
-  // Up and Down move a combo box's choice and a list's row in the control itself: Qt's own move
-  // would come back as a second choice.
-  const bool stepKey = w && (vk == VK_UP || vk == VK_DOWN) &&
-                       (w->kind == ControlKind::ComboBox || w->kind == ControlKind::ListView);
-  // So do Home, End and Space a list's rows.
-  const bool listKey =
-      w && w->kind == ControlKind::ListView && (vk == VK_HOME || vk == VK_END || vk == VK_SPACE);
-  if (stepKey || listKey) {
+  const bool upOrDown = vk == VK_UP || vk == VK_DOWN;
+  const bool arrow = upOrDown || vk == VK_LEFT || vk == VK_RIGHT;
+  const bool button =
+      w && (w->kind == ControlKind::PushButton || w->kind == ControlKind::CheckBox ||
+            w->kind == ControlKind::RadioButton);
+  // Up and Down move a combo box's choice and a list's row in the control itself, F4 and Alt
+  // with an arrow open a combo box's list, the arrow keys move within a radio group: Qt's own
+  // handling would move a second time, open its list by itself or leave the group. So do Home,
+  // End and Space a list's rows.
+  const bool framework =
+      w && ((w->kind == ControlKind::ComboBox && (upOrDown || vk == VK_F4 || vk == VK_SPACE)) ||
+            (w->kind == ControlKind::ListView &&
+             (upOrDown || vk == VK_HOME || vk == VK_END || vk == VK_SPACE)) ||
+            (button && arrow));
+  if (framework) {
     KeyTo(*target, w, vk, held);
     return true;
   }
+  // Space presses a button in Qt, which comes back as its click.
+  if (button && vk == VK_SPACE) return false;
   // Trees and tabs hear the key; Qt moves their selection, which comes back as a choice.
-  const bool buttonKey = w && vk == VK_SPACE &&
-                         (w->kind == ControlKind::PushButton || w->kind == ControlKind::CheckBox ||
-                          w->kind == ControlKind::RadioButton);
-  if (buttonKey) return false;
   KeyTo(*target, w, vk, held);
   return false;
 }

@@ -43,7 +43,8 @@ class InputMapper : public QObject {
   // The address typed reaches the control; leaving, a text that is no address gives way to the
   // address the control holds.
   void CommitAddress(const WindowObject* key, bool leaving);
-  void Browse(const WindowObject* key);
+  // A combo box's list the user opened or closed in Qt.
+  void DropDown(const WindowObject* key, bool open);
   // A double click at a point of a text control's widget (or of a widget inside it).
   void DoubleClickAt(WindowObject* window, QWidget& clicked, QPoint point);
   // The close box of the dialog's window.

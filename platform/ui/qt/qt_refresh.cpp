@@ -76,6 +76,11 @@ void WidgetSync::SyncChildren(WindowObject& parent, QWidget* parentWidget) {
 void WidgetSync::SyncFocus() {
   DialogWindow* innermost = m_screen.Innermost();
   if (!innermost) return;
+  // The focus is shown from the start, not only after a Tab Qt saw: the framework has the
+  // keyboard, and a person acts on what is highlighted.
+  innermost->setAttribute(Qt::WA_KeyboardFocusChange);
+  // An open list keeps the keyboard; its keys reach the combo box's control.
+  if (QApplication::activePopupWidget()) return;
   CWnd* focus = CWnd::GetFocus();
   if (!focus || !IsLiveWindow(focus->m_hWnd)) return;
   QWidget* widget = m_screen.bindings.WidgetOf(focus->m_hWnd);

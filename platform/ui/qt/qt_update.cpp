@@ -1,5 +1,6 @@
 #include "platform/ui/qt/qt_update.h"
 
+#include <QAbstractItemView>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
@@ -22,6 +23,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/ui/browse_list.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/dialog_template.h"
 #include "platform/ui/qt/qt_text.h"
@@ -56,6 +58,8 @@ QPixmap PictureOf(const QString& name, QSize size, const QFont& font) {
 
 // The bitmap a picture's label shows, so that it is set again only when it changes.
 constexpr const char* kShownBitmap = "telvaneBitmap";
+// Whether a combo box's list was open when the widget was last brought up to date.
+constexpr const char* kShownDropped = "telvaneDropped";
 
 QImage ImageOf(const BitmapImage& bitmap) {
   QImage image(bitmap.width, bitmap.height, QImage::Format_ARGB32);
@@ -72,6 +76,21 @@ QImage ImageOf(const BitmapImage& bitmap) {
   return image;
 }
 
+// An edit shows its selection while it has the focus, or always when its style says so: one
+// field at a time looks active.
+bool ShowsSelection(const WindowObject& w) {
+  if (w.style & kStyleNoHideSel) return true;
+  const CWnd* focus = CWnd::GetFocus();
+  return focus && focus->m_hWnd == &w;
+}
+
+// The selection a text widget shows: the control's, or only its caret when the control hides it.
+void ShownSelection(const WindowObject& w, int& start, int& end) {
+  start = std::min(w.selStart, w.selEnd);
+  end = std::max(w.selStart, w.selEnd);
+  if (!ShowsSelection(w)) start = end = w.selEnd;
+}
+
 void SyncLine(const WindowObject& w, QLineEdit& edit) {
   const QSignalBlocker block(&edit);
   const QString text = ToQt(w.text);
@@ -79,9 +98,15 @@ void SyncLine(const WindowObject& w, QLineEdit& edit) {
   const bool masked = w.passwordChar != 0 || (w.style & kStylePassword);
   edit.setEchoMode(masked ? QLineEdit::Password : QLineEdit::Normal);
   edit.setReadOnly(w.style & kStyleReadOnly);
+  // A browse button stands inside the edit at its right end; the text stops short of it.
+  const WindowObject* browse = BrowseButtonOf(w);
+  const int margin = browse ? browse->rect.Width() + 1 : 0;
+  if (edit.textMargins().right() != margin) edit.setTextMargins(0, 0, margin, 0);
   const int length = static_cast<int>(text.size());
-  const int start = std::clamp(std::min(w.selStart, w.selEnd), 0, length);
-  const int end = std::clamp(std::max(w.selStart, w.selEnd), 0, length);
+  int start = 0, end = 0;
+  ShownSelection(w, start, end);
+  start = std::clamp(start, 0, length);
+  end = std::clamp(end, 0, length);
   if (start == end) {
     if (edit.cursorPosition() != end || edit.hasSelectedText()) edit.setCursorPosition(end);
   } else if (edit.selectionStart() != start || edit.selectedText().size() != end - start) {
@@ -93,8 +118,10 @@ void SyncLine(const WindowObject& w, QLineEdit& edit) {
 template <class TextWidget>
 void SyncSelection(const WindowObject& w, TextWidget& text, int length) {
   QTextCursor cursor = text.textCursor();
-  const int start = std::clamp(ToShownPosition(w.text, std::min(w.selStart, w.selEnd)), 0, length);
-  const int end = std::clamp(ToShownPosition(w.text, std::max(w.selStart, w.selEnd)), 0, length);
+  int from = 0, to = 0;
+  ShownSelection(w, from, to);
+  const int start = std::clamp(ToShownPosition(w.text, from), 0, length);
+  const int end = std::clamp(ToShownPosition(w.text, to), 0, length);
   if (cursor.selectionStart() != start || cursor.selectionEnd() != end) {
     cursor.setPosition(start);
     cursor.setPosition(end, QTextCursor::KeepAnchor);
@@ -172,6 +199,23 @@ void SyncCombo(const WindowObject& w, QComboBox& combo) {
     SyncLine(w, *combo.lineEdit());
   } else if (combo.currentIndex() != w.curSel) {
     combo.setCurrentIndex(w.curSel);
+  }
+  // The list opens and closes when the control's does; one the user opened or closed in Qt has
+  // told the control so already.
+  const bool shown = combo.view() && combo.view()->isVisible();
+  const QVariant synced = combo.property(kShownDropped);
+  if (!synced.isValid() || synced.toBool() != w.dropped) {
+    combo.setProperty(kShownDropped, w.dropped);
+    if (w.dropped && !shown) {
+      combo.showPopup();
+    } else if (!w.dropped && shown) {
+      combo.hidePopup();
+    }
+  }
+  // The open list marks the control's choice, which its keys move.
+  if (w.dropped && combo.view() && w.curSel >= 0 && w.curSel < combo.count()) {
+    const QModelIndex chosen = combo.model()->index(w.curSel, combo.modelColumn());
+    if (combo.view()->currentIndex() != chosen) combo.view()->setCurrentIndex(chosen);
   }
 }
 

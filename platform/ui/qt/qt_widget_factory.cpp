@@ -15,7 +15,6 @@
 #include <QToolButton>
 #include <QTreeWidget>
 
-#include "platform/ui/browse_list.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/dialog_template.h"
 #include "platform/ui/qt/qt_input.h"
@@ -28,10 +27,6 @@ namespace {
 bool IsMultiLine(const WindowObject& w) {
   return w.kind == ControlKind::RichEdit ||
          (w.kind == ControlKind::Edit && (w.style & kStyleMultiLine));
-}
-
-bool Browsable(const WindowObject& w) {
-  return w.kind == ControlKind::Edit && !IsMultiLine(w) && FindBrowseListProvider(w.className);
 }
 
 void SetFocusPolicy(const WindowObject& w, QWidget& widget) {
@@ -59,7 +54,6 @@ std::string WidgetFactory::KeyOf(const WindowObject& w) {
   std::string key = std::to_string(static_cast<int>(w.kind)) + "/" + w.className;
   if (IsMultiLine(w)) key += "/multiline";
   if (w.kind == ControlKind::ComboBox && (w.style & kStyleDropDown)) key += "/editable";
-  if (Browsable(w)) key += "/browse";
   return key;
 }
 
@@ -109,7 +103,7 @@ QWidget* WidgetFactory::Create(WindowObject& w, QWidget* parent) const {
       widget = CreateEdit(w, parent);
       break;
     case ControlKind::ComboBox: {
-      auto* combo = new QComboBox(parent);
+      auto* combo = new ComboBox(w, *input, parent);
       if (w.style & kStyleDropDown) {
         combo->setEditable(true);
         combo->setInsertPolicy(QComboBox::NoInsert);
@@ -169,8 +163,6 @@ QWidget* WidgetFactory::Create(WindowObject& w, QWidget* parent) const {
 }
 
 QWidget* WidgetFactory::CreateEdit(WindowObject& w, QWidget* parent) const {
-  const WindowObject* key = &w;
-  InputMapper* input = &m_input;
   if (w.kind == ControlKind::RichEdit) {
     // Drawn with each character's format; what the user types reaches the control first.
     auto* edit = new QTextEdit(parent);
@@ -189,14 +181,7 @@ QWidget* WidgetFactory::CreateEdit(WindowObject& w, QWidget* parent) const {
     edit->setLineWrapMode(QPlainTextEdit::NoWrap);
     return edit;
   }
-  if (Browsable(w)) {
-    auto* browse = new BrowseEdit(parent);
-    browse->edit->setContextMenuPolicy(Qt::NoContextMenu);
-    browse->edit->setAcceptDrops(false);
-    QObject::connect(browse->button, &QToolButton::clicked, input,
-                     [input, key] { input->Browse(key); });
-    return browse;
-  }
+  // A browse button, the control's own window, stands inside the edit at its right end.
   auto* edit = new QLineEdit(parent);
   edit->setContextMenuPolicy(Qt::NoContextMenu);
   edit->setAcceptDrops(false);

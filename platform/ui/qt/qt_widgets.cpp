@@ -2,11 +2,11 @@
 
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QTimer>
 #include <QToolButton>
 #include <QTreeWidgetItem>
 #include <QVBoxLayout>
@@ -55,23 +55,22 @@ void DialogWindow::mouseDoubleClickEvent(QMouseEvent* event) {
     QDialog::mouseDoubleClickEvent(event);
 }
 
-BrowseEdit::BrowseEdit(QWidget* parent) : QWidget(parent) {
-  auto* layout = new QHBoxLayout(this);
-  layout->setContentsMargins(0, 0, 0, 0);
-  layout->setSpacing(1);
-  edit = new QLineEdit(this);
-  button = new QToolButton(this);
-  button->setText(QStringLiteral("..."));
-  button->setFocusPolicy(Qt::NoFocus);
-  button->setToolTip(QStringLiteral("Browse"));
-  layout->addWidget(edit, 1);
-  layout->addWidget(button);
-  setFocusProxy(edit);
+ComboBox::ComboBox(const WindowObject& window, InputMapper& input, QWidget* parent)
+    : QComboBox(parent), m_window(&window), m_input(&input) {}
+
+void ComboBox::showPopup() {
+  QComboBox::showPopup();
+  if (m_input) m_input->DropDown(m_window, true);
 }
 
-void BrowseEdit::resizeEvent(QResizeEvent* event) {
-  button->setFixedSize(height(), height());
-  QWidget::resizeEvent(event);
+// Told once Qt is done: a click on an item closes the list before it tells the choice, which
+// must reach the control first.
+void ComboBox::hidePopup() {
+  QComboBox::hidePopup();
+  if (!m_input) return;
+  InputMapper* input = m_input;
+  const WindowObject* window = m_window;
+  QTimer::singleShot(0, input, [input, window] { input->DropDown(window, false); });
 }
 
 SpinWidget::SpinWidget(QWidget* parent) : QWidget(parent) {
@@ -92,7 +91,6 @@ SpinWidget::SpinWidget(QWidget* parent) : QWidget(parent) {
 
 QLineEdit* LineEditOf(const WindowObject& window, QWidget& widget) {
   if (window.kind == ControlKind::ComboBox) return static_cast<QComboBox&>(widget).lineEdit();
-  if (auto* browse = dynamic_cast<BrowseEdit*>(&widget)) return browse->edit;
   return qobject_cast<QLineEdit*>(&widget);
 }
 

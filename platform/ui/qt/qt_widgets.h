@@ -1,8 +1,10 @@
 #pragma once
 
-// The renderer's own widget classes: a modal dialog's window, an edit with a browse button and
-// the spin control's face; and the ways back from a widget to what it shows.
+// The renderer's own widget classes: a modal dialog's window, a combo box whose list opens and
+// closes with the control's, and the spin control's face; and the ways back from a widget to what
+// it shows.
 
+#include <QComboBox>
 #include <QDialog>
 #include <QPointer>
 #include <QWidget>
@@ -40,15 +42,17 @@ class DialogWindow : public QDialog {
   QPointer<InputMapper> m_input;
 };
 
-// An edit with a browse button beside it, for the controls that offer a list.
-class BrowseEdit : public QWidget {
+// A combo box: a list the user opens or closes in Qt (the arrow clicked, a click outside it)
+// tells the control; the refresh opens and closes it as the control's keys do.
+class ComboBox : public QComboBox {
  public:
-  explicit BrowseEdit(QWidget* parent);
-  QLineEdit* edit;
-  QToolButton* button;
+  ComboBox(const WindowObject& window, InputMapper& input, QWidget* parent);
+  void showPopup() override;
+  void hidePopup() override;
 
- protected:
-  void resizeEvent(QResizeEvent* event) override;
+ private:
+  const WindowObject* m_window;
+  QPointer<InputMapper> m_input;
 };
 
 // Two arrow buttons, the spin control's face.
@@ -59,8 +63,8 @@ class SpinWidget : public QWidget {
   QToolButton* down;
 };
 
-// The one-line edit a window's widget types into (an edit, an editable combo box, a browse
-// edit), NULL for others.
+// The one-line edit a window's widget types into (an edit, an editable combo box), NULL for
+// others.
 QLineEdit* LineEditOf(const WindowObject& window, QWidget& widget);
 
 // The tree control's item that a tree widget's item shows, NULL for none.

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "platform/framework/ui_hooks.h"
+#include "platform/ui/browse_list.h"
 #include "platform/ui/menu.h"
 #include "platform/ui/modal.h"
 #include "platform/ui/qt/qt_renderer.h"
@@ -32,6 +33,7 @@ struct Replaced {
   HelpHandler help;
   FileDialogHandler files;
   PopupMenuHandler menus;
+  BrowseListChooser browse;
   ClipboardBackend clipboard;
 };
 
@@ -295,6 +297,9 @@ void InstallWindowHandlers() {
   previous.help = SetHelpHandler(ShowHelp);
   previous.files = SetFileDialogHandler(ShowFileDialog);
   previous.menus = SetPopupMenuHandler(ShowPopupMenu);
+  previous.browse = SetBrowseListChooser([](CWnd&, const std::vector<CString>& entries) {
+    return ChooseBrowseEntry(Owner(), entries);
+  });
   previous.clipboard = SetClipboardBackend({SetClipboard, GetClipboard, EmptyTheClipboard});
 }
 
@@ -304,6 +309,7 @@ void UninstallWindowHandlers() {
   SetHelpHandler(std::move(previous.help));
   SetFileDialogHandler(std::move(previous.files));
   SetPopupMenuHandler(std::move(previous.menus));
+  SetBrowseListChooser(std::move(previous.browse));
   SetClipboardBackend(std::move(previous.clipboard));
 }
 

@@ -12,8 +12,8 @@ class QWidget;
 
 namespace qtui {
 
-// Installs the handlers of message boxes, help, file dialogs, popup menus and the clipboard; what
-// they replaced is kept for UninstallWindowHandlers to put back.
+// Installs the handlers of message boxes, help, file dialogs, popup menus, browse lists and the
+// clipboard; what they replaced is kept for UninstallWindowHandlers to put back.
 void InstallWindowHandlers();
 void UninstallWindowHandlers();
 
