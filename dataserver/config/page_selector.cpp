@@ -3,14 +3,6 @@
 #include "platform/framework/codepage.h"
 #include "platform/widgetkit/widgetkit.h"
 
-namespace {
-
-// The data filter the data-server pages pass: none, so that the register width decides and
-// the field takes constants, and texts where it has a text length.
-constexpr uint32_t kNoDataFilter = 0;
-
-}  // namespace
-
 void PageSelector::Destroy::operator()(void* selector) const {
   DestroyRegisterSelector(selector);
 }

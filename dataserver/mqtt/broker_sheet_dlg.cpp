@@ -95,9 +95,6 @@ constexpr const char* kTlsVersions[] = {"TLSv1", "TLSv1.1", "TLSv1.2"};
 constexpr int kAddressWidthBits = 8;
 constexpr unsigned kAddressTextLength = 0x114;
 
-// The selector's input types.
-enum : int { kInputRegister = 1, kInputIpAddress = 2, kInputUrl = 3 };
-
 bool Checked(const CWnd& page, int id) {
   return page.IsDlgButtonChecked(id) == BST_CHECKED;
 }

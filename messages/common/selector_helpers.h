@@ -4,19 +4,11 @@
 #include <initializer_list>
 
 #include "core/host_refs.h"
+#include "core/register_selector.h"
 #include "platform/framework/cstring.h"
 #include "platform/ui/wnd.h"
 
 // What the message dialogs do with their register selectors and controls, written once.
-
-// The selectors' data filters: the one cleared bit of the top byte names the register width the
-// field takes; the bits of texts and constants stay set, so it takes neither.
-inline constexpr uint32_t kBitRegisters = 0xFE000000;
-inline constexpr uint32_t kByteRegisters = 0xFD000000;
-inline constexpr uint32_t k16BitRegisters = 0xFB000000;
-inline constexpr uint32_t k32BitRegisters = 0xF7000000;
-// 16-bit and 8-bit registers.
-inline constexpr uint32_t kWordOrByteRegisters = 0xF9000000;
 
 // Whether the field may stay empty (no register).
 enum SelectorEntry : int { kRequired = 0, kMayStayEmpty = 1 };
