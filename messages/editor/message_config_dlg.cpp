@@ -5,7 +5,6 @@
 #include "core/register_ref.h"
 #include "messages/common/selector_helpers.h"
 #include "platform/hwlayout/hwlayout.h"
-#include "platform/widgetkit/widgetkit.h"
 #include "resources/dialog_resources.h"
 #include "resources/string_table.h"
 
@@ -89,14 +88,9 @@ CMessageConfigDlg::CMessageConfigDlg(ModelRef model, TagDatabaseRef tagDatabase,
       m_pIoConfiguration(ioConfiguration),
       m_nKind(kind),
       m_nReceiveMode(receiveMode),
-      m_groupNames(groupNames),
-      m_selector(CreateRegisterSelector()) {
+      m_groupNames(groupNames) {
   m_editor.m_pModel = model;
   m_editor.m_pTagDatabase = tagDatabase;
-}
-
-CMessageConfigDlg::~CMessageConfigDlg() {
-  DestroyRegisterSelector(m_selector);
 }
 
 const MessageMap* CMessageConfigDlg::GetMessageMap() const {
@@ -133,8 +127,8 @@ void CMessageConfigDlg::DoDataExchange(CDataExchange* dx) {
 }
 
 bool CMessageConfigDlg::OnInitDialog() {
-  InitialiseSelector(m_selector, this, m_pModel, m_pTagDatabase, m_record.m_strVariable, 1,
-                     kRequired, kVariablePlace, kBitRegisters);
+  m_selector.Initialise(this, m_pModel, m_pTagDatabase, m_record.m_strVariable, kVariablePlace,
+                        kOneBitField);
   CDialog::OnInitDialog();
 
   CComboBox& types = *static_cast<CComboBox*>(GetDlgItem(kType));
@@ -235,8 +229,8 @@ bool CMessageConfigDlg::CheckAttachmentPath() {
 
 void CMessageConfigDlg::OnOK() {
   if (!UpdateData(true)) return;
-  if (!ValidateSelector(m_selector)) return;
-  m_record.m_strVariable = SelectorReference(m_selector);
+  if (!m_selector.ValidateRegisters()) return;
+  m_record.m_strVariable = m_selector.Reference();
   const CString group = GetDlgItemText(kGroup);
   if (group.IsEmpty()) {
     ShowMessage(kChooseGroup);

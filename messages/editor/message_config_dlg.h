@@ -4,6 +4,7 @@
 
 #include "core/host_refs.h"
 #include "core/message_records.h"
+#include "core/register_selector.h"
 #include "messages/editor/message_text_editor.h"
 #include "platform/ui/dialog.h"
 
@@ -20,7 +21,6 @@ class CMessageConfigDlg : public CDialog {
   CMessageConfigDlg(ModelRef model, TagDatabaseRef tagDatabase, const CMessageRecord& record,
                     int kind, int receiveMode, const std::vector<CString>& groupNames,
                     IoConfigurationRef ioConfiguration, CWnd* parent);
-  ~CMessageConfigDlg() override;
 
   CMessageRecord m_record;  // text, variable, group and value fields
   int m_bAck = 0;
@@ -54,7 +54,7 @@ class CMessageConfigDlg : public CDialog {
   int m_nKind;
   int m_nReceiveMode;
   std::vector<CString> m_groupNames;
-  void* m_selector;
+  RegisterSelector m_selector;
   CMessageTextEditor m_editor;
 };
 

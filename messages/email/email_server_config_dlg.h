@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "core/host_refs.h"
+#include "core/register_selector.h"
 #include "messages/common/list_columns.h"
 #include "messages/email/email_config.h"
 #include "platform/modeldb/model_database.h"
@@ -20,7 +21,6 @@ class CEmailServerConfigDlg : public CDialog, public CListColumns {
   CEmailServerConfigDlg(ModelRef model, TagDatabaseRef tagDatabase,
                         IoConfigurationRef ioConfiguration, GetDeviceCapabilitiesFn capabilities,
                         CWnd* parent = nullptr);
-  ~CEmailServerConfigDlg() override;
   CEmailServerConfigDlg(const CEmailServerConfigDlg&) = delete;
   CEmailServerConfigDlg& operator=(const CEmailServerConfigDlg&) = delete;
 
@@ -61,7 +61,7 @@ class CEmailServerConfigDlg : public CDialog, public CListColumns {
   IoConfigurationRef m_ioConfiguration;
   GetDeviceCapabilitiesFn m_capabilities;
   uint16_t m_nModule = 0;
-  void* m_selectors[kValues];
+  RegisterSelector m_selectors[kValues];
   int m_bAuthentication = 0;
   int m_bUseDns = 0;
   int m_bFromRegisters = 0;

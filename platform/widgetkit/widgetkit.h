@@ -43,8 +43,9 @@ inline constexpr uint32_t kBitRegisters = 0xFE000000;
 inline constexpr uint32_t kByteRegisters = 0xFD000000;
 inline constexpr uint32_t k16BitRegisters = 0xFB000000;
 inline constexpr uint32_t k32BitRegisters = 0xF7000000;
-// 16-bit and 8-bit registers.
+// 16-bit and 8-bit registers; 8-bit and 32-bit registers.
 inline constexpr uint32_t kWordOrByteRegisters = 0xF9000000;
+inline constexpr uint32_t kByteOr32BitRegisters = 0xF5000000;
 // No filter: the register width decides, and the field takes constants (and texts where it has a
 // text length).
 inline constexpr uint32_t kNoDataFilter = 0;
