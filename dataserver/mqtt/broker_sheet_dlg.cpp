@@ -11,7 +11,6 @@
 #include "core/register_ref.h"
 #include "platform/ui/message_map.h"
 #include "platform/ui/modal.h"
-#include "platform/widgetkit/widgetkit.h"
 #include "resources/dialog_resources.h"
 #include "resources/string_table.h"
 
@@ -92,8 +91,7 @@ constexpr const char* kProtocolVersions[] = {"MQTT_V_3.1", "MQTT_V_3.1.1"};
 constexpr const char* kTlsVersions[] = {"TLSv1", "TLSv1.1", "TLSv1.2"};
 
 // The address selector takes 8-bit and 16-bit registers, tags, numbers and texts.
-constexpr int kAddressWidthBits = 8;
-constexpr unsigned kAddressTextLength = 0x114;
+constexpr RegisterSelector::Setup kAddressField{.widthBits = 8, .textLength = 0x114};
 
 bool Checked(const CWnd& page, int id) {
   return page.IsDlgButtonChecked(id) == BST_CHECKED;
@@ -167,9 +165,7 @@ bool CAddBrokerConfigDlgDlg::OnInitDialog() {
 
   CPropertyPage::OnInitDialog();
 
-  m_address.Initialise(this, m_pModel, m_pTagDatabase,
-                       PageSelector::Setup{kAddressWidthBits, false, kAddressTextLength},
-                       m_strAddress, kAddressPlace);
+  m_address.Initialise(this, m_pModel, m_pTagDatabase, m_strAddress, kAddressPlace, kAddressField);
 
   CComboBox* versions = Combo(*this, kProtocolVersion);
   for (const char* version : kProtocolVersions) versions->AddString(version);
@@ -224,7 +220,7 @@ void CAddBrokerConfigDlgDlg::ApplyBrokerTypeRule() {
 }
 
 void CAddBrokerConfigDlgDlg::OnAddressMode() {
-  int inputType = kInputRegister;
+  RegisterSelectorInput inputType = kInputRegister;
   int mode = kModeRegisterUrl;
   if (Checked(*this, kModeRegisterIp)) {
     mode = kModeRegisterIp;
@@ -239,7 +235,7 @@ void CAddBrokerConfigDlgDlg::OnAddressMode() {
   }
   m_byAddressMode = static_cast<uint8_t>(mode - kModeIp + 1);
   CheckRadioButton(kModeIp, kModeRegisterUrl, mode);
-  RegisterSelectorSetInputType(m_address.get(), inputType);
+  m_address.SetInputType(inputType);
 }
 
 bool CAddBrokerConfigDlgDlg::Refuse(const CString& text, unsigned stringId, int focusId) {

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "core/host_refs.h"
+#include "core/register_selector.h"
 #include "dataserver/config/mqtt_records.h"
-#include "dataserver/config/page_selector.h"
 #include "dataserver/iot/iot_host.h"
 #include "dataserver/mqtt/broker_dialog_ids.h"
 #include "platform/ui/property_sheet.h"
@@ -44,7 +44,7 @@ class CAddBrokerConfigDlgDlg : public CPropertyPage {
 
   ModelRef m_pModel;
   TagDatabaseRef m_pTagDatabase;
-  PageSelector m_address;
+  RegisterSelector m_address;
   CIotPluginTable m_plugins;
   CString m_strAddress;
   CString m_strConnectionName;

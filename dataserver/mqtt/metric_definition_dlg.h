@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "core/host_refs.h"
+#include "core/register_selector.h"
 #include "dataserver/config/mqtt_records.h"
-#include "dataserver/config/page_selector.h"
 #include "dataserver/mqtt/topic_dialog_ids.h"
 #include "platform/ui/dialog.h"
 
@@ -71,7 +71,7 @@ class CMetricDefinitionDlg : public CDialog {
 
   ModelRef m_model;
   TagDatabaseRef m_tagDatabase;
-  PageSelector m_selector;
+  RegisterSelector m_selector;
   CComboBox m_dataType;
   CComboBox m_metricType;
 };

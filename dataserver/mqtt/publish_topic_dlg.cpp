@@ -241,12 +241,12 @@ bool CAddPublishTopicDlg::OnInitDialog() {
   m_list.InsertColumn(0, Heading(kMetricColumn), LVCFMT_CENTER, 200);
   m_list.InsertColumn(1, Heading(kTypeColumn), LVCFMT_CENTER, 100);
   m_list.InsertColumn(2, Heading(kMetricTypeColumn), LVCFMT_CENTER, 100);
-  m_triggerSelector.Initialise(this, m_model, m_tagDatabase, {1, false, 0}, m_strTrigger,
-                               kTriggerPlace);
-  m_changeOfStateSelector.Initialise(this, m_model, m_tagDatabase, {1, false, 0},
-                                     m_strChangeOfState, kChangeOfStatePlace);
-  m_changeOfValueSelector.Initialise(this, m_model, m_tagDatabase, {16, false, 0},
-                                     m_strChangeOfValue, kChangeOfValuePlace);
+  m_triggerSelector.Initialise(this, m_model, m_tagDatabase, m_strTrigger, kTriggerPlace,
+                               {.widthBits = 1});
+  m_changeOfStateSelector.Initialise(this, m_model, m_tagDatabase, m_strChangeOfState,
+                                     kChangeOfStatePlace, {.widthBits = 1});
+  m_changeOfValueSelector.Initialise(this, m_model, m_tagDatabase, m_strChangeOfValue,
+                                     kChangeOfValuePlace, {.widthBits = 16});
   m_qosSpin.SetRange32(0, 2);
   CheckDlgButton(kRetained, m_bRetained ? BST_CHECKED : BST_UNCHECKED);
   CheckDlgButton(kTimeDate, m_bTimeDate ? BST_CHECKED : BST_UNCHECKED);
@@ -555,9 +555,9 @@ void CAddPublishTopicDlg::OnOK() {
     m_strTrigger = m_strChangeOfState = m_strChangeOfValue = kNoRegister;
   } else {
     m_nPeriod = 0;
-    PageSelector& field = m_nUpdateType == 2   ? m_triggerSelector
-                          : m_nUpdateType == 3 ? m_changeOfStateSelector
-                                               : m_changeOfValueSelector;
+    RegisterSelector& field = m_nUpdateType == 2   ? m_triggerSelector
+                              : m_nUpdateType == 3 ? m_changeOfStateSelector
+                                                   : m_changeOfValueSelector;
     if (!field.Validate()) return;
     m_strTrigger = m_strChangeOfState = m_strChangeOfValue = kNoRegister;
     CString& kept = m_nUpdateType == 2   ? m_strTrigger

@@ -69,12 +69,12 @@ void CPushDeviceDlg::DoDataExchange(CDataExchange* dx) {
 bool CPushDeviceDlg::OnInitDialog() {
   CDataServerPage::OnInitDialog();
   kMacEdits.SetFromText(*this, ParseDollarTagName(m_settings.macText));
-  m_nodeNameSelector.Initialise(this, m_model, m_tagDatabase, {8, false, 20}, m_settings.nodeName,
-                                kNodeNamePlace);
-  m_statusSelector.Initialise(this, m_model, m_tagDatabase, {16, false, 0},
-                              m_settings.statusRegister, kDeviceStatusPlace);
-  m_enableSelector.Initialise(this, m_model, m_tagDatabase, {1, true, 0}, m_settings.enableRegister,
-                              kDeviceEnablePlace);
+  m_nodeNameSelector.Initialise(this, m_model, m_tagDatabase, m_settings.nodeName, kNodeNamePlace,
+                                {.widthBits = 8, .textLength = 20});
+  m_statusSelector.Initialise(this, m_model, m_tagDatabase, m_settings.statusRegister,
+                              kDeviceStatusPlace, {.widthBits = 16});
+  m_enableSelector.Initialise(this, m_model, m_tagDatabase, m_settings.enableRegister,
+                              kDeviceEnablePlace, {.widthBits = 1, .mayStayEmpty = true});
   if (auto* list = static_cast<CComboBox*>(GetDlgItem(kUpdateInterval))) {
     list->ResetContent();
     for (const char* interval : kIntervals) list->AddString(interval);

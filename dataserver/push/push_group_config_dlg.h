@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "core/host_refs.h"
+#include "core/register_selector.h"
 #include "dataserver/portal/remote_device_xml.h"
 #include "platform/ui/dialog.h"
 
@@ -19,7 +20,6 @@ class CPushGroupConfigDlg : public CDialog {
   CPushGroupConfigDlg(ModelRef model, TagDatabaseRef tagDatabase, const CString& nodeName,
                       const CString& macText, const CString& ipText, const CString& serviceName,
                       CWnd* parent);
-  ~CPushGroupConfigDlg() override;
 
   // The groups, node name, MAC address text and host handles that the file and server
   // operations read and write.
@@ -96,7 +96,7 @@ class CPushGroupConfigDlg : public CDialog {
   ModelRef Model() const { return m_device.m_pModel; }
   TagDatabaseRef Tags() const { return m_device.m_pTagDatabase; }
 
-  void* m_forcePushSelector;
+  RegisterSelector m_forcePushSelector;
   int m_bEnable = 0;
   CString m_strInterval;
   int m_bBufferOnFail = 0;

@@ -46,10 +46,10 @@ bool CPushServerDlg::OnInitDialog() {
   CDataServerPage::OnInitDialog();
   if (m_settings.serviceName == kNoRegister)
     FormatDollarToken(m_settings.serviceName, kDefaultServiceName);
-  m_addressSelector.Initialise(this, m_model, m_tagDatabase, {8, false, 260},
-                               m_settings.serverAddress, kServerAddressPlace);
-  m_serviceNameSelector.Initialise(this, m_model, m_tagDatabase, {8, false, 20},
-                                   m_settings.serviceName, kServiceNamePlace);
+  m_addressSelector.Initialise(this, m_model, m_tagDatabase, m_settings.serverAddress,
+                               kServerAddressPlace, {.widthBits = 8, .textLength = 260});
+  m_serviceNameSelector.Initialise(this, m_model, m_tagDatabase, m_settings.serviceName,
+                                   kServiceNamePlace, {.widthBits = 8, .textLength = 20});
   UpdateConnectionModeRadios();
   return true;
 }
