@@ -5,10 +5,10 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <initializer_list>
 #include <string>
 
 #include "core/register_ref.h"
+#include "platform/ui/dialog_controls.h"
 #include "platform/ui/message_map.h"
 #include "platform/ui/modal.h"
 #include "resources/dialog_resources.h"
@@ -92,16 +92,6 @@ constexpr const char* kTlsVersions[] = {"TLSv1", "TLSv1.1", "TLSv1.2"};
 
 // The address selector takes 8-bit and 16-bit registers, tags, numbers and texts.
 constexpr RegisterSelector::Setup kAddressField{.widthBits = 8, .textLength = 0x114};
-
-bool Checked(const CWnd& page, int id) {
-  return page.IsDlgButtonChecked(id) == BST_CHECKED;
-}
-
-void Enable(CWnd& page, std::initializer_list<int> ids, bool enable) {
-  for (int id : ids) {
-    if (CWnd* control = page.GetDlgItem(id)) control->EnableWindow(enable);
-  }
-}
 
 CComboBox* Combo(const CWnd& page, int id) {
   return static_cast<CComboBox*>(page.GetDlgItem(id));

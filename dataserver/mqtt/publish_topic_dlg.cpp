@@ -7,6 +7,7 @@
 #include "dataserver/mqtt/iot_config_dlg.h"
 #include "platform/framework/codepage.h"
 #include "platform/symbolstore/symbolstore.h"
+#include "platform/ui/dialog_controls.h"
 #include "platform/ui/message_map.h"
 #include "resources/dialog_resources.h"
 #include "resources/string_table.h"
@@ -364,9 +365,10 @@ void CAddPublishTopicDlg::OnPublish() {
   CheckDlgButton(kPublish, BST_CHECKED);
   CheckDlgButton(kSubscribe, BST_UNCHECKED);
   m_byTopicType = 1;
-  const int ids[] = {kTopic,    kAddRegister, kEditRegister,  kDeleteRegister, kDeleteAllRegisters,
-                     kPeriodic, kTrigger,     kChangeOfState, kChangeOfValue};
-  for (int id : ids) GetDlgItem(id)->EnableWindow(true);
+  Enable(*this,
+         {kTopic, kAddRegister, kEditRegister, kDeleteRegister, kDeleteAllRegisters, kPeriodic,
+          kTrigger, kChangeOfState, kChangeOfValue},
+         true);
   const int checked = GetCheckedRadioButton(kPeriodic, kChangeOfValue);
   ApplyUpdateType(checked ? checked - kPeriodic + 1 : 1);
   m_nHierarchy = 1;
@@ -377,10 +379,10 @@ void CAddPublishTopicDlg::OnSubscribe() {
   CheckDlgButton(kSubscribe, BST_CHECKED);
   CheckDlgButton(kPublish, BST_UNCHECKED);
   m_byTopicType = 2;
-  const int ids[] = {kTopic,    kAddRegister, kEditRegister,  kDeleteRegister, kDeleteAllRegisters,
-                     kPeriodic, kTrigger,     kChangeOfState, kChangeOfValue,  kPeriod,
-                     kSeconds,  kDeadBandLow, kDeadBandHigh};
-  for (int id : ids) GetDlgItem(id)->EnableWindow(false);
+  Enable(*this,
+         {kTopic, kAddRegister, kEditRegister, kDeleteRegister, kDeleteAllRegisters, kPeriodic,
+          kTrigger, kChangeOfState, kChangeOfValue, kPeriod, kSeconds, kDeadBandLow, kDeadBandHigh},
+         false);
   m_triggerSelector.Enable(false);
   m_changeOfStateSelector.Enable(false);
   m_changeOfValueSelector.Enable(false);

@@ -4,6 +4,7 @@
 
 #include "dataserver/config/mac_address_text.h"
 #include "platform/framework/profile.h"
+#include "platform/ui/dialog_controls.h"
 #include "resources/dialog_resources.h"
 #include "resources/string_table.h"
 
@@ -75,9 +76,7 @@ bool CRemoteDataServerDlg::OnInitDialog() {
   SetMacAddressEditsFromText(m_strMacText);
   // Import Server sends no account.
   const bool account = m_operation == PortalOperation::kPublish;
-  for (int id : {kLoginLabel, kLoginName, kPasswordLabel, kPassword}) {
-    if (CWnd* control = GetDlgItem(id)) control->EnableWindow(account);
-  }
+  Enable(*this, {kLoginLabel, kLoginName, kPasswordLabel, kPassword}, account);
   return true;
 }
 

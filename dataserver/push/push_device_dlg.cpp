@@ -1,5 +1,6 @@
 #include "dataserver/push/push_device_dlg.h"
 
+#include "platform/ui/dialog_controls.h"
 #include "resources/dialog_resources.h"
 #include "resources/string_table.h"
 
@@ -90,7 +91,7 @@ void CPushDeviceDlg::OnGetDeviceMacId() {
 }
 
 void CPushDeviceDlg::OnEnableFileTransfer() {
-  const bool on = IsDlgButtonChecked(kFileTransfer) == BST_CHECKED;
+  const bool on = Checked(*this, kFileTransfer);
   for (int id :
        {kUpdateIntervalLabel, kUpdateInterval, kFilePathLabel, kFilePath, kDeleteHistory}) {
     if (CWnd* control = GetDlgItem(id)) control->EnableWindow(on);
@@ -109,7 +110,7 @@ bool CPushDeviceDlg::OnKillActive() {
     Tell(*this, kNodeNameEmpty, kNodeNamePlace);
     return false;
   }
-  const bool fileTransfer = IsDlgButtonChecked(kFileTransfer) == BST_CHECKED;
+  const bool fileTransfer = Checked(*this, kFileTransfer);
   if (fileTransfer && GetDlgItemText(kFilePath).IsEmpty()) {
     Tell(*this, kFilePathEmpty, kFilePath);
     return false;

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <initializer_list>
 #include <limits>
 
 #include "core/app.h"
@@ -15,6 +14,7 @@
 #include "platform/framework/codepage.h"
 #include "platform/framework/memfile.h"
 #include "platform/symbolstore/symbolstore.h"
+#include "platform/ui/dialog_controls.h"
 #include "platform/ui/menu.h"
 #include "resources/dialog_resources.h"
 #include "resources/string_table.h"
@@ -85,12 +85,6 @@ constexpr uint64_t kSmallestGroupArchive = 4;
 // What RegisterRefToText is given for the Name column: 0 for a row shown or added; for a row
 // modified 1 for a bit block and 16 for any other.
 constexpr int32_t kShownRowFlag = 0;
-
-void Enable(CWnd& dialog, std::initializer_list<int> ids, bool enable) {
-  for (int id : ids) {
-    if (CWnd* control = dialog.GetDlgItem(id)) control->EnableWindow(enable);
-  }
-}
 
 bool IsBoolBlock(const PushRegisterBlock& block) {
   return block.m_strDataType.CompareNoCase("BOOL") == 0;
@@ -262,7 +256,7 @@ void CPushGroupConfigDlg::ShowGroup(int i) {
 void CPushGroupConfigDlg::OnEnableGroup() {
   const int c = SelectedTab();
   const int n = m_tabs.GetItemCount();
-  const bool enabled = IsDlgButtonChecked(kEnable) == BST_CHECKED;
+  const bool enabled = Checked(*this, kEnable);
   auto updateControls = [this](bool on, int group) {
     Enable(*this,
            {kIntervalLabel, kInterval, kForcePushLabel, kVariableLabel, kVariableList, kAddVariable,
@@ -289,7 +283,7 @@ void CPushGroupConfigDlg::OnEnableGroup() {
     m_tabs.DeleteItem(n - 1);
     m_tabs.SetCurSel(n - 2);
     // The group now shown is the one moved onto the selected tab; its controls follow it.
-    updateControls(IsDlgButtonChecked(kEnable) == BST_CHECKED, n - 2);
+    updateControls(Checked(*this, kEnable), n - 2);
     Invalidate();
   }
 }
@@ -373,8 +367,8 @@ bool CPushGroupConfigDlg::SaveGroup(int i) {
     if (CWnd* interval = GetDlgItem(kInterval)) GotoDlgCtrl(interval);
     return false;
   }
-  const int32_t storageType = IsDlgButtonChecked(kLatestValue) == BST_CHECKED ? 1 : 0;
-  const int32_t bufferOnFail = IsDlgButtonChecked(kBufferOnFail) == BST_CHECKED ? 1 : 0;
+  const int32_t storageType = Checked(*this, kLatestValue) ? 1 : 0;
+  const int32_t bufferOnFail = Checked(*this, kBufferOnFail) ? 1 : 0;
   const CString forceDataPush =
       RegisterRefToText(m_forcePushSelector.Reference(), 1, Model(), Tags());
   Group(i).SetSettings(m_bEnable, CString(FormatC("%lld", static_cast<long long>(seconds))),
@@ -579,7 +573,7 @@ void CPushGroupConfigDlg::OnOK() {
   const int c = SelectedTab();
   if (!CheckGroupRegisterLimit(c) || !CheckBlockSizeForType(c)) return;
   CString forceDataPush = m_forcePushSelector.Reference();
-  if (IsDlgButtonChecked(kEnable) != BST_CHECKED) {
+  if (!Checked(*this, kEnable)) {
     InitRegisterRef(forceDataPush);
     SetDlgItemText(kInterval, "0");
   }

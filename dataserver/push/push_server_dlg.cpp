@@ -1,6 +1,7 @@
 #include "dataserver/push/push_server_dlg.h"
 
 #include "dataserver/push/push_download.h"
+#include "platform/ui/dialog_controls.h"
 #include "resources/dialog_resources.h"
 #include "resources/string_table.h"
 
@@ -84,7 +85,7 @@ bool CPushServerDlg::OnKillActive() {
     m_settings = before;
     return false;
   }
-  m_settings.connectionMode = IsDlgButtonChecked(kEthernet) == BST_CHECKED ? 0 : 1;
+  m_settings.connectionMode = Checked(*this, kEthernet) ? 0 : 1;
   m_settings.serviceName = serviceName;
   m_settings.serverAddress = address;
   return true;

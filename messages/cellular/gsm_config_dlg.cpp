@@ -4,7 +4,7 @@
 #include "core/register_ref.h"
 #include "messages/common/dialog_help.h"
 #include "messages/common/provider_controls.h"
-#include "messages/common/selector_helpers.h"
+#include "platform/ui/dialog_controls.h"
 #include "resources/dialog_resources.h"
 #include "resources/string_table.h"
 

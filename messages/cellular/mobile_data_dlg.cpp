@@ -5,7 +5,7 @@
 #include "messages/cellular/sms_com_port_dlg.h"
 #include "messages/common/dialog_help.h"
 #include "messages/common/provider_controls.h"
-#include "messages/common/selector_helpers.h"
+#include "platform/ui/dialog_controls.h"
 #include "resources/dialog_resources.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include "messages/cellular/modem_init_dlg.h"
 
-#include "messages/common/selector_helpers.h"
+#include "platform/ui/dialog_controls.h"
 #include "resources/dialog_resources.h"
 #include "resources/string_table.h"
 

@@ -2,7 +2,7 @@
 
 #include "core/register_ref.h"
 #include "messages/common/literal_fields.h"
-#include "messages/common/selector_helpers.h"
+#include "platform/ui/dialog_controls.h"
 #include "resources/string_table.h"
 
 namespace {

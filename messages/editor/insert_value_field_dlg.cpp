@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "messages/common/selector_helpers.h"
+#include "platform/ui/dialog_controls.h"
 #include "resources/dialog_resources.h"
 #include "resources/string_table.h"
 
@@ -239,9 +239,9 @@ void CInsertValueFieldDlg::OnOK() {
   m_Data.m_strFormat = format;
   m_Data.m_nDecimalPosition = FormatAllowsDecimals(format) ? m_nDecimalPosition : 0;
   m_Data.m_bFillZeroes = m_bFillZeroes;
-  if (IsDlgButtonChecked(kLeftJustified) == BST_CHECKED) {
+  if (Checked(*this, kLeftJustified)) {
     m_Data.m_bRightJustified = 0;
-  } else if (IsDlgButtonChecked(kRightJustified) == BST_CHECKED) {
+  } else if (Checked(*this, kRightJustified)) {
     m_Data.m_bRightJustified = 1;
   }
   EndDialog(IDOK);

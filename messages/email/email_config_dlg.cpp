@@ -2,10 +2,10 @@
 
 #include "messages/common/dialog_help.h"
 #include "messages/common/directory_helpers.h"
-#include "messages/common/selector_helpers.h"
 #include "messages/email/email_send_mails_dlg.h"
 #include "messages/email/email_server_config_dlg.h"
 #include "messages/email/email_target_directory_dlg.h"
+#include "platform/ui/dialog_controls.h"
 #include "resources/dialog_resources.h"
 #include "resources/string_table.h"
 

@@ -7,8 +7,8 @@
 #include "core/app.h"
 #include "core/register_ref.h"
 #include "messages/common/literal_fields.h"
-#include "messages/common/selector_helpers.h"
 #include "platform/hwlayout/hwlayout.h"
+#include "platform/ui/dialog_controls.h"
 #include "resources/dialog_resources.h"
 #include "resources/string_table.h"
 

@@ -6,12 +6,12 @@
 #include "messages/cellular/sms_com_port_dlg.h"
 #include "messages/common/dialog_help.h"
 #include "messages/common/directory_helpers.h"
-#include "messages/common/selector_helpers.h"
 #include "messages/sms/sms_checks.h"
 #include "messages/sms/sms_receive_messages_dlg.h"
 #include "messages/sms/sms_send_messages_dlg.h"
 #include "messages/sms/sms_target_directory_dlg.h"
 #include "platform/hwlayout/hwlayout.h"
+#include "platform/ui/dialog_controls.h"
 #include "resources/dialog_resources.h"
 #include "resources/string_table.h"
 

@@ -1,4 +1,4 @@
-#include "messages/common/selector_helpers.h"
+#include "platform/ui/dialog_controls.h"
 
 bool Checked(const CWnd& dialog, int id) {
   return dialog.IsDlgButtonChecked(id) == BST_CHECKED;
