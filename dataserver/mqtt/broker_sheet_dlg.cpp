@@ -81,8 +81,6 @@ enum : unsigned {
   kFileTooLarge = 7193,
 };
 
-constexpr uint8_t kGenericBroker = 1;
-constexpr uint8_t kSparkplugBroker = 2;
 constexpr int kTextLimit = 255;
 constexpr int kWillMessageLimit = 1024;
 constexpr size_t kCertificateFileLimit = 1u << 20;

@@ -18,7 +18,7 @@
 // clean session and protocol version of the record copy; the other fields pass through.
 class CAddBrokerConfigDlgDlg : public CPropertyPage {
  public:
-  enum { IDD = kBrokerSettingPage };
+  enum { IDD = dataserver_ids::kBrokerSettingPage };
 
   CAddBrokerConfigDlgDlg(ModelRef model, TagDatabaseRef tagDatabase);
 
@@ -53,7 +53,7 @@ class CAddBrokerConfigDlgDlg : public CPropertyPage {
   unsigned m_nPort = 1883;
   unsigned m_nKeepAlive = 30;
   int m_bCleanSession = 1;
-  uint8_t m_byBrokerType = 1;
+  uint8_t m_byBrokerType = kGenericBroker;
   uint8_t m_byRole = 1;
   uint8_t m_byAddressMode = 4;
 };
@@ -62,7 +62,7 @@ class CAddBrokerConfigDlgDlg : public CPropertyPage {
 // unless ArrangeBrokerPages asks for it.
 class CBrokerWillDlg : public CPropertyPage {
  public:
-  enum { IDD = kBrokerWillPage };
+  enum { IDD = dataserver_ids::kBrokerWillPage };
 
   CBrokerWillDlg();
 
@@ -92,7 +92,7 @@ class CBrokerWillDlg : public CPropertyPage {
 // "Encryption": SSL/TLS, its version, and the certificate and key files with their contents.
 class CEncryptionDlg : public CPropertyPage {
  public:
-  enum { IDD = kBrokerEncryptionPage };
+  enum { IDD = dataserver_ids::kBrokerEncryptionPage };
   static constexpr int kFileRows = 4;  // CA certificate, CA, client certificate, client key
 
   CEncryptionDlg();

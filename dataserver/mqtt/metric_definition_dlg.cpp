@@ -162,7 +162,7 @@ bool CMetricDefinitionDlg::OnInitDialog() {
   const int width = RegisterWidthOfTypeIndex(m_nDataTypeIndex);
   m_selector.Initialise(this, m_model, m_tagDatabase, m_strRegister, kRegisterPlace,
                         {.widthBits = width});
-  if (m_byBrokerType == 1) {
+  if (m_byBrokerType == kGenericBroker) {
     EnableArraySize(true);
     m_byMetricType = kNoMetricType;
     m_strMetricText.Empty();

@@ -38,14 +38,14 @@ class CTopicRegisterList {
 // data type, array size and metric type.
 class CMetricDefinitionDlg : public CDialog {
  public:
-  enum { IDD = kMetricDefinitionDialog };
+  enum { IDD = dataserver_ids::kMetricDefinitionDialog };
   static constexpr uint8_t kNoMetricType = 0xFF;
   static constexpr int kMaxPrefix = 255;
 
   CMetricDefinitionDlg(ModelRef model, TagDatabaseRef tagDatabase, CWnd* parent);
 
   // Set by the caller; read back after IDOK.
-  uint8_t m_byBrokerType = 1;
+  uint8_t m_byBrokerType = kGenericBroker;
   CString m_strRegister = kNoRegister;
   uint8_t m_byMetricType = 1;
   int32_t m_nRangeCount = 0;  // registers the entry covers; 0 when the selector refused it

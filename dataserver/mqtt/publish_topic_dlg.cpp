@@ -72,7 +72,6 @@ enum : unsigned {
   kMetricColumn = 61362,
 };
 
-constexpr int kGenericBroker = 1;
 constexpr int kMaxEntries = kMaxTopicEntries;
 // The logic editor whose registers are named by their I/O names.
 constexpr int32_t kIoNameEditor = 1;

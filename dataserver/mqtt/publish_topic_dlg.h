@@ -16,7 +16,7 @@
 // fills before DoModal and reads after IDOK.
 class CAddPublishTopicDlg : public CDialog {
  public:
-  enum { IDD = kPublishTopicDialog };
+  enum { IDD = dataserver_ids::kPublishTopicDialog };
   static constexpr int kMaxTopicsPerBroker = 64;
   static constexpr int kMaxTopicLength = 255;
   static constexpr uint32_t kMaxPeriod = 3600;

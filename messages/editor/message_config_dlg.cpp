@@ -153,7 +153,9 @@ bool CMessageConfigDlg::OnInitDialog() {
   for (const CString& name : m_groupNames) groups.AddString(name);
   SelectGroup();
 
-  m_editor.SetEditMode(m_nKind == 0 ? 0 : IsLongText() ? 2 : 1);
+  m_editor.SetEditMode(m_nKind == 0   ? MessageEditMode::kSms
+                       : IsLongText() ? MessageEditMode::kMobileDataEmail
+                                      : MessageEditMode::kEmail);
   m_editor.SetMessageText(m_record.m_strText);
   for (int i = 0; i < m_record.m_valueFields.GetSize(); ++i)
     m_editor.AddField(m_record.m_valueFields.ElementAt(i));
