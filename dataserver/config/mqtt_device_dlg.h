@@ -58,4 +58,5 @@ class CMQTTDeviceDlg : public CDataServerPage {
 // The messages of the data-server pages' text checks: 61317 "%s should not be empty." and
 // 61348 "%s length can not be more than %d.", the field's label in them; the focus goes to the
 // field. False after a message.
-bool CheckFieldText(CWnd& page, const CString& text, const char* label, int maximum, int fieldId);
+[[nodiscard]] bool CheckFieldText(CWnd& page, const CString& text, const char* label, int maximum,
+                                  int fieldId);

@@ -39,7 +39,7 @@ class CAddBrokerConfigDlgDlg : public CPropertyPage {
   void FillBrokerTypes();
   void ApplyBrokerTypeRule();
   void OnAddressMode();
-  bool CheckAddressForm(const CString& address);
+  [[nodiscard]] bool CheckAddressForm(const CString& address);
   bool Refuse(const CString& text, unsigned stringId, int focusId);
 
   ModelRef m_pModel;
@@ -112,7 +112,7 @@ class CEncryptionDlg : public CPropertyPage {
   void OnBrowse(unsigned id);
   void EnableControls();
   // Reads the row's file into its content; false (with the message shown) when it is refused.
-  bool LoadFile(int row, const CString& path);
+  [[nodiscard]] bool LoadFile(int row, const CString& path);
 
   int m_bTlsEnable = 0;
   CString m_strTlsVersion;

@@ -29,7 +29,7 @@ constexpr const char* kLoginKey = "LoginName";
 // The profile's values are read into a buffer of this size.
 constexpr int kProfileValueBytes = 200;
 
-bool IsGiven(const CString& text) {
+[[nodiscard]] bool IsGiven(const CString& text) {
   return !text.IsEmpty() && text.GetAt(0) != '$';
 }
 

@@ -48,8 +48,8 @@ class CGprsConfigDlg : public CDialog, public CListColumns {
   void ShowSourceIpSource();
   // Shows the message and puts the focus on the control; false, for OnOK to return.
   bool Refuse(unsigned message, const CString& text, int focusId);
-  bool ReadPadSettings();
-  bool ReadRtkSettings();
+  [[nodiscard]] bool ReadPadSettings();
+  [[nodiscard]] bool ReadRtkSettings();
 
   IoConfigurationRef m_ioConfiguration;
   uint16_t m_nModule = 0;

@@ -46,7 +46,7 @@ class CMessageConfigDlg : public CDialog {
   // The code of the selected Type item, the attachment type when none is selected.
   int SelectedType() const;
   // The File Path edit's text is a path the chosen type takes; its message shown when not.
-  bool CheckAttachmentPath();
+  [[nodiscard]] bool CheckAttachmentPath();
 
   ModelRef m_pModel;
   TagDatabaseRef m_pTagDatabase;
@@ -60,7 +60,7 @@ class CMessageConfigDlg : public CDialog {
 
 // The file name of an attachment of a specified file (the part after the last backslash) as
 // such an attachment must have it: 1 to 8 characters, a point, at most 3 characters after it.
-bool IsShortFileName(const CString& path);
+[[nodiscard]] bool IsShortFileName(const CString& path);
 
 // Runs the dialog on the data the record lists' Modify gives it; true after OK, with the edited
 // values in the data.

@@ -25,7 +25,7 @@ bool IsGroupCharacter(char c) {
          c == '-';
 }
 
-bool HasOnlyGroupCharacters(const CString& group) {
+[[nodiscard]] bool HasOnlyGroupCharacters(const CString& group) {
   for (char c : group.view()) {
     if (!IsGroupCharacter(c)) return false;
   }

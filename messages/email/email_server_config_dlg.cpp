@@ -89,7 +89,7 @@ bool HasSpace(const CString& text) {
   return text.Find(' ') >= 0;
 }
 
-bool IsValidSender(const CString& text) {
+[[nodiscard]] bool IsValidSender(const CString& text) {
   const int at = text.Find('@');
   return !HasSpace(text) && at >= 0 && text.Find('.', at + 1) >= 0;
 }

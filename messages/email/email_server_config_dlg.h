@@ -54,8 +54,8 @@ class CEmailServerConfigDlg : public CDialog, public CListColumns {
   bool DnsCapableModule() const;
   // Shows the message and puts the focus on the control; false, for OnOK to return.
   bool Refuse(unsigned message, int focusId);
-  bool ReadLiterals();
-  bool ReadRegisters();
+  [[nodiscard]] bool ReadLiterals();
+  [[nodiscard]] bool ReadRegisters();
 
   EmailServerRegisters m_Settings;
   IoConfigurationRef m_ioConfiguration;
@@ -84,4 +84,4 @@ class CEmailServerConfigDlg : public CDialog, public CListColumns {
 // 0 when the text is no such port.
 uint16_t ParseSmtpPort(const CString& text);
 // Every character from the second on is a letter, a digit, '_', '@', '-' or '.'.
-bool IsValidNameText(const CString& text);
+[[nodiscard]] bool IsValidNameText(const CString& text);
