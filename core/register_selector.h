@@ -6,8 +6,6 @@
 #include "platform/framework/cstring.h"
 #include "platform/widgetkit/widgetkit.h"
 
-class CWnd;
-
 // A register selector of a dialog or page, owned by it: the selector library's control in which
 // the user names a register, a tag or, where the field takes one, a text, with references as the
 // plug-in's texts. It is made with its dialog and destroyed with it; Initialise puts it over its
@@ -36,6 +34,7 @@ class RegisterSelector {
   [[nodiscard]] bool ValidateWidth(int widthBits);
   // Validate without the selector's own message: the caller tells the user.
   [[nodiscard]] bool ValidateQuietly();
+  // Keeps the selector from telling the user why it refuses an entry, until called with false.
   void SuppressMessages(bool suppress);
 
   // The entry as a register reference ("#R0.0#" for none), and as typed.

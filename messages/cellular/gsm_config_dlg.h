@@ -33,6 +33,7 @@ class CGsmConfigurationDlg : public CDialog, public CListColumns {
   void OnDisconnectMode();
   bool OnHelpInfo(HELPINFO* info);
 
+  // Made with the dialog in this order, and destroyed with it.
   RegisterSelector m_providerSelector;
   RegisterSelector m_networkStatusSelector;
   RegisterSelector m_signalStrengthSelector;
