@@ -1,7 +1,8 @@
 #pragma once
 
 // The dialog resources of the data-server configuration sheet's pages and their controls, in the
-// block 7100-7199 that the data-server dialogs share. The sheet itself has no resource.
+// block 7100-7199 that the data-server dialogs share; no control takes the number of a dialog
+// resource. The sheet itself has no resource.
 namespace dataserver_ids {
 
 // Pages of the configuration sheet.
@@ -52,21 +53,21 @@ enum : int {
   kFilePath = 7144,
 };
 
-// "Server".
-enum : int {
-  kServerAddressPlace = 7150,
-  kServiceNamePlace = 7151,
-  kEncryptSsl = 7152,
-  kEthernet = 7153,
-  kGprs = 7154,
-  kServerTimeout = 7155,
-  kCommandTimeout = 7156,
-};
-
 // "Data".
 enum : int {
   kGroupCountText = 7160,
   kEditGroups = 7161,
+};
+
+// "Server".
+enum : int {
+  kServerAddressPlace = 7162,
+  kServiceNamePlace = 7163,
+  kEncryptSsl = 7164,
+  kEthernet = 7165,
+  kGprs = 7166,
+  kServerTimeout = 7167,
+  kCommandTimeout = 7168,
 };
 
 }  // namespace dataserver_ids

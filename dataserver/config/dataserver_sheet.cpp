@@ -171,7 +171,7 @@ void CDataServerPropertySheet::Gather() {
   CDataServerConfig& w = *m_pWorking;
   for (int i = 0; i < w.m_nBrokerCount && i < kMaxBrokers; ++i) {
     BrokerRecord& broker = w.m_brokers[static_cast<size_t>(i)];
-    if (broker.m_byBrokerType == 2) {
+    if (broker.m_byBrokerType == kSparkplugBroker) {
       broker.m_bWillEnable = 1;
       broker.m_bWillAutofillTopic = 1;
     }

@@ -95,12 +95,12 @@ bool CMQTTDeviceDlg::OnInitDialog() {
   UpdateData(true);
   LoadSparkplugTexts();
   m_edits.nameSpace = kSparkplugNamespace;
-  m_statusSelector.Initialise(this, m_model, m_tagDatabase, {16, false, 0}, m_strStatusRegister,
-                              kControllerStatusPlace);
-  m_enableSelector.Initialise(this, m_model, m_tagDatabase, {1, false, 0}, m_strEnableRegister,
-                              kControllerEnablePlace);
-  m_clientIdSelector.Initialise(this, m_model, m_tagDatabase, {32, false, 16}, m_strClientId,
-                                kClientIdPlace);
+  m_statusSelector.Initialise(this, m_model, m_tagDatabase, m_strStatusRegister,
+                              kControllerStatusPlace, {.widthBits = 16});
+  m_enableSelector.Initialise(this, m_model, m_tagDatabase, m_strEnableRegister,
+                              kControllerEnablePlace, {.widthBits = 1});
+  m_clientIdSelector.Initialise(this, m_model, m_tagDatabase, m_strClientId, kClientIdPlace,
+                                {.widthBits = 32, .textLength = 16});
   m_edits.uuid = kSparkplugUuid;
   UpdateData(false);
   // Without the device's MAC address there is nothing to take.

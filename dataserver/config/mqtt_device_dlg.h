@@ -3,9 +3,9 @@
 #include <cstdint>
 
 #include "core/host_refs.h"
+#include "core/register_selector.h"
 #include "dataserver/config/dataserver_ids.h"
 #include "dataserver/config/dataserver_page.h"
-#include "dataserver/config/page_selector.h"
 
 // The Sparkplug B identity texts as the configuration holds them.
 struct SparkplugIdTexts {
@@ -48,9 +48,9 @@ class CMQTTDeviceDlg : public CDataServerPage {
 
   ModelRef m_model;
   TagDatabaseRef m_tagDatabase;
-  PageSelector m_statusSelector;
-  PageSelector m_enableSelector;
-  PageSelector m_clientIdSelector;
+  RegisterSelector m_statusSelector;
+  RegisterSelector m_enableSelector;
+  RegisterSelector m_clientIdSelector;
   // What the edits show while the page is open.
   SparkplugIdTexts m_edits;
 };
@@ -58,4 +58,5 @@ class CMQTTDeviceDlg : public CDataServerPage {
 // The messages of the data-server pages' text checks: 61317 "%s should not be empty." and
 // 61348 "%s length can not be more than %d.", the field's label in them; the focus goes to the
 // field. False after a message.
-bool CheckFieldText(CWnd& page, const CString& text, const char* label, int maximum, int fieldId);
+[[nodiscard]] bool CheckFieldText(CWnd& page, const CString& text, const char* label, int maximum,
+                                  int fieldId);

@@ -28,6 +28,12 @@ struct PluginData {
   int32_t m_nLength = 0;
 };
 
+// The broker types of the plug-in's own; an IoT plug-in names its types by other numbers.
+enum BrokerType : uint8_t {
+  kGenericBroker = 1,
+  kSparkplugBroker = 2,
+};
+
 // Connection settings of a broker.
 struct BrokerSettings {
   // Everything but the address and the client ID, which keep their value.
@@ -44,9 +50,9 @@ struct BrokerSettings {
   int32_t m_bCleanSession = 1;
   CString m_strProtocolVersion = "MQTT_V_3.1.1";
   PluginData m_pluginData;
-  uint8_t m_byBrokerType = 1;   // 1 Generic, 2 Sparkplug, else an IoT plug-in's type
-  uint8_t m_byRole = 1;         // 1 Both, 2 Publisher, 3 Subscriber
-  uint8_t m_byAddressMode = 4;  // 1 IP, 2 URL, 3 Register IP, 4 Register URL
+  uint8_t m_byBrokerType = kGenericBroker;  // a BrokerType or an IoT plug-in's type
+  uint8_t m_byRole = 1;                     // 1 Both, 2 Publisher, 3 Subscriber
+  uint8_t m_byAddressMode = 4;              // 1 IP, 2 URL, 3 Register IP, 4 Register URL
   int32_t m_nPublishTopicCount = 0;
   int32_t m_nSubscribeTopicCount = 0;
 };

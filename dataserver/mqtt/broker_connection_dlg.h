@@ -64,7 +64,7 @@ class CBrokerTreeCtrl : public CTreeCtrl {
 
 class CAddBrokerDlg : public CDataServerPage {
  public:
-  enum { IDD = kBrokerConnectionPage };
+  enum { IDD = dataserver_ids::kBrokerConnectionPage };
 
   CAddBrokerDlg(ModelRef model, TagDatabaseRef tagDatabase);
   ~CAddBrokerDlg() override;

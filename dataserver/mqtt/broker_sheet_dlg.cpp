@@ -5,13 +5,12 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <initializer_list>
 #include <string>
 
 #include "core/register_ref.h"
+#include "platform/ui/dialog_controls.h"
 #include "platform/ui/message_map.h"
 #include "platform/ui/modal.h"
-#include "platform/widgetkit/widgetkit.h"
 #include "resources/dialog_resources.h"
 #include "resources/string_table.h"
 
@@ -82,8 +81,6 @@ enum : unsigned {
   kFileTooLarge = 7193,
 };
 
-constexpr uint8_t kGenericBroker = 1;
-constexpr uint8_t kSparkplugBroker = 2;
 constexpr int kTextLimit = 255;
 constexpr int kWillMessageLimit = 1024;
 constexpr size_t kCertificateFileLimit = 1u << 20;
@@ -92,21 +89,7 @@ constexpr const char* kProtocolVersions[] = {"MQTT_V_3.1", "MQTT_V_3.1.1"};
 constexpr const char* kTlsVersions[] = {"TLSv1", "TLSv1.1", "TLSv1.2"};
 
 // The address selector takes 8-bit and 16-bit registers, tags, numbers and texts.
-constexpr int kAddressWidthBits = 8;
-constexpr unsigned kAddressTextLength = 0x114;
-
-// The selector's input types.
-enum : int { kInputRegister = 1, kInputIpAddress = 2, kInputUrl = 3 };
-
-bool Checked(const CWnd& page, int id) {
-  return page.IsDlgButtonChecked(id) == BST_CHECKED;
-}
-
-void Enable(CWnd& page, std::initializer_list<int> ids, bool enable) {
-  for (int id : ids) {
-    if (CWnd* control = page.GetDlgItem(id)) control->EnableWindow(enable);
-  }
-}
+constexpr RegisterSelector::Setup kAddressField{.widthBits = 8, .textLength = 0x114};
 
 CComboBox* Combo(const CWnd& page, int id) {
   return static_cast<CComboBox*>(page.GetDlgItem(id));
@@ -170,9 +153,7 @@ bool CAddBrokerConfigDlgDlg::OnInitDialog() {
 
   CPropertyPage::OnInitDialog();
 
-  m_address.Initialise(this, m_pModel, m_pTagDatabase,
-                       PageSelector::Setup{kAddressWidthBits, false, kAddressTextLength},
-                       m_strAddress, kAddressPlace);
+  m_address.Initialise(this, m_pModel, m_pTagDatabase, m_strAddress, kAddressPlace, kAddressField);
 
   CComboBox* versions = Combo(*this, kProtocolVersion);
   for (const char* version : kProtocolVersions) versions->AddString(version);
@@ -227,7 +208,7 @@ void CAddBrokerConfigDlgDlg::ApplyBrokerTypeRule() {
 }
 
 void CAddBrokerConfigDlgDlg::OnAddressMode() {
-  int inputType = kInputRegister;
+  RegisterSelectorInput inputType = kInputRegister;
   int mode = kModeRegisterUrl;
   if (Checked(*this, kModeRegisterIp)) {
     mode = kModeRegisterIp;
@@ -242,7 +223,7 @@ void CAddBrokerConfigDlgDlg::OnAddressMode() {
   }
   m_byAddressMode = static_cast<uint8_t>(mode - kModeIp + 1);
   CheckRadioButton(kModeIp, kModeRegisterUrl, mode);
-  RegisterSelectorSetInputType(m_address.get(), inputType);
+  m_address.SetInputType(inputType);
 }
 
 bool CAddBrokerConfigDlgDlg::Refuse(const CString& text, unsigned stringId, int focusId) {

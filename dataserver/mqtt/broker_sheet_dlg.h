@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "core/host_refs.h"
+#include "core/register_selector.h"
 #include "dataserver/config/mqtt_records.h"
-#include "dataserver/config/page_selector.h"
 #include "dataserver/iot/iot_host.h"
 #include "dataserver/mqtt/broker_dialog_ids.h"
 #include "platform/ui/property_sheet.h"
@@ -18,7 +18,7 @@
 // clean session and protocol version of the record copy; the other fields pass through.
 class CAddBrokerConfigDlgDlg : public CPropertyPage {
  public:
-  enum { IDD = kBrokerSettingPage };
+  enum { IDD = dataserver_ids::kBrokerSettingPage };
 
   CAddBrokerConfigDlgDlg(ModelRef model, TagDatabaseRef tagDatabase);
 
@@ -39,12 +39,12 @@ class CAddBrokerConfigDlgDlg : public CPropertyPage {
   void FillBrokerTypes();
   void ApplyBrokerTypeRule();
   void OnAddressMode();
-  bool CheckAddressForm(const CString& address);
+  [[nodiscard]] bool CheckAddressForm(const CString& address);
   bool Refuse(const CString& text, unsigned stringId, int focusId);
 
   ModelRef m_pModel;
   TagDatabaseRef m_pTagDatabase;
-  PageSelector m_address;
+  RegisterSelector m_address;
   CIotPluginTable m_plugins;
   CString m_strAddress;
   CString m_strConnectionName;
@@ -53,7 +53,7 @@ class CAddBrokerConfigDlgDlg : public CPropertyPage {
   unsigned m_nPort = 1883;
   unsigned m_nKeepAlive = 30;
   int m_bCleanSession = 1;
-  uint8_t m_byBrokerType = 1;
+  uint8_t m_byBrokerType = kGenericBroker;
   uint8_t m_byRole = 1;
   uint8_t m_byAddressMode = 4;
 };
@@ -62,7 +62,7 @@ class CAddBrokerConfigDlgDlg : public CPropertyPage {
 // unless ArrangeBrokerPages asks for it.
 class CBrokerWillDlg : public CPropertyPage {
  public:
-  enum { IDD = kBrokerWillPage };
+  enum { IDD = dataserver_ids::kBrokerWillPage };
 
   CBrokerWillDlg();
 
@@ -92,7 +92,7 @@ class CBrokerWillDlg : public CPropertyPage {
 // "Encryption": SSL/TLS, its version, and the certificate and key files with their contents.
 class CEncryptionDlg : public CPropertyPage {
  public:
-  enum { IDD = kBrokerEncryptionPage };
+  enum { IDD = dataserver_ids::kBrokerEncryptionPage };
   static constexpr int kFileRows = 4;  // CA certificate, CA, client certificate, client key
 
   CEncryptionDlg();
@@ -112,7 +112,7 @@ class CEncryptionDlg : public CPropertyPage {
   void OnBrowse(unsigned id);
   void EnableControls();
   // Reads the row's file into its content; false (with the message shown) when it is refused.
-  bool LoadFile(int row, const CString& path);
+  [[nodiscard]] bool LoadFile(int row, const CString& path);
 
   int m_bTlsEnable = 0;
   CString m_strTlsVersion;

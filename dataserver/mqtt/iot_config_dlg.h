@@ -9,7 +9,7 @@
 // its Device ID; for a topic of another type the same choice as its command type, without an ID.
 class CIotConfigurationDlg : public CDialog {
  public:
-  enum { IDD = kIotConfigurationDialog };
+  enum { IDD = dataserver_ids::kIotConfigurationDialog };
   enum : int32_t { kNode = 1, kDevice = 2 };
   static constexpr int kMaxDeviceId = 48;
 

@@ -9,7 +9,6 @@
 #include "platform/framework/codepage.h"
 #include "platform/symbolstore/symbolstore.h"
 #include "platform/ui/message_map.h"
-#include "platform/widgetkit/widgetkit.h"
 #include "resources/bitmap_resources.h"
 #include "resources/dialog_resources.h"
 #include "resources/string_table.h"
@@ -161,9 +160,9 @@ bool CMetricDefinitionDlg::OnInitDialog() {
   const int found = m_dataType.FindStringExact(-1, m_strDataType);
   if (found >= 0) m_nDataTypeIndex = found;
   const int width = RegisterWidthOfTypeIndex(m_nDataTypeIndex);
-  m_selector.Initialise(this, m_model, m_tagDatabase, {width, false, 0}, m_strRegister,
-                        kRegisterPlace);
-  if (m_byBrokerType == 1) {
+  m_selector.Initialise(this, m_model, m_tagDatabase, m_strRegister, kRegisterPlace,
+                        {.widthBits = width});
+  if (m_byBrokerType == kGenericBroker) {
     EnableArraySize(true);
     m_byMetricType = kNoMetricType;
     m_strMetricText.Empty();
@@ -198,7 +197,7 @@ void CMetricDefinitionDlg::OnSelchangeDataType() {
   const int chosen = m_dataType.GetCurSel();
   const int index = chosen < 0 ? 0 : chosen;
   const int width = RegisterWidthOfTypeIndex(index);
-  RegisterSelectorChangeRegWidth(m_selector.get(), width);
+  m_selector.ChangeWidth(width);
   GetDlgItem(kFixedSize)->ShowWindow(SW_HIDE);
   const int metric = m_metricType.GetCurSel();
   if (metric < 0 || m_metricType.GetItemData(metric) != kRegularMetric) EnableArraySize(true);
@@ -211,10 +210,9 @@ void CMetricDefinitionDlg::OnOK() {
   if (m_dataType.GetCurSel() >= 0) m_strDataType = m_dataType.GetLBText(m_nDataTypeIndex);
   // The selector tells the user what is wrong with a register it refuses; the dialog stays open
   // so that the user can put it right.
-  if (RegisterSelectorValidateEX(m_selector.get(), 0xFFFF, 0, 0, 1, nullptr, nullptr, 1) == 0)
-    return;
+  if (!m_selector.ValidateRegisters()) return;
   m_strRegister = m_selector.Reference();
-  m_nRangeCount = RegisterSelectorGetRange(m_selector.get());
+  m_nRangeCount = m_selector.Range();
   if (m_bEditMode && m_nRangeCount > 1) {
     MessageBox(LoadResString(kMultipleMetricsInEdit), nullptr, MB_OK, kMultipleMetricsInEdit);
     GotoDlgCtrl(GetDlgItem(kMetricType));

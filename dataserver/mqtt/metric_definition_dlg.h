@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "core/host_refs.h"
+#include "core/register_selector.h"
 #include "dataserver/config/mqtt_records.h"
-#include "dataserver/config/page_selector.h"
 #include "dataserver/mqtt/topic_dialog_ids.h"
 #include "platform/ui/dialog.h"
 
@@ -38,14 +38,14 @@ class CTopicRegisterList {
 // data type, array size and metric type.
 class CMetricDefinitionDlg : public CDialog {
  public:
-  enum { IDD = kMetricDefinitionDialog };
+  enum { IDD = dataserver_ids::kMetricDefinitionDialog };
   static constexpr uint8_t kNoMetricType = 0xFF;
   static constexpr int kMaxPrefix = 255;
 
   CMetricDefinitionDlg(ModelRef model, TagDatabaseRef tagDatabase, CWnd* parent);
 
   // Set by the caller; read back after IDOK.
-  uint8_t m_byBrokerType = 1;
+  uint8_t m_byBrokerType = kGenericBroker;
   CString m_strRegister = kNoRegister;
   uint8_t m_byMetricType = 1;
   int32_t m_nRangeCount = 0;  // registers the entry covers; 0 when the selector refused it
@@ -71,7 +71,7 @@ class CMetricDefinitionDlg : public CDialog {
 
   ModelRef m_model;
   TagDatabaseRef m_tagDatabase;
-  PageSelector m_selector;
+  RegisterSelector m_selector;
   CComboBox m_dataType;
   CComboBox m_metricType;
 };

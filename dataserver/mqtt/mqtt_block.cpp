@@ -3,6 +3,7 @@
 #include <array>
 #include <string_view>
 
+#include "dataserver/config/mqtt_records.h"
 #include "dataserver/mqtt/mqtt_download.h"
 #include "resources/runtime_modules.h"
 
@@ -10,8 +11,6 @@ namespace {
 
 constexpr std::array<std::string_view, 9> kDataTypeNames = {
     "BOOL", "SINT", "INT", "DINT", "USINT", "UINT", "UDINT", "REAL", "STRING"};
-
-constexpr int kSparkplugBroker = 2;
 
 }  // namespace
 

@@ -25,7 +25,6 @@ constexpr unsigned kMqttNotSupported = 61360;
 constexpr unsigned kClientIdRegisterNotSupported = 61377;
 constexpr unsigned kMqttNotDownloaded = 61380;
 constexpr int kMaxIdentityLength = 48;
-constexpr uint8_t kSparkplugBroker = 2;
 
 // A string-table text with each "%s" or "%d" replaced by the next argument, so that no text of
 // the table ever reaches printf as a format.

@@ -12,8 +12,6 @@
 
 namespace {
 
-constexpr uint8_t kSparkplugBroker = 2;
-
 bool Holds(const ByteCursor& area, const MqttRef& ref) {
   return area.Has(ref.offset, ref.length);
 }

@@ -7,6 +7,7 @@
 #include "dataserver/mqtt/iot_config_dlg.h"
 #include "platform/framework/codepage.h"
 #include "platform/symbolstore/symbolstore.h"
+#include "platform/ui/dialog_controls.h"
 #include "platform/ui/message_map.h"
 #include "resources/dialog_resources.h"
 #include "resources/string_table.h"
@@ -71,7 +72,6 @@ enum : unsigned {
   kMetricColumn = 61362,
 };
 
-constexpr int kGenericBroker = 1;
 constexpr int kMaxEntries = kMaxTopicEntries;
 // The logic editor whose registers are named by their I/O names.
 constexpr int32_t kIoNameEditor = 1;
@@ -241,12 +241,12 @@ bool CAddPublishTopicDlg::OnInitDialog() {
   m_list.InsertColumn(0, Heading(kMetricColumn), LVCFMT_CENTER, 200);
   m_list.InsertColumn(1, Heading(kTypeColumn), LVCFMT_CENTER, 100);
   m_list.InsertColumn(2, Heading(kMetricTypeColumn), LVCFMT_CENTER, 100);
-  m_triggerSelector.Initialise(this, m_model, m_tagDatabase, {1, false, 0}, m_strTrigger,
-                               kTriggerPlace);
-  m_changeOfStateSelector.Initialise(this, m_model, m_tagDatabase, {1, false, 0},
-                                     m_strChangeOfState, kChangeOfStatePlace);
-  m_changeOfValueSelector.Initialise(this, m_model, m_tagDatabase, {16, false, 0},
-                                     m_strChangeOfValue, kChangeOfValuePlace);
+  m_triggerSelector.Initialise(this, m_model, m_tagDatabase, m_strTrigger, kTriggerPlace,
+                               {.widthBits = 1});
+  m_changeOfStateSelector.Initialise(this, m_model, m_tagDatabase, m_strChangeOfState,
+                                     kChangeOfStatePlace, {.widthBits = 1});
+  m_changeOfValueSelector.Initialise(this, m_model, m_tagDatabase, m_strChangeOfValue,
+                                     kChangeOfValuePlace, {.widthBits = 16});
   m_qosSpin.SetRange32(0, 2);
   CheckDlgButton(kRetained, m_bRetained ? BST_CHECKED : BST_UNCHECKED);
   CheckDlgButton(kTimeDate, m_bTimeDate ? BST_CHECKED : BST_UNCHECKED);
@@ -364,9 +364,10 @@ void CAddPublishTopicDlg::OnPublish() {
   CheckDlgButton(kPublish, BST_CHECKED);
   CheckDlgButton(kSubscribe, BST_UNCHECKED);
   m_byTopicType = 1;
-  const int ids[] = {kTopic,    kAddRegister, kEditRegister,  kDeleteRegister, kDeleteAllRegisters,
-                     kPeriodic, kTrigger,     kChangeOfState, kChangeOfValue};
-  for (int id : ids) GetDlgItem(id)->EnableWindow(true);
+  Enable(*this,
+         {kTopic, kAddRegister, kEditRegister, kDeleteRegister, kDeleteAllRegisters, kPeriodic,
+          kTrigger, kChangeOfState, kChangeOfValue},
+         true);
   const int checked = GetCheckedRadioButton(kPeriodic, kChangeOfValue);
   ApplyUpdateType(checked ? checked - kPeriodic + 1 : 1);
   m_nHierarchy = 1;
@@ -377,10 +378,10 @@ void CAddPublishTopicDlg::OnSubscribe() {
   CheckDlgButton(kSubscribe, BST_CHECKED);
   CheckDlgButton(kPublish, BST_UNCHECKED);
   m_byTopicType = 2;
-  const int ids[] = {kTopic,    kAddRegister, kEditRegister,  kDeleteRegister, kDeleteAllRegisters,
-                     kPeriodic, kTrigger,     kChangeOfState, kChangeOfValue,  kPeriod,
-                     kSeconds,  kDeadBandLow, kDeadBandHigh};
-  for (int id : ids) GetDlgItem(id)->EnableWindow(false);
+  Enable(*this,
+         {kTopic, kAddRegister, kEditRegister, kDeleteRegister, kDeleteAllRegisters, kPeriodic,
+          kTrigger, kChangeOfState, kChangeOfValue, kPeriod, kSeconds, kDeadBandLow, kDeadBandHigh},
+         false);
   m_triggerSelector.Enable(false);
   m_changeOfStateSelector.Enable(false);
   m_changeOfValueSelector.Enable(false);
@@ -555,9 +556,9 @@ void CAddPublishTopicDlg::OnOK() {
     m_strTrigger = m_strChangeOfState = m_strChangeOfValue = kNoRegister;
   } else {
     m_nPeriod = 0;
-    PageSelector& field = m_nUpdateType == 2   ? m_triggerSelector
-                          : m_nUpdateType == 3 ? m_changeOfStateSelector
-                                               : m_changeOfValueSelector;
+    RegisterSelector& field = m_nUpdateType == 2   ? m_triggerSelector
+                              : m_nUpdateType == 3 ? m_changeOfStateSelector
+                                                   : m_changeOfValueSelector;
     if (!field.Validate()) return;
     m_strTrigger = m_strChangeOfState = m_strChangeOfValue = kNoRegister;
     CString& kept = m_nUpdateType == 2   ? m_strTrigger

@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "core/host_refs.h"
+#include "core/register_selector.h"
 #include "dataserver/config/dataserver_config.h"
-#include "dataserver/config/page_selector.h"
 #include "dataserver/mqtt/metric_definition_dlg.h"
 #include "dataserver/mqtt/topic_dialog_ids.h"
 #include "platform/ui/dialog.h"
@@ -16,7 +16,7 @@
 // fills before DoModal and reads after IDOK.
 class CAddPublishTopicDlg : public CDialog {
  public:
-  enum { IDD = kPublishTopicDialog };
+  enum { IDD = dataserver_ids::kPublishTopicDialog };
   static constexpr int kMaxTopicsPerBroker = 64;
   static constexpr int kMaxTopicLength = 255;
   static constexpr uint32_t kMaxPeriod = 3600;
@@ -74,9 +74,9 @@ class CAddPublishTopicDlg : public CDialog {
 
   ModelRef m_model;
   TagDatabaseRef m_tagDatabase;
-  PageSelector m_triggerSelector;
-  PageSelector m_changeOfStateSelector;
-  PageSelector m_changeOfValueSelector;
+  RegisterSelector m_triggerSelector;
+  RegisterSelector m_changeOfStateSelector;
+  RegisterSelector m_changeOfValueSelector;
   CTopicRegisterList m_registers;
   CListCtrl m_list;
   CComboBox m_brokers;

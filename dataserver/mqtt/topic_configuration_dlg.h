@@ -32,7 +32,7 @@ class CPublishTopicList {
 
 class CAddPublisherDlg : public CDataServerPage {
  public:
-  enum { IDD = kTopicConfigurationPage };
+  enum { IDD = dataserver_ids::kTopicConfigurationPage };
 
   CAddPublisherDlg(ModelRef model, TagDatabaseRef tagDatabase);
   ~CAddPublisherDlg() override;

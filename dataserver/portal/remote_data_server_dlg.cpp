@@ -4,6 +4,7 @@
 
 #include "dataserver/config/mac_address_text.h"
 #include "platform/framework/profile.h"
+#include "platform/ui/dialog_controls.h"
 #include "resources/dialog_resources.h"
 #include "resources/string_table.h"
 
@@ -28,7 +29,7 @@ constexpr const char* kLoginKey = "LoginName";
 // The profile's values are read into a buffer of this size.
 constexpr int kProfileValueBytes = 200;
 
-bool IsGiven(const CString& text) {
+[[nodiscard]] bool IsGiven(const CString& text) {
   return !text.IsEmpty() && text.GetAt(0) != '$';
 }
 
@@ -75,9 +76,7 @@ bool CRemoteDataServerDlg::OnInitDialog() {
   SetMacAddressEditsFromText(m_strMacText);
   // Import Server sends no account.
   const bool account = m_operation == PortalOperation::kPublish;
-  for (int id : {kLoginLabel, kLoginName, kPasswordLabel, kPassword}) {
-    if (CWnd* control = GetDlgItem(id)) control->EnableWindow(account);
-  }
+  Enable(*this, {kLoginLabel, kLoginName, kPasswordLabel, kPassword}, account);
   return true;
 }
 

@@ -88,7 +88,7 @@ void CPushDataDlg::OnEditGroups() {
     FormatDollarToken(context.nodeName, CString(FormatC("%u", token)));
   }
   // The address is told once: by this message, not by the selector as well.
-  PageSelector& address = m_serverPage.AddressSelector();
+  RegisterSelector& address = m_serverPage.AddressSelector();
   if (!address.ValidateQuietly()) {
     MessageBox(LoadResString(kInvalidServerAddress), nullptr, MB_OK, kInvalidServerAddress);
     address.SetFocus();

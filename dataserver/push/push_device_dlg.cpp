@@ -1,5 +1,6 @@
 #include "dataserver/push/push_device_dlg.h"
 
+#include "platform/ui/dialog_controls.h"
 #include "resources/dialog_resources.h"
 #include "resources/string_table.h"
 
@@ -69,12 +70,12 @@ void CPushDeviceDlg::DoDataExchange(CDataExchange* dx) {
 bool CPushDeviceDlg::OnInitDialog() {
   CDataServerPage::OnInitDialog();
   kMacEdits.SetFromText(*this, ParseDollarTagName(m_settings.macText));
-  m_nodeNameSelector.Initialise(this, m_model, m_tagDatabase, {8, false, 20}, m_settings.nodeName,
-                                kNodeNamePlace);
-  m_statusSelector.Initialise(this, m_model, m_tagDatabase, {16, false, 0},
-                              m_settings.statusRegister, kDeviceStatusPlace);
-  m_enableSelector.Initialise(this, m_model, m_tagDatabase, {1, true, 0}, m_settings.enableRegister,
-                              kDeviceEnablePlace);
+  m_nodeNameSelector.Initialise(this, m_model, m_tagDatabase, m_settings.nodeName, kNodeNamePlace,
+                                {.widthBits = 8, .textLength = 20});
+  m_statusSelector.Initialise(this, m_model, m_tagDatabase, m_settings.statusRegister,
+                              kDeviceStatusPlace, {.widthBits = 16});
+  m_enableSelector.Initialise(this, m_model, m_tagDatabase, m_settings.enableRegister,
+                              kDeviceEnablePlace, {.widthBits = 1, .mayStayEmpty = true});
   if (auto* list = static_cast<CComboBox*>(GetDlgItem(kUpdateInterval))) {
     list->ResetContent();
     for (const char* interval : kIntervals) list->AddString(interval);
@@ -90,7 +91,7 @@ void CPushDeviceDlg::OnGetDeviceMacId() {
 }
 
 void CPushDeviceDlg::OnEnableFileTransfer() {
-  const bool on = IsDlgButtonChecked(kFileTransfer) == BST_CHECKED;
+  const bool on = Checked(*this, kFileTransfer);
   for (int id :
        {kUpdateIntervalLabel, kUpdateInterval, kFilePathLabel, kFilePath, kDeleteHistory}) {
     if (CWnd* control = GetDlgItem(id)) control->EnableWindow(on);
@@ -109,7 +110,7 @@ bool CPushDeviceDlg::OnKillActive() {
     Tell(*this, kNodeNameEmpty, kNodeNamePlace);
     return false;
   }
-  const bool fileTransfer = IsDlgButtonChecked(kFileTransfer) == BST_CHECKED;
+  const bool fileTransfer = Checked(*this, kFileTransfer);
   if (fileTransfer && GetDlgItemText(kFilePath).IsEmpty()) {
     Tell(*this, kFilePathEmpty, kFilePath);
     return false;

@@ -3,10 +3,10 @@
 #include <cstdint>
 
 #include "core/host_refs.h"
+#include "core/register_selector.h"
 #include "dataserver/config/dataserver_ids.h"
 #include "dataserver/config/dataserver_page.h"
 #include "dataserver/config/mac_address_text.h"
-#include "dataserver/config/page_selector.h"
 
 // What the Device page edits.
 struct PushDeviceSettings {
@@ -35,7 +35,7 @@ class CPushDeviceDlg : public CDataServerPage {
 
   // The node-name selector and the MAC address text as the page shows them now (the Data page
   // hands them to the group dialog); the text is empty after a bad field was reported.
-  PageSelector& NodeNameSelector() { return m_nodeNameSelector; }
+  RegisterSelector& NodeNameSelector() { return m_nodeNameSelector; }
   CString GetMacAddressText() { return kMacEdits.GetText(*this); }
 
   PushDeviceSettings m_settings;
@@ -57,7 +57,7 @@ class CPushDeviceDlg : public CDataServerPage {
 
   ModelRef m_model;
   TagDatabaseRef m_tagDatabase;
-  PageSelector m_nodeNameSelector;
-  PageSelector m_statusSelector;
-  PageSelector m_enableSelector;
+  RegisterSelector m_nodeNameSelector;
+  RegisterSelector m_statusSelector;
+  RegisterSelector m_enableSelector;
 };

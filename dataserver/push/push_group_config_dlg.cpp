@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <initializer_list>
 #include <limits>
 
 #include "core/app.h"
@@ -15,8 +14,8 @@
 #include "platform/framework/codepage.h"
 #include "platform/framework/memfile.h"
 #include "platform/symbolstore/symbolstore.h"
+#include "platform/ui/dialog_controls.h"
 #include "platform/ui/menu.h"
-#include "platform/widgetkit/widgetkit.h"
 #include "resources/dialog_resources.h"
 #include "resources/string_table.h"
 
@@ -83,27 +82,9 @@ constexpr uint8_t kClipboardMarker = 1;
 // Each group archive starts with a four-byte word, so a block cannot hold more groups than that.
 constexpr uint64_t kSmallestGroupArchive = 4;
 
-// The force-data-push selector: a bit register that may stay empty, no text.
-struct ForcePushSelector {
-  int first = 0;
-  int second = 0;
-  int widthBits = 1;
-  int entry = 1;
-  int fifth = 0;
-  unsigned textLength = 0;
-  uint32_t dataFilter = 0;
-};
-constexpr ForcePushSelector kForcePushSelector;
-
 // What RegisterRefToText is given for the Name column: 0 for a row shown or added; for a row
 // modified 1 for a bit block and 16 for any other.
 constexpr int32_t kShownRowFlag = 0;
-
-void Enable(CWnd& dialog, std::initializer_list<int> ids, bool enable) {
-  for (int id : ids) {
-    if (CWnd* control = dialog.GetDlgItem(id)) control->EnableWindow(enable);
-  }
-}
 
 bool IsBoolBlock(const PushRegisterBlock& block) {
   return block.m_strDataType.CompareNoCase("BOOL") == 0;
@@ -112,10 +93,6 @@ bool IsBoolBlock(const PushRegisterBlock& block) {
 CString WithoutColons(CString text) {
   text.Replace(":", "");
   return text;
-}
-
-CString SelectorReference(void* selector) {
-  return CString(Utf16ToAnsi(RegisterSelectorGetReference(selector)));
 }
 
 bool FileExists(const CString& path) {
@@ -160,17 +137,12 @@ CPushGroupConfigDlg::CPushGroupConfigDlg(ModelRef model, TagDatabaseRef tagDatab
                                          CWnd* parent)
     : CDialog(LoadDialogResource(IDD), parent),
       m_strIpAddress(ipText),
-      m_strServiceName(serviceName),
-      m_forcePushSelector(CreateRegisterSelector()) {
+      m_strServiceName(serviceName) {
   m_device.m_pModel = model;
   m_device.m_pTagDatabase = tagDatabase;
   m_device.m_strNodeName = nodeName;
   m_device.m_strMacText = macText;
   InitRegisterRef(m_strForceDataPush);
-}
-
-CPushGroupConfigDlg::~CPushGroupConfigDlg() {
-  DestroyRegisterSelector(m_forcePushSelector);
 }
 
 const MessageMap* CPushGroupConfigDlg::GetMessageMap() const {
@@ -210,11 +182,9 @@ void CPushGroupConfigDlg::DoDataExchange(CDataExchange* dx) {
 bool CPushGroupConfigDlg::OnInitDialog() {
   CDialog::OnInitDialog();
   InitVariableListColumns();
-  const ForcePushSelector& s = kForcePushSelector;
-  RegisterSelectorInitialise(m_forcePushSelector, this, Model().get(), Tags().get(), s.first,
-                             s.second, s.widthBits, s.entry, s.fifth,
-                             AnsiToUtf16(m_strForceDataPush.view()), kForcePushPlace, s.textLength,
-                             s.dataFilter);
+  // A bit register, or none.
+  m_forcePushSelector.Initialise(this, Model(), Tags(), m_strForceDataPush, kForcePushPlace,
+                                 {.widthBits = 1, .mayStayEmpty = true});
   const int tabs = std::min(m_nGroupCount + 1, kMaxPushGroups);
   for (int i = 0; i < tabs; ++i) m_tabs.InsertItem(i, CString(FormatC("Group %d", i + 1)));
   m_tabs.SetCurSel(0);
@@ -274,7 +244,7 @@ void CPushGroupConfigDlg::ShowGroup(int i) {
   CheckRadioButton(kLatestValue, kHistoric, storageType == 1 ? kLatestValue : kHistoric);
   CheckDlgButton(kBufferOnFail, m_bBufferOnFail ? BST_CHECKED : BST_UNCHECKED);
   SetDlgItemText(kInterval, m_strInterval);
-  RegisterSelectorSetReference(m_forcePushSelector, AnsiToUtf16(forceDataPush.view()));
+  m_forcePushSelector.SetReference(forceDataPush);
   m_list.DeleteAllItems();
   const PushRegisterBlockList& blocks = Group(i).m_blocks;
   for (int row = 0; row < blocks.GetSize(); ++row) {
@@ -286,13 +256,13 @@ void CPushGroupConfigDlg::ShowGroup(int i) {
 void CPushGroupConfigDlg::OnEnableGroup() {
   const int c = SelectedTab();
   const int n = m_tabs.GetItemCount();
-  const bool enabled = IsDlgButtonChecked(kEnable) == BST_CHECKED;
+  const bool enabled = Checked(*this, kEnable);
   auto updateControls = [this](bool on, int group) {
     Enable(*this,
            {kIntervalLabel, kInterval, kForcePushLabel, kVariableLabel, kVariableList, kAddVariable,
             kModifyVariable, kDeleteVariable},
            on);
-    RegisterSelectorEnable(m_forcePushSelector, on ? 1 : 0);
+    m_forcePushSelector.Enable(on);
     const bool historic = Group(group).m_nStorageType != 1;
     CheckRadioButton(kLatestValue, kHistoric, historic ? kHistoric : kLatestValue);
     Enable(*this, {kBufferOnFail}, historic);
@@ -313,7 +283,7 @@ void CPushGroupConfigDlg::OnEnableGroup() {
     m_tabs.DeleteItem(n - 1);
     m_tabs.SetCurSel(n - 2);
     // The group now shown is the one moved onto the selected tab; its controls follow it.
-    updateControls(IsDlgButtonChecked(kEnable) == BST_CHECKED, n - 2);
+    updateControls(Checked(*this, kEnable), n - 2);
     Invalidate();
   }
 }
@@ -330,8 +300,7 @@ void CPushGroupConfigDlg::OnTabSelChange(NMHDR* /*header*/, LRESULT* /*result*/)
 }
 
 bool CPushGroupConfigDlg::CheckGroupRegisterLimit(int i) {
-  return RegisterSelectorValidate(m_forcePushSelector) != 0 &&
-         ReportGroupFault(i, CheckPushGroupRegisters(Group(i)));
+  return m_forcePushSelector.Validate() && ReportGroupFault(i, CheckPushGroupRegisters(Group(i)));
 }
 
 bool CPushGroupConfigDlg::CheckBlockSizeForType(int i) {
@@ -398,10 +367,10 @@ bool CPushGroupConfigDlg::SaveGroup(int i) {
     if (CWnd* interval = GetDlgItem(kInterval)) GotoDlgCtrl(interval);
     return false;
   }
-  const int32_t storageType = IsDlgButtonChecked(kLatestValue) == BST_CHECKED ? 1 : 0;
-  const int32_t bufferOnFail = IsDlgButtonChecked(kBufferOnFail) == BST_CHECKED ? 1 : 0;
+  const int32_t storageType = Checked(*this, kLatestValue) ? 1 : 0;
+  const int32_t bufferOnFail = Checked(*this, kBufferOnFail) ? 1 : 0;
   const CString forceDataPush =
-      RegisterRefToText(SelectorReference(m_forcePushSelector), 1, Model(), Tags());
+      RegisterRefToText(m_forcePushSelector.Reference(), 1, Model(), Tags());
   Group(i).SetSettings(m_bEnable, CString(FormatC("%lld", static_cast<long long>(seconds))),
                        forceDataPush, storageType, bufferOnFail);
   return true;
@@ -603,8 +572,8 @@ void CPushGroupConfigDlg::OnImportServer() {
 void CPushGroupConfigDlg::OnOK() {
   const int c = SelectedTab();
   if (!CheckGroupRegisterLimit(c) || !CheckBlockSizeForType(c)) return;
-  CString forceDataPush = SelectorReference(m_forcePushSelector);
-  if (IsDlgButtonChecked(kEnable) != BST_CHECKED) {
+  CString forceDataPush = m_forcePushSelector.Reference();
+  if (!Checked(*this, kEnable)) {
     InitRegisterRef(forceDataPush);
     SetDlgItemText(kInterval, "0");
   }

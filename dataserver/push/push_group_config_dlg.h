@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "core/host_refs.h"
+#include "core/register_selector.h"
 #include "dataserver/portal/remote_device_xml.h"
 #include "platform/ui/dialog.h"
 
@@ -19,7 +20,6 @@ class CPushGroupConfigDlg : public CDialog {
   CPushGroupConfigDlg(ModelRef model, TagDatabaseRef tagDatabase, const CString& nodeName,
                       const CString& macText, const CString& ipText, const CString& serviceName,
                       CWnd* parent);
-  ~CPushGroupConfigDlg() override;
 
   // The groups, node name, MAC address text and host handles that the file and server
   // operations read and write.
@@ -35,14 +35,14 @@ class CPushGroupConfigDlg : public CDialog {
   // Enables the group's controls by its "Enable" box; appends or removes a tab.
   void OnEnableGroup();
   // Stores the controls into record i; false (with a message) for an interval too long.
-  bool SaveGroup(int i);
+  [[nodiscard]] bool SaveGroup(int i);
   // The force-push selector, then the registers of group i (each block's size, all of them).
-  bool CheckGroupRegisterLimit(int i);
+  [[nodiscard]] bool CheckGroupRegisterLimit(int i);
   // The types of group i's blocks: listed types, start registers, STRING and USINT sizes.
-  bool CheckBlockSizeForType(int i);
+  [[nodiscard]] bool CheckBlockSizeForType(int i);
   // Both checks of the blocks for every configured group; the first group at fault is shown on
   // its tab and its fault told.
-  bool CheckConfiguredGroups();
+  [[nodiscard]] bool CheckConfiguredGroups();
   int CountConfiguredGroups() const;
   int SelectedTab() const;
 
@@ -80,9 +80,9 @@ class CPushGroupConfigDlg : public CDialog {
   // Moves the enabled groups up over disabled ones, so that none is lost behind a gap.
   void CompactGroups();
   // Export: the shown group stored and checked, then every configured group checked.
-  bool SaveAndCheckCurrentGroup();
+  [[nodiscard]] bool SaveAndCheckCurrentGroup();
   // The message of a fault of group i; true when there is none.
-  bool ReportGroupFault(int i, const PushGroupCheck& check);
+  [[nodiscard]] bool ReportGroupFault(int i, const PushGroupCheck& check);
   // Whether a USINT block may hold more than one register: in the editors of I/O names and of
   // IEC tag names.
   bool UsintHoldsMany() const;
@@ -96,7 +96,7 @@ class CPushGroupConfigDlg : public CDialog {
   ModelRef Model() const { return m_device.m_pModel; }
   TagDatabaseRef Tags() const { return m_device.m_pTagDatabase; }
 
-  void* m_forcePushSelector;
+  RegisterSelector m_forcePushSelector;
   int m_bEnable = 0;
   CString m_strInterval;
   int m_bBufferOnFail = 0;

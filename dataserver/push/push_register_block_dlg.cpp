@@ -3,9 +3,7 @@
 #include "core/compile_messages.h"
 #include "core/register_ref.h"
 #include "dataserver/config/push_groups.h"
-#include "platform/framework/codepage.h"
 #include "platform/symbolstore/symbolstore.h"
-#include "platform/widgetkit/widgetkit.h"
 #include "resources/bitmap_resources.h"
 #include "resources/dialog_resources.h"
 #include "resources/string_table.h"
@@ -25,28 +23,6 @@ enum : unsigned { kUnlistedDataType = 61476 };
 
 constexpr int kMinCount = 1;
 constexpr int kMaxCount = 32;
-
-// The selector as this dialog sets it up: no data filter of its own (the width decides), no
-// text, the field may not stay empty.
-struct BlockSelector {
-  int first = 0;
-  int second = 0;
-  int entry = 0;
-  int fifth = 0;
-  unsigned textLength = 0;
-  uint32_t dataFilter = 0;
-};
-constexpr BlockSelector kBlockSelector;
-
-// The validation of the start register: the selector checks that the registers the block
-// covers exist.
-struct BlockValidation {
-  uint16_t a = 0xFFFF;
-  uint32_t b = 0;
-  int c = 0;
-  int d = 1;
-};
-constexpr BlockValidation kBlockValidation;
 
 // The badge's name, as a template names its picture.
 const char* WidthPicture(int width) {
@@ -83,15 +59,8 @@ int DataTypeIndexToWidth(int index) {
 
 CPushRegisterBlockDlg::CPushRegisterBlockDlg(ModelRef model, TagDatabaseRef tagDatabase,
                                              CWnd* parent)
-    : CDialog(LoadDialogResource(IDD), parent),
-      m_pModel(model),
-      m_pTagDatabase(tagDatabase),
-      m_selector(CreateRegisterSelector()) {
+    : CDialog(LoadDialogResource(IDD), parent), m_pModel(model), m_pTagDatabase(tagDatabase) {
   InitRegisterRef(m_strStartRegister);
-}
-
-CPushRegisterBlockDlg::~CPushRegisterBlockDlg() {
-  DestroyRegisterSelector(m_selector);
 }
 
 const MessageMap* CPushRegisterBlockDlg::GetMessageMap() const {
@@ -134,10 +103,9 @@ bool CPushRegisterBlockDlg::OnInitDialog() {
   }
   const int width =
       m_bUnlistedType ? GetPushDataTypeWidth(m_strDataType) : DataTypeIndexToWidth(m_nDataType);
-  const BlockSelector& s = kBlockSelector;
-  RegisterSelectorInitialise(
-      m_selector, this, m_pModel.get(), m_pTagDatabase.get(), s.first, s.second, width, s.entry,
-      s.fifth, AnsiToUtf16(m_strStartRegister.view()), kStartPlace, s.textLength, s.dataFilter);
+  // No data filter of its own: the width decides.
+  m_selector.Initialise(this, m_pModel, m_pTagDatabase, m_strStartRegister, kStartPlace,
+                        {.widthBits = width});
   m_types.SetCurSel(m_bUnlistedType ? -1 : m_nDataType);
   m_spin.SetRange32(kMinCount, kMaxCount);
   m_spin.SetPos32(m_nCount);
@@ -171,7 +139,7 @@ void CPushRegisterBlockDlg::OnSelChangeDataType() {
   int t = m_types.GetCurSel();
   if (t < 0) t = 0;
   m_bUnlistedType = false;
-  RegisterSelectorChangeRegWidth(m_selector, DataTypeIndexToWidth(t));
+  m_selector.ChangeWidth(DataTypeIndexToWidth(t));
   ShowTypeWidth(t, m_types.GetLBText(t));
   UpdateData(true);
 }
@@ -183,10 +151,8 @@ void CPushRegisterBlockDlg::OnOK() {
   if (m_bUnlistedType) m_nDataType = keptIndex;
   const CString typeName = m_bUnlistedType ? m_strDataType : m_types.GetLBText(m_types.GetCurSel());
   const int registers = typeName == "STRING" ? 1 : m_nCount;
-  const BlockValidation& v = kBlockValidation;
-  if (RegisterSelectorValidateEX(m_selector, v.a, v.b, v.c, v.d, nullptr, nullptr, registers) == 0)
-    return;
+  if (!m_selector.ValidateRegisters(registers)) return;
   m_strDataType = typeName;
-  m_strStartRegister = CString(Utf16ToAnsi(RegisterSelectorGetReference(m_selector)));
+  m_strStartRegister = m_selector.Reference();
   EndDialog(IDOK);
 }

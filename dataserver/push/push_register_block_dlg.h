@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/host_refs.h"
+#include "core/register_selector.h"
 #include "platform/ui/dialog.h"
 
 // "Define Push Register Block" (resource 7171): the start register, the number of consecutive
@@ -12,7 +13,6 @@ class CPushRegisterBlockDlg : public CDialog {
   enum { IDD = 7171 };
 
   CPushRegisterBlockDlg(ModelRef model, TagDatabaseRef tagDatabase, CWnd* parent);
-  ~CPushRegisterBlockDlg() override;
 
   CString m_strStartRegister;
   CString m_strCount = "1";
@@ -33,7 +33,7 @@ class CPushRegisterBlockDlg : public CDialog {
 
   ModelRef m_pModel;
   TagDatabaseRef m_pTagDatabase;
-  void* m_selector;
+  RegisterSelector m_selector;
   bool m_bUnlistedType = false;
   int m_nCount = 1;
   CSpinButtonCtrl m_spin;

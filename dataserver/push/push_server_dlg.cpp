@@ -1,6 +1,7 @@
 #include "dataserver/push/push_server_dlg.h"
 
 #include "dataserver/push/push_download.h"
+#include "platform/ui/dialog_controls.h"
 #include "resources/dialog_resources.h"
 #include "resources/string_table.h"
 
@@ -46,10 +47,10 @@ bool CPushServerDlg::OnInitDialog() {
   CDataServerPage::OnInitDialog();
   if (m_settings.serviceName == kNoRegister)
     FormatDollarToken(m_settings.serviceName, kDefaultServiceName);
-  m_addressSelector.Initialise(this, m_model, m_tagDatabase, {8, false, 260},
-                               m_settings.serverAddress, kServerAddressPlace);
-  m_serviceNameSelector.Initialise(this, m_model, m_tagDatabase, {8, false, 20},
-                                   m_settings.serviceName, kServiceNamePlace);
+  m_addressSelector.Initialise(this, m_model, m_tagDatabase, m_settings.serverAddress,
+                               kServerAddressPlace, {.widthBits = 8, .textLength = 260});
+  m_serviceNameSelector.Initialise(this, m_model, m_tagDatabase, m_settings.serviceName,
+                                   kServiceNamePlace, {.widthBits = 8, .textLength = 20});
   UpdateConnectionModeRadios();
   return true;
 }
@@ -84,7 +85,7 @@ bool CPushServerDlg::OnKillActive() {
     m_settings = before;
     return false;
   }
-  m_settings.connectionMode = IsDlgButtonChecked(kEthernet) == BST_CHECKED ? 0 : 1;
+  m_settings.connectionMode = Checked(*this, kEthernet) ? 0 : 1;
   m_settings.serviceName = serviceName;
   m_settings.serverAddress = address;
   return true;

@@ -3,9 +3,9 @@
 #include <cstdint>
 
 #include "core/host_refs.h"
+#include "core/register_selector.h"
 #include "dataserver/config/dataserver_ids.h"
 #include "dataserver/config/dataserver_page.h"
-#include "dataserver/config/page_selector.h"
 
 // What the Server page edits.
 struct PushServerSettings {
@@ -30,8 +30,8 @@ class CPushServerDlg : public CDataServerPage {
   void StoreTo(CDataServerConfig& working) const override;
 
   // The selectors as the page shows them now (the Data page hands them to the group dialog).
-  PageSelector& AddressSelector() { return m_addressSelector; }
-  PageSelector& ServiceNameSelector() { return m_serviceNameSelector; }
+  RegisterSelector& AddressSelector() { return m_addressSelector; }
+  RegisterSelector& ServiceNameSelector() { return m_serviceNameSelector; }
 
   PushServerSettings m_settings;
 
@@ -45,6 +45,6 @@ class CPushServerDlg : public CDataServerPage {
 
   ModelRef m_model;
   TagDatabaseRef m_tagDatabase;
-  PageSelector m_addressSelector;
-  PageSelector m_serviceNameSelector;
+  RegisterSelector m_addressSelector;
+  RegisterSelector m_serviceNameSelector;
 };

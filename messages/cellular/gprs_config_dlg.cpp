@@ -7,9 +7,8 @@
 #include "core/register_ref.h"
 #include "messages/common/dialog_help.h"
 #include "messages/common/literal_fields.h"
-#include "messages/common/selector_helpers.h"
 #include "platform/hwlayout/hwlayout.h"
-#include "platform/widgetkit/widgetkit.h"
+#include "platform/ui/dialog_controls.h"
 #include "resources/dialog_resources.h"
 #include "resources/string_table.h"
 
@@ -179,19 +178,7 @@ CGprsConfigDlg::CGprsConfigDlg(ModelRef model, TagDatabaseRef tagDatabase,
                                IoConfigurationRef ioConfiguration, CWnd* parent)
     : CDialog(LoadDialogResource(IDD), parent),
       CListColumns(model, tagDatabase, nullptr),
-      m_ioConfiguration(ioConfiguration),
-      m_apnUserSelector(CreateRegisterSelector()),
-      m_apnPasswordSelector(CreateRegisterSelector()),
-      m_apnAddressSelector(CreateRegisterSelector()),
-      m_sourceIpSelector(CreateRegisterSelector()),
-      m_gpsStatusSelector(CreateRegisterSelector()) {}
-
-CGprsConfigDlg::~CGprsConfigDlg() {
-  for (void* selector : {m_apnUserSelector, m_apnPasswordSelector, m_apnAddressSelector,
-                         m_sourceIpSelector, m_gpsStatusSelector}) {
-    DestroyRegisterSelector(selector);
-  }
-}
+      m_ioConfiguration(ioConfiguration) {}
 
 const MessageMap* CGprsConfigDlg::GetMessageMap() const {
   using D = CGprsConfigDlg;
@@ -256,18 +243,17 @@ bool CGprsConfigDlg::OnInitDialog() {
   }
   // A typed access point is no register: its selector starts empty, so that ticking "from
   // registers" never shows a typed password in clear.
-  InitialiseSelector(m_apnUserSelector, this, m_pModel, m_pTagDatabase,
-                     RegisterOnly(m.m_strApnUser), 8, kRequired, kUserPlace, kByteRegisters);
-  InitialiseSelector(m_apnPasswordSelector, this, m_pModel, m_pTagDatabase,
-                     RegisterOnly(m.m_strApnPassword), 8, kRequired, kPasswordPlace,
-                     kByteRegisters);
-  InitialiseSelector(m_apnAddressSelector, this, m_pModel, m_pTagDatabase,
-                     RegisterOnly(m.m_strApnAddress), 8, kRequired, kAddressPlace, kByteRegisters);
-  InitialiseSelector(m_sourceIpSelector, this, m_pModel, m_pTagDatabase, m.m_strSourceIp, 32,
-                     kRequired, kSourceIpPlace, k32BitRegisters);
+  m_apnUserSelector.Initialise(this, m_pModel, m_pTagDatabase, RegisterOnly(m.m_strApnUser),
+                               kUserPlace, k8BitField);
+  m_apnPasswordSelector.Initialise(this, m_pModel, m_pTagDatabase, RegisterOnly(m.m_strApnPassword),
+                                   kPasswordPlace, k8BitField);
+  m_apnAddressSelector.Initialise(this, m_pModel, m_pTagDatabase, RegisterOnly(m.m_strApnAddress),
+                                  kAddressPlace, k8BitField);
+  m_sourceIpSelector.Initialise(this, m_pModel, m_pTagDatabase, m.m_strSourceIp, kSourceIpPlace,
+                                k32BitField);
   // Set up with the others, so that hiding and enabling it below reach it.
-  InitialiseSelector(m_gpsStatusSelector, this, m_pModel, m_pTagDatabase, m.m_strGpsStatusReg, 16,
-                     kRequired, kGpsStatusPlace, k16BitRegisters);
+  m_gpsStatusSelector.Initialise(this, m_pModel, m_pTagDatabase, m.m_strGpsStatusReg,
+                                 kGpsStatusPlace, k16BitField);
 
   m_nBlockSize = m.m_nPadBlockSize;
   m_strForwardChar = m.m_strForwardChar;
@@ -324,7 +310,7 @@ void CGprsConfigDlg::OnServerMode() {
 void CGprsConfigDlg::ShowSourceIpSource() {
   const bool fromRegister = Checked(*this, kSourceIpFromRegister);
   Show(*this, {kSourceIp}, !fromRegister);
-  ShowSelector(m_sourceIpSelector, fromRegister);
+  m_sourceIpSelector.Show(fromRegister);
   Show(*this, {kSourceIpIcon}, fromRegister);
 }
 
@@ -334,8 +320,7 @@ void CGprsConfigDlg::OnSourceIpFromRegister() {
 
 void CGprsConfigDlg::ShowApnSource() {
   const bool fromRegisters = m_bApnFromRegisters != 0;
-  for (void* selector : {m_apnUserSelector, m_apnPasswordSelector, m_apnAddressSelector})
-    ShowSelector(selector, fromRegisters);
+  for (RegisterSelector* selector : ApnSelectors()) selector->Show(fromRegisters);
   Show(*this, {kUserIcon, kPasswordIcon, kAddressIcon, kUserCount, kPasswordCount, kAddressCount},
        fromRegisters);
   Show(*this, {kUser, kPassword, kAddress}, !fromRegisters);
@@ -361,9 +346,8 @@ void CGprsConfigDlg::OnEnableGprs() {
   // Greyed where OK neither checks nor stores them.
   Enable(*this, {kTimeout, kForwardChar, kBlockSize, kSendForwardChar},
          enable && !OneOf(m_nModule, kDualServiceModules));
-  for (void* selector :
-       {m_apnUserSelector, m_apnPasswordSelector, m_apnAddressSelector, m_sourceIpSelector})
-    EnableSelector(selector, enable);
+  for (RegisterSelector* selector : ApnSelectors()) selector->Enable(enable);
+  m_sourceIpSelector.Enable(enable);
   ShowApnSource();
   ShowSourceIpSource();
   if (m_nModule == kRtkModule) {
@@ -371,7 +355,7 @@ void CGprsConfigDlg::OnEnableGprs() {
     Enable(*this, {kServerByName, kRtkPort, kGpsPort}, enable);
     Enable(*this, {kServerName}, enable && byName);
     Enable(*this, {kServerIp}, enable && !byName);
-    EnableSelector(m_gpsStatusSelector, enable);
+    m_gpsStatusSelector.Enable(enable);
     Show(*this, {kGpsStatusIcon}, enable);
   }
   Invalidate();
@@ -395,7 +379,7 @@ void CGprsConfigDlg::AdaptToModule() {
   if (m_nModule != kRtkModule) {
     Show(*this, kRtkControls, false);
     Show(*this, kGpsControls, false);
-    ShowSelector(m_gpsStatusSelector, false);
+    m_gpsStatusSelector.Show(false);
     const int up =
         PlaceOf(*this, *GetDlgItem(IDOK)).top - PlaceOf(*this, *GetDlgItem(kServerByName)).top;
     MoveUp(*this, IDOK, up);
@@ -460,8 +444,8 @@ bool CGprsConfigDlg::ReadRtkSettings() {
   CString badPort = LoadResString(kBadPort);
   badPort = CString(FormatC(badPort.GetString(), kMinPort, kMaxPort));
   if (m_nRtkPort < kMinPort || m_nRtkPort > kMaxPort) return Refuse(kBadPort, badPort, kRtkPort);
-  if (!ValidateSelector(m_gpsStatusSelector)) return false;
-  m.m_strGpsStatusReg = SelectorReference(m_gpsStatusSelector);
+  if (!m_gpsStatusSelector.ValidateRegisters()) return false;
+  m.m_strGpsStatusReg = m_gpsStatusSelector.Reference();
   if (m_nGpsPort < kMinPort || m_nGpsPort > kMaxPort) return Refuse(kBadPort, badPort, kGpsPort);
   m.m_nGpsPort = static_cast<uint16_t>(m_nGpsPort);
   m.m_nRtkPort = static_cast<uint16_t>(m_nRtkPort);
@@ -482,12 +466,12 @@ void CGprsConfigDlg::OnOK() {
   if (gprs) {
     if (!UpdateData(true)) return;
     if (m_bApnFromRegisters) {
-      for (void* selector : {m_apnUserSelector, m_apnPasswordSelector, m_apnAddressSelector}) {
-        if (!ValidateSelector(selector)) return;
+      for (RegisterSelector* selector : ApnSelectors()) {
+        if (!selector->ValidateRegisters()) return;
       }
-      m.m_strApnUser = SelectorReference(m_apnUserSelector);
-      m.m_strApnPassword = SelectorReference(m_apnPasswordSelector);
-      m.m_strApnAddress = SelectorReference(m_apnAddressSelector);
+      m.m_strApnUser = m_apnUserSelector.Reference();
+      m.m_strApnPassword = m_apnPasswordSelector.Reference();
+      m.m_strApnAddress = m_apnAddressSelector.Reference();
     } else {
       if (m_strAddress.IsEmpty()) {
         Refuse(kNoAccessPoint, LoadResString(kNoAccessPoint), kAddress);
@@ -503,8 +487,8 @@ void CGprsConfigDlg::OnOK() {
     }
     if (!dualService && !ReadPadSettings()) return;
     if (m_bSourceIpFromRegister) {
-      if (!ValidateSelector(m_sourceIpSelector)) return;
-      m.m_strSourceIp = SelectorReference(m_sourceIpSelector);
+      if (!m_sourceIpSelector.ValidateRegisters()) return;
+      m.m_strSourceIp = m_sourceIpSelector.Reference();
     } else {
       m.m_strSourceIp = AddressReference(m_ipSourceIp);
     }

@@ -1,8 +1,10 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 #include "core/host_refs.h"
+#include "core/register_selector.h"
 #include "messages/cellular/modem_records.h"
 #include "messages/common/list_columns.h"
 #include "platform/ui/dialog.h"
@@ -18,7 +20,6 @@ class CGprsConfigDlg : public CDialog, public CListColumns {
 
   CGprsConfigDlg(ModelRef model, TagDatabaseRef tagDatabase, IoConfigurationRef ioConfiguration,
                  CWnd* parent);
-  ~CGprsConfigDlg() override;
   CGprsConfigDlg(const CGprsConfigDlg&) = delete;
   CGprsConfigDlg& operator=(const CGprsConfigDlg&) = delete;
 
@@ -40,19 +41,23 @@ class CGprsConfigDlg : public CDialog, public CListColumns {
   bool OnHelpInfo(HELPINFO* info);
   void AdaptToModule();
   void ShowApnSource();
+  // The access point's user, password and address selectors, in that order.
+  std::array<RegisterSelector*, 3> ApnSelectors() {
+    return {&m_apnUserSelector, &m_apnPasswordSelector, &m_apnAddressSelector};
+  }
   void ShowSourceIpSource();
   // Shows the message and puts the focus on the control; false, for OnOK to return.
   bool Refuse(unsigned message, const CString& text, int focusId);
-  bool ReadPadSettings();
-  bool ReadRtkSettings();
+  [[nodiscard]] bool ReadPadSettings();
+  [[nodiscard]] bool ReadRtkSettings();
 
   IoConfigurationRef m_ioConfiguration;
   uint16_t m_nModule = 0;
-  void* m_apnUserSelector;
-  void* m_apnPasswordSelector;
-  void* m_apnAddressSelector;
-  void* m_sourceIpSelector;
-  void* m_gpsStatusSelector;
+  RegisterSelector m_apnUserSelector;
+  RegisterSelector m_apnPasswordSelector;
+  RegisterSelector m_apnAddressSelector;
+  RegisterSelector m_sourceIpSelector;
+  RegisterSelector m_gpsStatusSelector;
   CString m_strAddress;
   CString m_strPassword;
   CString m_strUser;

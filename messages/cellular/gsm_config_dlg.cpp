@@ -4,8 +4,7 @@
 #include "core/register_ref.h"
 #include "messages/common/dialog_help.h"
 #include "messages/common/provider_controls.h"
-#include "messages/common/selector_helpers.h"
-#include "platform/widgetkit/widgetkit.h"
+#include "platform/ui/dialog_controls.h"
 #include "resources/dialog_resources.h"
 #include "resources/string_table.h"
 
@@ -48,23 +47,10 @@ constexpr int kIdleMaximum = 240;
 
 CGsmConfigurationDlg::CGsmConfigurationDlg(ModelRef model, TagDatabaseRef tagDatabase,
                                            IoConfigurationRef /*ioConfiguration*/, CWnd* parent)
-    : CDialog(LoadDialogResource(IDD), parent),
-      CListColumns(model, tagDatabase, nullptr),
-      m_providerSelector(CreateRegisterSelector()),
-      m_networkStatusSelector(CreateRegisterSelector()),
-      m_signalStrengthSelector(CreateRegisterSelector()),
-      m_triggerSelector(CreateRegisterSelector()),
-      m_timeoutSelector(CreateRegisterSelector()) {
+    : CDialog(LoadDialogResource(IDD), parent), CListColumns(model, tagDatabase, nullptr) {
   for (CString* reference : {&m_strProviderRef, &m_strNetworkStatusRef, &m_strSignalStrengthRef,
                              &m_strTriggerRef, &m_strTimeoutRef}) {
     InitRegisterRef(*reference);
-  }
-}
-
-CGsmConfigurationDlg::~CGsmConfigurationDlg() {
-  for (void* selector : {m_providerSelector, m_networkStatusSelector, m_signalStrengthSelector,
-                         m_triggerSelector, m_timeoutSelector}) {
-    DestroyRegisterSelector(selector);
   }
 }
 
@@ -101,14 +87,14 @@ bool CGsmConfigurationDlg::OnInitDialog() {
   m_strTimeoutRef = m_Settings.m_strDisconnectTimeoutReg;
 
   InitialiseProviderSelector(*this, m_providerSelector, m_pModel, m_pTagDatabase, m_strProviderRef);
-  InitialiseSelector(m_networkStatusSelector, this, m_pModel, m_pTagDatabase, m_strNetworkStatusRef,
-                     16, kRequired, kNetworkStatusPlace, k16BitRegisters);
-  InitialiseSelector(m_signalStrengthSelector, this, m_pModel, m_pTagDatabase,
-                     m_strSignalStrengthRef, 16, kRequired, kSignalStrengthPlace, k16BitRegisters);
-  InitialiseSelector(m_triggerSelector, this, m_pModel, m_pTagDatabase, m_strTriggerRef, 1,
-                     kMayStayEmpty, kTriggerPlace, kBitRegisters);
-  InitialiseSelector(m_timeoutSelector, this, m_pModel, m_pTagDatabase, m_strTimeoutRef, 16,
-                     kMayStayEmpty, kTimeoutPlace, k16BitRegisters);
+  m_networkStatusSelector.Initialise(this, m_pModel, m_pTagDatabase, m_strNetworkStatusRef,
+                                     kNetworkStatusPlace, k16BitField);
+  m_signalStrengthSelector.Initialise(this, m_pModel, m_pTagDatabase, m_strSignalStrengthRef,
+                                      kSignalStrengthPlace, k16BitField);
+  m_triggerSelector.Initialise(this, m_pModel, m_pTagDatabase, m_strTriggerRef, kTriggerPlace,
+                               MayStayEmpty(kOneBitField));
+  m_timeoutSelector.Initialise(this, m_pModel, m_pTagDatabase, m_strTimeoutRef, kTimeoutPlace,
+                               MayStayEmpty(k16BitField));
 
   CString title = LoadResString(kNetworkStatusTitle);
   title.Replace("%s", TelvaneApp().GetEditionNetworkName().c_str());
@@ -151,8 +137,8 @@ void CGsmConfigurationDlg::OnDisconnectMode() {
   m_Settings.m_bDisconnectOnTrigger = trigger ? 1 : 0;
   Enable(*this, {kIdleLabel, kIdleTimeout, kIdleRange}, idle);
   Enable(*this, {kTriggerLabel, kTimeoutLabel, kTriggerIcon, kTimeoutIcon}, trigger);
-  EnableSelector(m_triggerSelector, trigger);
-  EnableSelector(m_timeoutSelector, trigger);
+  m_triggerSelector.Enable(trigger);
+  m_timeoutSelector.Enable(trigger);
   Enable(*this, {kNote}, !idle);
 }
 
@@ -174,10 +160,11 @@ void CGsmConfigurationDlg::OnOK() {
 
   m_Settings.m_bGsmEnabled = gsm ? 1 : 0;
   if (gsm) {
-    if (!ValidateSelector(m_signalStrengthSelector) || !ValidateSelector(m_networkStatusSelector))
+    if (!m_signalStrengthSelector.ValidateRegisters() ||
+        !m_networkStatusSelector.ValidateRegisters())
       return;
-    m_strSignalStrengthRef = SelectorReference(m_signalStrengthSelector);
-    m_strNetworkStatusRef = SelectorReference(m_networkStatusSelector);
+    m_strSignalStrengthRef = m_signalStrengthSelector.Reference();
+    m_strNetworkStatusRef = m_networkStatusSelector.Reference();
   }
 
   if (!ReadProvider(*this, m_providerSelector, m_strProviderName, m_Settings.m_bManualNetwork,
@@ -193,9 +180,9 @@ void CGsmConfigurationDlg::OnOK() {
       InitRegisterRef(m_strTimeoutRef);
       m_Settings.m_bDisconnectOnIdle = 1;
     } else if (Checked(*this, kDisconnectOnTrigger)) {
-      if (!ValidateSelector(m_triggerSelector) || !ValidateSelector(m_timeoutSelector)) return;
-      m_strTriggerRef = SelectorReference(m_triggerSelector);
-      m_strTimeoutRef = SelectorReference(m_timeoutSelector);
+      if (!m_triggerSelector.ValidateRegisters() || !m_timeoutSelector.ValidateRegisters()) return;
+      m_strTriggerRef = m_triggerSelector.Reference();
+      m_strTimeoutRef = m_timeoutSelector.Reference();
       m_Settings.m_bDisconnectOnTrigger = 1;
     } else {
       MessageBox(LoadResString(kChooseTransmission), nullptr, MB_OK, kChooseTransmission);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/host_refs.h"
+#include "core/register_selector.h"
 #include "messages/cellular/modem_records.h"
 #include "messages/common/list_columns.h"
 #include "platform/ui/dialog.h"
@@ -15,7 +16,6 @@ class CGsmConfigurationDlg : public CDialog, public CListColumns {
 
   CGsmConfigurationDlg(ModelRef model, TagDatabaseRef tagDatabase,
                        IoConfigurationRef ioConfiguration, CWnd* parent);
-  ~CGsmConfigurationDlg() override;
 
   ModemSettings m_Settings;
 
@@ -33,11 +33,12 @@ class CGsmConfigurationDlg : public CDialog, public CListColumns {
   void OnDisconnectMode();
   bool OnHelpInfo(HELPINFO* info);
 
-  void* m_providerSelector;
-  void* m_networkStatusSelector;
-  void* m_signalStrengthSelector;
-  void* m_triggerSelector;
-  void* m_timeoutSelector;
+  // Made with the dialog in this order, and destroyed with it.
+  RegisterSelector m_providerSelector;
+  RegisterSelector m_networkStatusSelector;
+  RegisterSelector m_signalStrengthSelector;
+  RegisterSelector m_triggerSelector;
+  RegisterSelector m_timeoutSelector;
   CString m_strProviderRef;
   CString m_strNetworkStatusRef;
   CString m_strSignalStrengthRef;

@@ -5,8 +5,7 @@
 #include "messages/cellular/sms_com_port_dlg.h"
 #include "messages/common/dialog_help.h"
 #include "messages/common/provider_controls.h"
-#include "messages/common/selector_helpers.h"
-#include "platform/widgetkit/widgetkit.h"
+#include "platform/ui/dialog_controls.h"
 #include "resources/dialog_resources.h"
 
 namespace {
@@ -35,21 +34,10 @@ CMobileDataConfigDlg::CMobileDataConfigDlg(ModelRef model, TagDatabaseRef tagDat
       m_ioConfiguration(ioConfiguration),
       m_storage(storage),
       m_SerialPort(storage.serialPort),
-      m_ModemInit(storage.modemInit),
-      m_providerSelector(CreateRegisterSelector()),
-      m_networkStatusSelector(CreateRegisterSelector()),
-      m_signalStrengthSelector(CreateRegisterSelector()),
-      m_debugLogSelector(CreateRegisterSelector()) {
+      m_ModemInit(storage.modemInit) {
   for (CString* reference :
        {&m_strProviderRef, &m_strNetworkStatusRef, &m_strSignalStrengthRef, &m_strDebugLogRef}) {
     InitRegisterRef(*reference);
-  }
-}
-
-CMobileDataConfigDlg::~CMobileDataConfigDlg() {
-  for (void* selector : {m_providerSelector, m_networkStatusSelector, m_signalStrengthSelector,
-                         m_debugLogSelector}) {
-    DestroyRegisterSelector(selector);
   }
 }
 
@@ -84,12 +72,12 @@ bool CMobileDataConfigDlg::OnInitDialog() {
   m_strSignalStrengthRef = m_Settings.m_strSignalStrengthReg;
   m_strDebugLogRef = m_Settings.m_strDebugLogReg;
   InitialiseProviderSelector(*this, m_providerSelector, m_pModel, m_pTagDatabase, m_strProviderRef);
-  InitialiseSelector(m_networkStatusSelector, this, m_pModel, m_pTagDatabase, m_strNetworkStatusRef,
-                     16, kRequired, kNetworkStatusPlace, k16BitRegisters);
-  InitialiseSelector(m_signalStrengthSelector, this, m_pModel, m_pTagDatabase,
-                     m_strSignalStrengthRef, 16, kRequired, kSignalStrengthPlace, k16BitRegisters);
-  InitialiseSelector(m_debugLogSelector, this, m_pModel, m_pTagDatabase, m_strDebugLogRef, 32,
-                     kMayStayEmpty, kDebugLogPlace, k32BitRegisters);
+  m_networkStatusSelector.Initialise(this, m_pModel, m_pTagDatabase, m_strNetworkStatusRef,
+                                     kNetworkStatusPlace, k16BitField);
+  m_signalStrengthSelector.Initialise(this, m_pModel, m_pTagDatabase, m_strSignalStrengthRef,
+                                      kSignalStrengthPlace, k16BitField);
+  m_debugLogSelector.Initialise(this, m_pModel, m_pTagDatabase, m_strDebugLogRef, kDebugLogPlace,
+                                MayStayEmpty(k32BitField));
 
   // No control shows the idle timeout here; the working copy is corrected all the same.
   if (m_Settings.m_nIdleTimeout < kIdleMinimum || m_Settings.m_nIdleTimeout > kIdleMaximum)
@@ -134,12 +122,13 @@ void CMobileDataConfigDlg::OnModemInitialization() {
 void CMobileDataConfigDlg::OnOK() {
   if (!UpdateData(true)) return;
   m_Settings.m_bGsmEnabled = m_btnEnableMobileData.GetCheck() == BST_CHECKED ? 1 : 0;
-  for (void* selector : {m_signalStrengthSelector, m_networkStatusSelector, m_debugLogSelector}) {
-    if (!ValidateSelector(selector)) return;
+  for (RegisterSelector* selector :
+       {&m_signalStrengthSelector, &m_networkStatusSelector, &m_debugLogSelector}) {
+    if (!selector->ValidateRegisters()) return;
   }
-  m_strSignalStrengthRef = SelectorReference(m_signalStrengthSelector);
-  m_strNetworkStatusRef = SelectorReference(m_networkStatusSelector);
-  m_strDebugLogRef = SelectorReference(m_debugLogSelector);
+  m_strSignalStrengthRef = m_signalStrengthSelector.Reference();
+  m_strNetworkStatusRef = m_networkStatusSelector.Reference();
+  m_strDebugLogRef = m_debugLogSelector.Reference();
   if (!ReadProvider(*this, m_providerSelector, m_strProviderName, m_Settings.m_bManualNetwork,
                     m_Settings.m_bProviderFromRegister, m_strProviderRef))
     return;

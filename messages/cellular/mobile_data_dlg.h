@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "core/host_refs.h"
+#include "core/register_selector.h"
 #include "messages/cellular/modem_init_dlg.h"
 #include "messages/cellular/modem_records.h"
 #include "messages/common/list_columns.h"
@@ -33,7 +34,6 @@ class CMobileDataConfigDlg : public CDialog, public CListColumns {
 
   CMobileDataConfigDlg(ModelRef model, TagDatabaseRef tagDatabase,
                        IoConfigurationRef ioConfiguration, MobileDataStorage storage, CWnd* parent);
-  ~CMobileDataConfigDlg() override;
   CMobileDataConfigDlg(const CMobileDataConfigDlg&) = delete;
   CMobileDataConfigDlg& operator=(const CMobileDataConfigDlg&) = delete;
 
@@ -59,10 +59,10 @@ class CMobileDataConfigDlg : public CDialog, public CListColumns {
   MobileDataStorage m_storage;
   SerialPortRecord m_SerialPort;
   ModemInitRecord m_ModemInit;
-  void* m_providerSelector;
-  void* m_networkStatusSelector;
-  void* m_signalStrengthSelector;
-  void* m_debugLogSelector;
+  RegisterSelector m_providerSelector;
+  RegisterSelector m_networkStatusSelector;
+  RegisterSelector m_signalStrengthSelector;
+  RegisterSelector m_debugLogSelector;
   CString m_strProviderRef;
   CString m_strNetworkStatusRef;
   CString m_strSignalStrengthRef;

@@ -1,7 +1,6 @@
 #include "messages/cellular/modem_init_dlg.h"
 
-#include "messages/common/selector_helpers.h"
-#include "platform/widgetkit/widgetkit.h"
+#include "platform/ui/dialog_controls.h"
 #include "resources/dialog_resources.h"
 #include "resources/string_table.h"
 
@@ -25,13 +24,7 @@ constexpr int32_t kUserScript = 3;
 }  // namespace
 
 CModemInitDlg::CModemInitDlg(ModelRef model, TagDatabaseRef tagDatabase, CWnd* parent)
-    : CDialog(LoadDialogResource(IDD), parent),
-      CListColumns(model, tagDatabase, nullptr),
-      m_statusSelector(CreateRegisterSelector()) {}
-
-CModemInitDlg::~CModemInitDlg() {
-  DestroyRegisterSelector(m_statusSelector);
-}
+    : CDialog(LoadDialogResource(IDD), parent), CListColumns(model, tagDatabase, nullptr) {}
 
 const MessageMap* CModemInitDlg::GetMessageMap() const {
   using D = CModemInitDlg;
@@ -48,8 +41,8 @@ void CModemInitDlg::DoDataExchange(CDataExchange* dx) {
 
 bool CModemInitDlg::OnInitDialog() {
   CDialog::OnInitDialog();
-  InitialiseSelector(m_statusSelector, this, m_pModel, m_pTagDatabase, m_Record.m_strInitStatusReg,
-                     16, kRequired, kStatusPlace, k16BitRegisters);
+  m_statusSelector.Initialise(this, m_pModel, m_pTagDatabase, m_Record.m_strInitStatusReg,
+                              kStatusPlace, k16BitField);
   for (unsigned text : kTypeTexts) m_comboType.AddString(LoadResString(text));
   m_comboType.SetCurSel(m_Record.m_nInitType);
   m_editScript.SetWindowText(m_Record.m_strScript);
@@ -67,7 +60,7 @@ void CModemInitDlg::UpdateControls() {
   m_Record.m_nInitType = ChosenType();
   const bool script = m_Record.m_nInitType == kUserScript;
   Enable(*this, {kStatusGroup, kStatusIcon, kStatusCount, kStatusLabel, kScript}, script);
-  EnableSelector(m_statusSelector, script);
+  m_statusSelector.Enable(script);
 }
 
 void CModemInitDlg::OnTypeChanged() {
@@ -94,8 +87,8 @@ void CModemInitDlg::OnOK() {
   if (!UpdateData(true)) return;
   const int32_t type = ChosenType();
   if (type == kUserScript) {
-    if (RegisterSelectorValidate(m_statusSelector) == 0) return;
-    m_Record.m_strInitStatusReg = SelectorReference(m_statusSelector);
+    if (!m_statusSelector.Validate()) return;
+    m_Record.m_strInitStatusReg = m_statusSelector.Reference();
   } else {
     m_Record.m_strInitStatusReg.Empty();
   }

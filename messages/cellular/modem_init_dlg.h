@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/host_refs.h"
+#include "core/register_selector.h"
 #include "messages/cellular/modem_records.h"
 #include "messages/common/list_columns.h"
 #include "platform/ui/dialog.h"
@@ -13,7 +14,6 @@ class CModemInitDlg : public CDialog, public CListColumns {
   enum { IDD = 511 };
 
   CModemInitDlg(ModelRef model, TagDatabaseRef tagDatabase, CWnd* parent);
-  ~CModemInitDlg() override;
   CModemInitDlg(const CModemInitDlg&) = delete;
   CModemInitDlg& operator=(const CModemInitDlg&) = delete;
 
@@ -34,7 +34,7 @@ class CModemInitDlg : public CDialog, public CListColumns {
   // The type chosen, or the stored one while the list shows none of its items.
   int32_t ChosenType() const;
 
-  void* m_statusSelector;
+  RegisterSelector m_statusSelector;
   CEdit m_editScript;
   CComboBox m_comboType;
 };

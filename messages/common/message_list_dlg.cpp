@@ -1,6 +1,7 @@
 #include "messages/common/message_list_dlg.h"
 
 #include "messages/common/directory_helpers.h"
+#include "platform/ui/dialog_controls.h"
 #include "resources/dialog_resources.h"
 #include "resources/string_table.h"
 
@@ -47,9 +48,7 @@ bool CMessageListDlg::OnInitDialog() {
 void CMessageListDlg::UpdateControls() {
   const bool rows = m_list.GetItemCount() > 0;
   const bool selected = rows && m_list.GetSelectedCount() > 0;
-  for (int id : {m_ids.modify, m_ids.remove}) {
-    if (CWnd* button = GetDlgItem(id)) button->EnableWindow(selected);
-  }
+  Enable(*this, {m_ids.modify, m_ids.remove}, selected);
   if (CWnd* add = GetDlgItem(m_ids.add))
     add->EnableWindow(m_list.GetItemCount() < m_nSharedLimit - m_nOtherCount);
 }

@@ -2,7 +2,7 @@
 
 #include "core/register_ref.h"
 #include "messages/common/literal_fields.h"
-#include "messages/common/selector_helpers.h"
+#include "platform/ui/dialog_controls.h"
 #include "resources/string_table.h"
 
 namespace {
@@ -19,34 +19,35 @@ CString ProviderTypedName(int32_t fromRegister, const CString& provider) {
   return IsDollarToken(provider) ? InnerText(provider) : CString();
 }
 
-void InitialiseProviderSelector(CWnd& dialog, void* selector, ModelRef model,
+void InitialiseProviderSelector(CWnd& dialog, RegisterSelector& selector, ModelRef model,
                                 TagDatabaseRef tagDatabase, const CString& provider) {
-  InitialiseSelector(selector, &dialog, model, tagDatabase, RegisterOnly(provider), 8,
-                     kMayStayEmpty, provider::kPlace, kByteRegisters);
+  selector.Initialise(&dialog, model, tagDatabase, RegisterOnly(provider), provider::kPlace,
+                      MayStayEmpty(k8BitField));
 }
 
-void ShowProviderSource(CWnd& dialog, void* selector) {
+void ShowProviderSource(CWnd& dialog, RegisterSelector& selector) {
   const bool fromRegister = Checked(dialog, provider::kFromRegister);
   dialog.SetDlgItemText(provider::kLabel, LoadResString(fromRegister ? kAddressLabel : kNameLabel));
-  ShowSelector(selector, fromRegister);
+  selector.Show(fromRegister);
   Show(dialog, {provider::kName}, !fromRegister);
 }
 
-void EnableProviderControls(CWnd& dialog, void* selector) {
+void EnableProviderControls(CWnd& dialog, RegisterSelector& selector) {
   ShowProviderSource(dialog, selector);
   const bool manual = Checked(dialog, provider::kManualNetwork);
   Enable(dialog, {provider::kLabel, provider::kName, provider::kFromRegister}, manual);
-  EnableSelector(selector, manual);
+  selector.Enable(manual);
 }
 
-void SetProviderControls(CWnd& dialog, void* selector, int32_t manual, int32_t fromRegister) {
+void SetProviderControls(CWnd& dialog, RegisterSelector& selector, int32_t manual,
+                         int32_t fromRegister) {
   dialog.CheckDlgButton(provider::kManualNetwork, manual ? BST_CHECKED : BST_UNCHECKED);
   dialog.CheckDlgButton(provider::kFromRegister, fromRegister ? BST_CHECKED : BST_UNCHECKED);
   EnableProviderControls(dialog, selector);
 }
 
-bool ReadProvider(CWnd& dialog, void* selector, const CString& typedName, int32_t& manual,
-                  int32_t& fromRegister, CString& reference) {
+bool ReadProvider(CWnd& dialog, RegisterSelector& selector, const CString& typedName,
+                  int32_t& manual, int32_t& fromRegister, CString& reference) {
   manual = Checked(dialog, provider::kManualNetwork) ? 1 : 0;
   if (!manual) {
     fromRegister = 0;
@@ -58,7 +59,7 @@ bool ReadProvider(CWnd& dialog, void* selector, const CString& typedName, int32_
     FormatDollarToken(reference, typedName);
     return true;
   }
-  if (!ValidateSelector(selector)) return false;
-  reference = SelectorReference(selector);
+  if (!selector.ValidateRegisters()) return false;
+  reference = selector.Reference();
   return true;
 }

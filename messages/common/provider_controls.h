@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "core/host_refs.h"
+#include "core/register_selector.h"
 #include "platform/framework/cstring.h"
 #include "platform/ui/wnd.h"
 
@@ -24,17 +25,18 @@ enum : int {
 CString ProviderTypedName(int32_t fromRegister, const CString& provider);
 // Sets the provider selector up over 6082: an 8-bit register that may stay empty, and empty for
 // a typed name, so that ticking 6028 never shows the name as a register.
-void InitialiseProviderSelector(CWnd& dialog, void* selector, ModelRef model,
+void InitialiseProviderSelector(CWnd& dialog, RegisterSelector& selector, ModelRef model,
                                 TagDatabaseRef tagDatabase, const CString& provider);
 // 6028 clicked: label "Address:" and the selector for a register, label "Name:" and the edit for
 // a typed name.
-void ShowProviderSource(CWnd& dialog, void* selector);
+void ShowProviderSource(CWnd& dialog, RegisterSelector& selector);
 // The check boxes as stored, and the controls shown and enabled as they say.
-void SetProviderControls(CWnd& dialog, void* selector, int32_t manual, int32_t fromRegister);
+void SetProviderControls(CWnd& dialog, RegisterSelector& selector, int32_t manual,
+                         int32_t fromRegister);
 // 2044 clicked: the source shown as 6028 says, and every provider control enabled with 2044.
-void EnableProviderControls(CWnd& dialog, void* selector);
+void EnableProviderControls(CWnd& dialog, RegisterSelector& selector);
 // The provider as OK reads it: manual selection and its source from the check boxes; the
 // reference from the selector (validated), the typed name as "$name$", or none without manual
 // selection. False when the selector refused its entry; the flags are then already taken.
-bool ReadProvider(CWnd& dialog, void* selector, const CString& typedName, int32_t& manual,
-                  int32_t& fromRegister, CString& reference);
+[[nodiscard]] bool ReadProvider(CWnd& dialog, RegisterSelector& selector, const CString& typedName,
+                                int32_t& manual, int32_t& fromRegister, CString& reference);

@@ -6,8 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "messages/common/selector_helpers.h"
-#include "platform/widgetkit/widgetkit.h"
+#include "platform/ui/dialog_controls.h"
 #include "resources/dialog_resources.h"
 #include "resources/string_table.h"
 
@@ -90,14 +89,7 @@ CComboBox* Combo(const CWnd& dialog, int id) {
 }  // namespace
 
 CInsertValueFieldDlg::CInsertValueFieldDlg(ModelRef model, TagDatabaseRef tagDatabase, CWnd* parent)
-    : CDialog(LoadDialogResource(IDD), parent),
-      m_pModel(model),
-      m_pTagDatabase(tagDatabase),
-      m_selector(CreateRegisterSelector()) {}
-
-CInsertValueFieldDlg::~CInsertValueFieldDlg() {
-  DestroyRegisterSelector(m_selector);
-}
+    : CDialog(LoadDialogResource(IDD), parent), m_pModel(model), m_pTagDatabase(tagDatabase) {}
 
 const MessageMap* CInsertValueFieldDlg::GetMessageMap() const {
   using D = CInsertValueFieldDlg;
@@ -153,9 +145,9 @@ bool CInsertValueFieldDlg::OnInitDialog() {
   // A width code no list item stands for is read as 16 bits, as the download data reads it.
   if (!IsWidthCode(m_Data.m_nWidthCode)) m_Data.m_nWidthCode = k16BitCode;
   const int width = m_Data.m_nWidthCode;
-  InitialiseSelector(m_selector, this, m_pModel, m_pTagDatabase, m_Data.m_strReference,
-                     kRegisterWidthBits[static_cast<size_t>(width)], kRequired, kAddressPlace,
-                     kWidthFilters[static_cast<size_t>(width)]);
+  m_selector.Initialise(this, m_pModel, m_pTagDatabase, m_Data.m_strReference, kAddressPlace,
+                        {.widthBits = kRegisterWidthBits[static_cast<size_t>(width)],
+                         .dataFilter = kWidthFilters[static_cast<size_t>(width)]});
 
   m_nDigits = m_Data.m_strFormat.CompareNoCase("BOOL") == 0 ? 1 : m_Data.m_nDigits;
   m_nDecimalPosition = m_Data.m_nDecimalPosition;
@@ -198,8 +190,8 @@ void CInsertValueFieldDlg::OnWidthChanged() {
   SetSpinRange(kDigitsSpin, 1, most);
   SetSpinRange(kDecimalSpin, 0, most);
   if (!IsWidthCode(width)) return;
-  RegisterSelectorChangeRegWidth(m_selector, kRegisterWidthBits[static_cast<size_t>(width)]);
-  RegisterSelectorSetDataFilter(m_selector, kWidthFilters[static_cast<size_t>(width)]);
+  m_selector.ChangeWidth(kRegisterWidthBits[static_cast<size_t>(width)]);
+  m_selector.SetDataFilter(kWidthFilters[static_cast<size_t>(width)]);
 }
 
 void CInsertValueFieldDlg::OnFormatChanged() {
@@ -214,12 +206,11 @@ void CInsertValueFieldDlg::OnFormatChanged() {
   Enable(*this, {kFillZeroes, kLeftJustified, kRightJustified, kWidthList}, !ascii);
   if (ascii) {
     if (CComboBox* widths = Combo(*this, kWidthList)) widths->SetCurSel(k8BitCode);
-    RegisterSelectorSetDataFilter(m_selector, kByteRegisters);
+    m_selector.SetDataFilter(kByteRegisters);
     return;
   }
   const int width = SelectedWidth();
-  if (IsWidthCode(width))
-    RegisterSelectorSetDataFilter(m_selector, kWidthFilters[static_cast<size_t>(width)]);
+  if (IsWidthCode(width)) m_selector.SetDataFilter(kWidthFilters[static_cast<size_t>(width)]);
 }
 
 void CInsertValueFieldDlg::Refuse(unsigned stringId, const CString& text, int editId) {
@@ -229,8 +220,8 @@ void CInsertValueFieldDlg::Refuse(unsigned stringId, const CString& text, int ed
 
 void CInsertValueFieldDlg::OnOK() {
   if (!UpdateData(true)) return;
-  if (!ValidateSelector(m_selector)) return;
-  const CString reference = SelectorReference(m_selector);
+  if (!m_selector.ValidateRegisters()) return;
+  const CString reference = m_selector.Reference();
   const int width = SelectedWidth();
 
   if (m_nDigits == 0) return Refuse(kDigitsZero, LoadResString(kDigitsZero), kDigits);
@@ -248,9 +239,9 @@ void CInsertValueFieldDlg::OnOK() {
   m_Data.m_strFormat = format;
   m_Data.m_nDecimalPosition = FormatAllowsDecimals(format) ? m_nDecimalPosition : 0;
   m_Data.m_bFillZeroes = m_bFillZeroes;
-  if (IsDlgButtonChecked(kLeftJustified) == BST_CHECKED) {
+  if (Checked(*this, kLeftJustified)) {
     m_Data.m_bRightJustified = 0;
-  } else if (IsDlgButtonChecked(kRightJustified) == BST_CHECKED) {
+  } else if (Checked(*this, kRightJustified)) {
     m_Data.m_bRightJustified = 1;
   }
   EndDialog(IDOK);

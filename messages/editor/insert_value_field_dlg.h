@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/host_refs.h"
+#include "core/register_selector.h"
 #include "core/value_fields.h"
 #include "platform/ui/dialog.h"
 
@@ -13,7 +14,6 @@ class CInsertValueFieldDlg : public CDialog {
   enum { IDD = 513 };
 
   CInsertValueFieldDlg(ModelRef model, TagDatabaseRef tagDatabase, CWnd* parent);
-  ~CInsertValueFieldDlg() override;
   CInsertValueFieldDlg(const CInsertValueFieldDlg&) = delete;
   CInsertValueFieldDlg& operator=(const CInsertValueFieldDlg&) = delete;
 
@@ -41,7 +41,7 @@ class CInsertValueFieldDlg : public CDialog {
 
   ModelRef m_pModel;
   TagDatabaseRef m_pTagDatabase;
-  void* m_selector;
+  RegisterSelector m_selector;
   int m_nDigits = 5;
   int m_nDecimalPosition = 0;
   int m_bFillZeroes = 0;

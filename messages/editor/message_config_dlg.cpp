@@ -3,9 +3,8 @@
 #include <initializer_list>
 
 #include "core/register_ref.h"
-#include "messages/common/selector_helpers.h"
 #include "platform/hwlayout/hwlayout.h"
-#include "platform/widgetkit/widgetkit.h"
+#include "platform/ui/dialog_controls.h"
 #include "resources/dialog_resources.h"
 #include "resources/string_table.h"
 
@@ -89,14 +88,9 @@ CMessageConfigDlg::CMessageConfigDlg(ModelRef model, TagDatabaseRef tagDatabase,
       m_pIoConfiguration(ioConfiguration),
       m_nKind(kind),
       m_nReceiveMode(receiveMode),
-      m_groupNames(groupNames),
-      m_selector(CreateRegisterSelector()) {
+      m_groupNames(groupNames) {
   m_editor.m_pModel = model;
   m_editor.m_pTagDatabase = tagDatabase;
-}
-
-CMessageConfigDlg::~CMessageConfigDlg() {
-  DestroyRegisterSelector(m_selector);
 }
 
 const MessageMap* CMessageConfigDlg::GetMessageMap() const {
@@ -133,8 +127,8 @@ void CMessageConfigDlg::DoDataExchange(CDataExchange* dx) {
 }
 
 bool CMessageConfigDlg::OnInitDialog() {
-  InitialiseSelector(m_selector, this, m_pModel, m_pTagDatabase, m_record.m_strVariable, 1,
-                     kRequired, kVariablePlace, kBitRegisters);
+  m_selector.Initialise(this, m_pModel, m_pTagDatabase, m_record.m_strVariable, kVariablePlace,
+                        kOneBitField);
   CDialog::OnInitDialog();
 
   CComboBox& types = *static_cast<CComboBox*>(GetDlgItem(kType));
@@ -159,7 +153,9 @@ bool CMessageConfigDlg::OnInitDialog() {
   for (const CString& name : m_groupNames) groups.AddString(name);
   SelectGroup();
 
-  m_editor.SetEditMode(m_nKind == 0 ? 0 : IsLongText() ? 2 : 1);
+  m_editor.SetEditMode(m_nKind == 0   ? MessageEditMode::kSms
+                       : IsLongText() ? MessageEditMode::kMobileDataEmail
+                                      : MessageEditMode::kEmail);
   m_editor.SetMessageText(m_record.m_strText);
   for (int i = 0; i < m_record.m_valueFields.GetSize(); ++i)
     m_editor.AddField(m_record.m_valueFields.ElementAt(i));
@@ -235,8 +231,8 @@ bool CMessageConfigDlg::CheckAttachmentPath() {
 
 void CMessageConfigDlg::OnOK() {
   if (!UpdateData(true)) return;
-  if (!ValidateSelector(m_selector)) return;
-  m_record.m_strVariable = SelectorReference(m_selector);
+  if (!m_selector.ValidateRegisters()) return;
+  m_record.m_strVariable = m_selector.Reference();
   const CString group = GetDlgItemText(kGroup);
   if (group.IsEmpty()) {
     ShowMessage(kChooseGroup);

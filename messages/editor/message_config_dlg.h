@@ -4,6 +4,7 @@
 
 #include "core/host_refs.h"
 #include "core/message_records.h"
+#include "core/register_selector.h"
 #include "messages/editor/message_text_editor.h"
 #include "platform/ui/dialog.h"
 
@@ -20,7 +21,6 @@ class CMessageConfigDlg : public CDialog {
   CMessageConfigDlg(ModelRef model, TagDatabaseRef tagDatabase, const CMessageRecord& record,
                     int kind, int receiveMode, const std::vector<CString>& groupNames,
                     IoConfigurationRef ioConfiguration, CWnd* parent);
-  ~CMessageConfigDlg() override;
 
   CMessageRecord m_record;  // text, variable, group and value fields
   int m_bAck = 0;
@@ -46,7 +46,7 @@ class CMessageConfigDlg : public CDialog {
   // The code of the selected Type item, the attachment type when none is selected.
   int SelectedType() const;
   // The File Path edit's text is a path the chosen type takes; its message shown when not.
-  bool CheckAttachmentPath();
+  [[nodiscard]] bool CheckAttachmentPath();
 
   ModelRef m_pModel;
   TagDatabaseRef m_pTagDatabase;
@@ -54,13 +54,13 @@ class CMessageConfigDlg : public CDialog {
   int m_nKind;
   int m_nReceiveMode;
   std::vector<CString> m_groupNames;
-  void* m_selector;
+  RegisterSelector m_selector;
   CMessageTextEditor m_editor;
 };
 
 // The file name of an attachment of a specified file (the part after the last backslash) as
 // such an attachment must have it: 1 to 8 characters, a point, at most 3 characters after it.
-bool IsShortFileName(const CString& path);
+[[nodiscard]] bool IsShortFileName(const CString& path);
 
 // Runs the dialog on the data the record lists' Modify gives it; true after OK, with the edited
 // values in the data.

@@ -1,6 +1,7 @@
 #include "messages/editor/message_text_editor.h"
 
 #include <algorithm>
+#include <iterator>
 #include <string>
 #include <string_view>
 
@@ -19,11 +20,17 @@ enum : unsigned {
   kTooManyFields = 61246,
 };
 
+// The text limit of each edit mode, by its value.
 constexpr int kModeLimits[] = {160, 2000, 1000};
 // No placeholder is longer than the longest text of any mode.
 constexpr int kLongestPlaceholder = 2000;
 // The largest number of digits a field can show (a 64-bit one).
 constexpr int kMostDigits = 32;
+
+// The mode, or SMS for a value that names none.
+MessageEditMode KnownMode(MessageEditMode mode) {
+  return static_cast<size_t>(mode) < std::size(kModeLimits) ? mode : MessageEditMode::kSms;
+}
 
 bool IsPlaceholderCharacter(char c) {
   return c == 'X' || c == 'x' || c == 'A';
@@ -109,13 +116,13 @@ const MessageMap* CMessageTextEditor::GetMessageMap() const {
   return &map;
 }
 
-int CMessageTextEditor::LimitOfMode(int mode) {
-  return mode >= 0 && mode <= 2 ? kModeLimits[mode] : kModeLimits[0];
+int CMessageTextEditor::LimitOfMode(MessageEditMode mode) {
+  return kModeLimits[static_cast<size_t>(KnownMode(mode))];
 }
 
-void CMessageTextEditor::SetEditMode(int mode) {
-  m_nMode = mode >= 0 && mode <= 2 ? mode : 0;
-  SetLimitText(LimitOfMode(m_nMode));
+void CMessageTextEditor::SetEditMode(MessageEditMode mode) {
+  m_mode = KnownMode(mode);
+  SetLimitText(LimitOfMode(m_mode));
   CHARFORMAT base;
   GetDefaultCharFormat(base);
   m_protectedFormat = base;
@@ -221,7 +228,7 @@ int CMessageTextEditor::AnalyseSelection() {
 }
 
 void CMessageTextEditor::SetMessageText(const CString& text) {
-  SetEditMode(m_nMode);
+  SetEditMode(m_mode);
   // One pass over the text: each marker of a field the list holds becomes its placeholder.
   const std::string_view in = text.view();
   std::string out;
@@ -287,7 +294,7 @@ void CMessageTextEditor::SetFormat(int start, int end, const CHARFORMAT& format)
 }
 
 bool CMessageTextEditor::HasRoom(int removed, int added) {
-  if (GetWindowTextLength() - removed + added <= LimitOfMode(m_nMode)) return true;
+  if (GetWindowTextLength() - removed + added <= LimitOfMode(m_mode)) return true;
   AfxMessageBox(kNoRoom, MB_OK);
   return false;
 }

@@ -7,6 +7,13 @@
 #include "core/value_fields.h"
 #include "platform/ui/rich_edit.h"
 
+// What the editor's text is, which decides how long it may be.
+enum class MessageEditMode : int {
+  kSms = 0,              // 160 characters
+  kEmail = 1,            // 2000
+  kMobileDataEmail = 2,  // 1000: an e-mail on a target with a mobile-data modem module
+};
+
 // The text control of an SMS or e-mail message (control 6052 of the Message/EMail Configuration
 // dialog). A value field stands in the text as a run of protected placeholder characters, drawn
 // blue, whose length is the field's display width; the editor keeps the fields in the order of
@@ -35,12 +42,11 @@ class CMessageTextEditor : public CRichEditCtrl {
   CMessageTextEditor(const CMessageTextEditor&) = delete;
   CMessageTextEditor& operator=(const CMessageTextEditor&) = delete;
 
-  // 0 SMS (160 characters), 1 e-mail (2000), 2 e-mail on a target with a mobile-data modem
-  // module (1000): the text limit, the protected and normal formats from the control's default
-  // format, and protected-change notifications on.
-  void SetEditMode(int mode);
-  int GetEditMode() const { return m_nMode; }
-  static int LimitOfMode(int mode);
+  // The mode's text limit (a value that names no mode is SMS), the protected and normal formats
+  // from the control's default format, and protected-change notifications on.
+  void SetEditMode(MessageEditMode mode);
+  MessageEditMode GetEditMode() const { return m_mode; }
+  static int LimitOfMode(MessageEditMode mode);
   // The text, with the markers "{0}" ... "{19}" of the fields the list holds replaced by their
   // placeholders (the first occurrence of each protected).
   void SetMessageText(const CString& text);
@@ -104,7 +110,7 @@ class CMessageTextEditor : public CRichEditCtrl {
 
   std::vector<ValueFieldRecord> m_fields;
   std::vector<int> m_positions;  // the start of each field's run, in list order
-  int m_nMode = 0;
+  MessageEditMode m_mode = MessageEditMode::kSms;
   unsigned m_nClipboardFormat = 0;
   CHARFORMAT m_protectedFormat;
   CHARFORMAT m_normalFormat;

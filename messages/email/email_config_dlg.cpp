@@ -2,11 +2,10 @@
 
 #include "messages/common/dialog_help.h"
 #include "messages/common/directory_helpers.h"
-#include "messages/common/selector_helpers.h"
 #include "messages/email/email_send_mails_dlg.h"
 #include "messages/email/email_server_config_dlg.h"
 #include "messages/email/email_target_directory_dlg.h"
-#include "platform/widgetkit/widgetkit.h"
+#include "platform/ui/dialog_controls.h"
 #include "resources/dialog_resources.h"
 #include "resources/string_table.h"
 
@@ -32,7 +31,7 @@ enum : unsigned {
 enum : int { kOverEthernet = 1, kOverGprs = 2 };
 
 constexpr uint32_t kHelpContext = 0x3004;
-constexpr int kStatusWidth = 32;
+constexpr int kStatusWidth = k32BitField.widthBits;
 // The status register is also accepted as a 16-bit register, the first of the pair.
 constexpr int kStatusFirstRegisterWidth = 16;
 
@@ -45,12 +44,7 @@ CEmailConfigDlg::CEmailConfigDlg(ModelRef model, TagDatabaseRef tagDatabase,
       CListColumns(model, tagDatabase, nullptr),
       m_Config(source),
       m_ioConfiguration(ioConfiguration),
-      m_capabilities(capabilities),
-      m_statusSelector(CreateRegisterSelector()) {}
-
-CEmailConfigDlg::~CEmailConfigDlg() {
-  DestroyRegisterSelector(m_statusSelector);
-}
+      m_capabilities(capabilities) {}
 
 const MessageMap* CEmailConfigDlg::GetMessageMap() const {
   using D = CEmailConfigDlg;
@@ -66,9 +60,8 @@ const MessageMap* CEmailConfigDlg::GetMessageMap() const {
 
 bool CEmailConfigDlg::OnInitDialog() {
   CheckDlgButton(kEnableEmail, m_Config.m_settings.m_bDisabled == 0 ? BST_CHECKED : BST_UNCHECKED);
-  InitialiseSelector(m_statusSelector, this, m_pModel, m_pTagDatabase,
-                     m_Config.m_settings.m_strStatusRegister, kStatusWidth, kRequired, kStatusPlace,
-                     k32BitRegisters);
+  m_statusSelector.Initialise(this, m_pModel, m_pTagDatabase,
+                              m_Config.m_settings.m_strStatusRegister, kStatusPlace, k32BitField);
   OnEnableEmail();
   CDialog::OnInitDialog();
   EnableOutgoing();
@@ -81,7 +74,7 @@ void CEmailConfigDlg::EnableOutgoing() {
 
 void CEmailConfigDlg::OnEnableEmail() {
   const bool enable = Checked(*this, kEnableEmail);
-  EnableSelector(m_statusSelector, enable);
+  m_statusSelector.Enable(enable);
   Enable(*this, {kStatusLabel, kStatusIcon, kServerConfiguration, kDirectory}, enable);
   EnableOutgoing();
   Enable(*this, {kIncoming}, false);
@@ -118,10 +111,10 @@ void CEmailConfigDlg::OnOK() {
     return;
   }
   if (!UpdateData(true)) return;
-  SuppressSelectorMessages(m_statusSelector, true);
-  const bool valid = ValidateSelectorWidth(m_statusSelector, kStatusFirstRegisterWidth) ||
-                     ValidateSelector(m_statusSelector);
-  SuppressSelectorMessages(m_statusSelector, false);
+  m_statusSelector.SuppressMessages(true);
+  const bool valid = m_statusSelector.ValidateWidth(kStatusFirstRegisterWidth) ||
+                     m_statusSelector.ValidateRegisters();
+  m_statusSelector.SuppressMessages(false);
   if (!valid) {
     CString text = LoadResString(kNeedsWidth);
     text = CString(FormatC(text.GetString(), kStatusWidth));
@@ -129,7 +122,7 @@ void CEmailConfigDlg::OnOK() {
                kNeedsWidth);
     return;
   }
-  settings.m_strStatusRegister = SelectorReference(m_statusSelector);
+  settings.m_strStatusRegister = m_statusSelector.Reference();
   EndDialog(IDOK);
 }
 

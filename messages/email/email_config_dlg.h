@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/host_refs.h"
+#include "core/register_selector.h"
 #include "messages/common/list_columns.h"
 #include "messages/email/email_config.h"
 #include "platform/modeldb/model_database.h"
@@ -17,7 +18,6 @@ class CEmailConfigDlg : public CDialog, public CListColumns {
   CEmailConfigDlg(ModelRef model, TagDatabaseRef tagDatabase, const CEmailConfig& source,
                   IoConfigurationRef ioConfiguration, GetDeviceCapabilitiesFn capabilities,
                   CWnd* parent = nullptr);
-  ~CEmailConfigDlg() override;
   CEmailConfigDlg(const CEmailConfigDlg&) = delete;
   CEmailConfigDlg& operator=(const CEmailConfigDlg&) = delete;
 
@@ -39,7 +39,7 @@ class CEmailConfigDlg : public CDialog, public CListColumns {
 
   IoConfigurationRef m_ioConfiguration;
   GetDeviceCapabilitiesFn m_capabilities;
-  void* m_statusSelector;
+  RegisterSelector m_statusSelector;
 };
 
 // The e-mail edit behind TelvaneEditEmail: runs the dialog on a copy of the stored configuration

@@ -2,9 +2,6 @@
 
 #include "core/register_ref.h"
 #include "messages/common/directory_helpers.h"
-#include "messages/common/selector_helpers.h"
-#include "platform/framework/codepage.h"
-#include "platform/widgetkit/widgetkit.h"
 #include "resources/dialog_resources.h"
 #include "resources/string_table.h"
 
@@ -19,9 +16,8 @@ enum : unsigned {
 
 // The address selector takes the 16-bit or 8-bit registers that hold an address; a typed
 // address the dialog reads itself.
-constexpr int kAddressWidthBits = 16;
-constexpr int kAddressRange = 0xFFFF;
-constexpr unsigned kAddressTextLength = 16;
+constexpr RegisterSelector::Setup kAddressField{
+    .range = 0xFFFF, .widthBits = 16, .textLength = 16, .dataFilter = kWordOrByteRegisters};
 
 bool IsGroupCharacter(char c) {
   const auto u = static_cast<unsigned char>(c);
@@ -29,7 +25,7 @@ bool IsGroupCharacter(char c) {
          c == '-';
 }
 
-bool HasOnlyGroupCharacters(const CString& group) {
+[[nodiscard]] bool HasOnlyGroupCharacters(const CString& group) {
   for (char c : group.view()) {
     if (!IsGroupCharacter(c)) return false;
   }
@@ -49,13 +45,7 @@ std::optional<CString> TypedEmailAddress(const CString& text) {
 }
 
 CEmailDirectoryDlg::CEmailDirectoryDlg(ModelRef model, TagDatabaseRef tagDatabase, CWnd* parent)
-    : CDialog(LoadDialogResource(IDD), parent),
-      CListColumns(model, tagDatabase, nullptr),
-      m_addressSelector(CreateRegisterSelector()) {}
-
-CEmailDirectoryDlg::~CEmailDirectoryDlg() {
-  DestroyRegisterSelector(m_addressSelector);
-}
+    : CDialog(LoadDialogResource(IDD), parent), CListColumns(model, tagDatabase, nullptr) {}
 
 void CEmailDirectoryDlg::DoDataExchange(CDataExchange* dx) {
   CDialog::DoDataExchange(dx);
@@ -65,9 +55,8 @@ void CEmailDirectoryDlg::DoDataExchange(CDataExchange* dx) {
 bool CEmailDirectoryDlg::OnInitDialog() {
   CDialog::OnInitDialog();
   m_strAddressRef = m_Contact.m_strAddress;
-  InitialiseTextSelector(m_addressSelector, this, m_pModel, m_pTagDatabase, m_strAddressRef,
-                         kAddressWidthBits, kAddressPlace, kWordOrByteRegisters, kAddressRange,
-                         kAddressTextLength);
+  m_addressSelector.Initialise(this, m_pModel, m_pTagDatabase, m_strAddressRef, kAddressPlace,
+                               kAddressField);
   ShowContactEntry(*this, m_cbGroup, m_GroupNames, m_Contact.m_strGroup, kComment,
                    m_Contact.m_strComment, m_bModify != 0);
   return false;
@@ -84,15 +73,15 @@ void CEmailDirectoryDlg::OnOK() {
     GotoDlgCtrl(&m_cbGroup);
     return;
   }
-  const CString text(Utf16ToAnsi(RegisterSelectorGetText(m_addressSelector)));
+  const CString text = m_addressSelector.Text();
   if (text.Find('@') < 0) {
-    if (RegisterSelectorValidate(m_addressSelector) == 0) return;
-    m_strAddressRef = SelectorReference(m_addressSelector);
+    if (!m_addressSelector.Validate()) return;
+    m_strAddressRef = m_addressSelector.Reference();
   } else if (std::optional<CString> address = TypedEmailAddress(text)) {
     m_strAddressRef = *address;
   } else {
     AfxMessageBox(kIncorrectAddress);
-    RegisterSelectorSetFocus(m_addressSelector);
+    m_addressSelector.SetFocus();
     return;
   }
   CString group = m_strGroup;

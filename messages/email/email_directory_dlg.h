@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "core/host_refs.h"
+#include "core/register_selector.h"
 #include "messages/common/list_columns.h"
 #include "messages/email/email_config.h"
 #include "platform/ui/dialog.h"
@@ -17,7 +18,6 @@ class CEmailDirectoryDlg : public CDialog, public CListColumns {
   enum { IDD = 6005 };
 
   CEmailDirectoryDlg(ModelRef model, TagDatabaseRef tagDatabase, CWnd* parent);
-  ~CEmailDirectoryDlg() override;
   CEmailDirectoryDlg(const CEmailDirectoryDlg&) = delete;
   CEmailDirectoryDlg& operator=(const CEmailDirectoryDlg&) = delete;
 
@@ -31,7 +31,7 @@ class CEmailDirectoryDlg : public CDialog, public CListColumns {
   void OnOK() override;
 
  private:
-  void* m_addressSelector;
+  RegisterSelector m_addressSelector;
   CString m_strAddressRef;
   CString m_strGroup;
   CString m_strComment;

@@ -7,9 +7,8 @@
 #include "core/app.h"
 #include "core/register_ref.h"
 #include "messages/common/literal_fields.h"
-#include "messages/common/selector_helpers.h"
 #include "platform/hwlayout/hwlayout.h"
-#include "platform/widgetkit/widgetkit.h"
+#include "platform/ui/dialog_controls.h"
 #include "resources/dialog_resources.h"
 #include "resources/string_table.h"
 
@@ -75,21 +74,22 @@ constexpr uint16_t kDnsCapableModuleIds[] = {0xEF0F, 0xEE0F, 0x6F0F, 0x6E0F,
 // Each value's selector: its placeholder, the register width it takes and its data filter.
 struct SelectorPlace {
   int placeholder;
-  int widthBits;
-  uint32_t dataFilter;
+  RegisterSelector::Setup setup;
 };
+// An address is held in byte registers or in a 32-bit register.
+constexpr RegisterSelector::Setup kAddressField{.widthBits = 8,
+                                                .dataFilter = kByteOr32BitRegisters};
 constexpr SelectorPlace kSelectorPlaces[] = {
-    {kSenderPlace, 8, kByteRegisters},     {kDnsIpPlace, 8, 0xF5000000},
-    {kServerNamePlace, 8, kByteRegisters}, {kServerIpPlace, 8, 0xF5000000},
-    {kPortPlace, 16, k16BitRegisters},     {kUserPlace, 8, kByteRegisters},
-    {kPasswordPlace, 8, kByteRegisters},
+    {kSenderPlace, k8BitField},      {kDnsIpPlace, kAddressField}, {kServerNamePlace, k8BitField},
+    {kServerIpPlace, kAddressField}, {kPortPlace, k16BitField},    {kUserPlace, k8BitField},
+    {kPasswordPlace, k8BitField},
 };
 
 bool HasSpace(const CString& text) {
   return text.Find(' ') >= 0;
 }
 
-bool IsValidSender(const CString& text) {
+[[nodiscard]] bool IsValidSender(const CString& text) {
   const int at = text.Find('@');
   return !HasSpace(text) && at >= 0 && text.Find('.', at + 1) >= 0;
 }
@@ -140,13 +140,7 @@ CEmailServerConfigDlg::CEmailServerConfigDlg(ModelRef model, TagDatabaseRef tagD
     : CDialog(LoadDialogResource(IDD), parent),
       CListColumns(model, tagDatabase, nullptr),
       m_ioConfiguration(ioConfiguration),
-      m_capabilities(capabilities) {
-  for (void*& selector : m_selectors) selector = CreateRegisterSelector();
-}
-
-CEmailServerConfigDlg::~CEmailServerConfigDlg() {
-  for (void* selector : m_selectors) DestroyRegisterSelector(selector);
-}
+      m_capabilities(capabilities) {}
 
 const MessageMap* CEmailServerConfigDlg::GetMessageMap() const {
   using D = CEmailServerConfigDlg;
@@ -197,8 +191,8 @@ bool CEmailServerConfigDlg::OnInitDialog() {
       &s.m_strPort,          &s.m_strUserName,    &s.m_strPassword};
   for (int i = 0; i < kValues; ++i) {
     const SelectorPlace& place = kSelectorPlaces[i];
-    InitialiseSelector(m_selectors[i], this, m_pModel, m_pTagDatabase, RegisterOnly(*texts[i]),
-                       place.widthBits, kRequired, place.placeholder, place.dataFilter);
+    m_selectors[i].Initialise(this, m_pModel, m_pTagDatabase, RegisterOnly(*texts[i]),
+                              place.placeholder, place.setup);
   }
 
   m_nModule = IoConfigurationGetModuleId(m_ioConfiguration.get(), 1);
@@ -246,16 +240,16 @@ void CEmailServerConfigDlg::OnObtainFromDns() {
   const bool gprs = Checked(*this, kGprs);
   m_bUseDns = dns ? 1 : 0;
   Enable(*this, {kDnsIpLabel, kDnsIp, kDnsIpIcon}, dns && !gprs);
-  EnableSelector(m_selectors[kDnsIpValue], dns && !gprs);
+  m_selectors[kDnsIpValue].Enable(dns && !gprs);
   Enable(*this, {kServerNameLabel, kServerName, kServerNameIcon}, dns);
-  EnableSelector(m_selectors[kServerNameValue], dns);
+  m_selectors[kServerNameValue].Enable(dns);
   Enable(*this, {kServerIpLabel, kServerIp, kServerIpIcon}, !dns);
-  EnableSelector(m_selectors[kServerIpValue], !dns);
+  m_selectors[kServerIpValue].Enable(!dns);
 }
 
 void CEmailServerConfigDlg::OnSettingsFromRegisters() {
   const bool fromRegisters = Checked(*this, kFromRegisters);
-  for (void* selector : m_selectors) ShowSelector(selector, fromRegisters);
+  for (RegisterSelector& selector : m_selectors) selector.Show(fromRegisters);
   Show(*this,
        {kSenderIcon, kDnsIpIcon, kServerNameIcon, kServerIpIcon, kPortIcon, kUserIcon,
         kPasswordIcon, kSenderCount, kServerNameCount, kUserCount, kPasswordCount},
@@ -268,7 +262,7 @@ void CEmailServerConfigDlg::OnEthernetMode() {
   m_bUseDns = Checked(*this, kUseDns) ? 1 : 0;
   if (m_bUseDns) {
     Enable(*this, {kDnsIp, kDnsIpIcon}, true);
-    EnableSelector(m_selectors[kDnsIpValue], true);
+    m_selectors[kDnsIpValue].Enable(true);
   }
   if (!DnsCapableModule()) {
     Enable(*this, {kUseDns}, true);
@@ -278,7 +272,7 @@ void CEmailServerConfigDlg::OnEthernetMode() {
 
 void CEmailServerConfigDlg::OnGprsMode() {
   Enable(*this, {kDnsIp, kDnsIpIcon}, false);
-  EnableSelector(m_selectors[kDnsIpValue], false);
+  m_selectors[kDnsIpValue].Enable(false);
   if (!DnsCapableModule()) {
     CheckDlgButton(kUseDns, BST_UNCHECKED);
     Enable(*this, {kUseDns}, false);
@@ -290,8 +284,8 @@ void CEmailServerConfigDlg::OnEnableAuthentication() {
   const bool authentication = Checked(*this, kAuthentication);
   Enable(*this, {kUserLabel, kPasswordLabel, kUser, kPassword, kUserIcon, kPasswordIcon},
          authentication);
-  EnableSelector(m_selectors[kUserValue], authentication);
-  EnableSelector(m_selectors[kPasswordValue], authentication);
+  m_selectors[kUserValue].Enable(authentication);
+  m_selectors[kPasswordValue].Enable(authentication);
 }
 
 bool CEmailServerConfigDlg::Refuse(unsigned message, int focusId) {
@@ -327,8 +321,8 @@ bool CEmailServerConfigDlg::ReadLiterals() {
 bool CEmailServerConfigDlg::ReadRegisters() {
   EmailServerRegisters& s = m_Settings;
   auto take = [&](Value value, CString& text) {
-    if (!ValidateSelector(m_selectors[value])) return false;
-    text = SelectorReference(m_selectors[value]);
+    if (!m_selectors[value].ValidateRegisters()) return false;
+    text = m_selectors[value].Reference();
     return true;
   };
   if (!take(kSenderValue, s.m_strSenderAddress)) return false;
@@ -340,11 +334,11 @@ bool CEmailServerConfigDlg::ReadRegisters() {
   }
   if (!take(kPortValue, s.m_strPort)) return false;
   if (m_bAuthentication) {
-    if (!ValidateSelector(m_selectors[kUserValue]) ||
-        !ValidateSelector(m_selectors[kPasswordValue]))
+    if (!m_selectors[kUserValue].ValidateRegisters() ||
+        !m_selectors[kPasswordValue].ValidateRegisters())
       return false;
-    s.m_strUserName = SelectorReference(m_selectors[kUserValue]);
-    s.m_strPassword = SelectorReference(m_selectors[kPasswordValue]);
+    s.m_strUserName = m_selectors[kUserValue].Reference();
+    s.m_strPassword = m_selectors[kPasswordValue].Reference();
   }
   return true;
 }

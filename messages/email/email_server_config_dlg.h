@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "core/host_refs.h"
+#include "core/register_selector.h"
 #include "messages/common/list_columns.h"
 #include "messages/email/email_config.h"
 #include "platform/modeldb/model_database.h"
@@ -20,7 +21,6 @@ class CEmailServerConfigDlg : public CDialog, public CListColumns {
   CEmailServerConfigDlg(ModelRef model, TagDatabaseRef tagDatabase,
                         IoConfigurationRef ioConfiguration, GetDeviceCapabilitiesFn capabilities,
                         CWnd* parent = nullptr);
-  ~CEmailServerConfigDlg() override;
   CEmailServerConfigDlg(const CEmailServerConfigDlg&) = delete;
   CEmailServerConfigDlg& operator=(const CEmailServerConfigDlg&) = delete;
 
@@ -54,14 +54,14 @@ class CEmailServerConfigDlg : public CDialog, public CListColumns {
   bool DnsCapableModule() const;
   // Shows the message and puts the focus on the control; false, for OnOK to return.
   bool Refuse(unsigned message, int focusId);
-  bool ReadLiterals();
-  bool ReadRegisters();
+  [[nodiscard]] bool ReadLiterals();
+  [[nodiscard]] bool ReadRegisters();
 
   EmailServerRegisters m_Settings;
   IoConfigurationRef m_ioConfiguration;
   GetDeviceCapabilitiesFn m_capabilities;
   uint16_t m_nModule = 0;
-  void* m_selectors[kValues];
+  RegisterSelector m_selectors[kValues];
   int m_bAuthentication = 0;
   int m_bUseDns = 0;
   int m_bFromRegisters = 0;
@@ -84,4 +84,4 @@ class CEmailServerConfigDlg : public CDialog, public CListColumns {
 // 0 when the text is no such port.
 uint16_t ParseSmtpPort(const CString& text);
 // Every character from the second on is a letter, a digit, '_', '@', '-' or '.'.
-bool IsValidNameText(const CString& text);
+[[nodiscard]] bool IsValidNameText(const CString& text);

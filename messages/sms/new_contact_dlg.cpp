@@ -3,10 +3,8 @@
 #include "core/compile_messages.h"
 #include "core/register_ref.h"
 #include "messages/common/directory_helpers.h"
-#include "messages/common/selector_helpers.h"
 #include "platform/framework/codepage.h"
 #include "platform/symbolstore/symbolstore.h"
-#include "platform/widgetkit/widgetkit.h"
 #include "resources/dialog_resources.h"
 #include "resources/string_table.h"
 
@@ -22,21 +20,14 @@ constexpr int kMaxPhoneLength = 16;
 constexpr uint32_t kIoNameKind = 16;
 
 // The phone selector takes 16-bit and 8-bit registers, tags and a typed number.
-constexpr int kPhoneWidthBits = 16;
-constexpr int kPhoneRange = 0x7FFFFFFF;
-constexpr unsigned kPhoneTextLength = 16;
+constexpr RegisterSelector::Setup kPhoneField{
+    .range = 0x7FFFFFFF, .widthBits = 16, .textLength = 16, .dataFilter = kWordOrByteRegisters};
 
 }  // namespace
 
 CNewContactDlg::CNewContactDlg(ModelRef model, TagDatabaseRef tagDatabase, CWnd* parent)
-    : CDialog(LoadDialogResource(IDD), parent),
-      CListColumns(model, tagDatabase, nullptr),
-      m_phoneSelector(CreateRegisterSelector()) {
+    : CDialog(LoadDialogResource(IDD), parent), CListColumns(model, tagDatabase, nullptr) {
   InitRegisterRef(m_strPhoneRef);
-}
-
-CNewContactDlg::~CNewContactDlg() {
-  DestroyRegisterSelector(m_phoneSelector);
 }
 
 void CNewContactDlg::DoDataExchange(CDataExchange* dx) {
@@ -49,9 +40,8 @@ void CNewContactDlg::DoDataExchange(CDataExchange* dx) {
 bool CNewContactDlg::OnInitDialog() {
   CDialog::OnInitDialog();
   m_strPhoneRef = m_Contact.m_strPhone;
-  InitialiseTextSelector(m_phoneSelector, this, m_pModel, m_pTagDatabase, m_strPhoneRef,
-                         kPhoneWidthBits, kPhonePlace, kWordOrByteRegisters, kPhoneRange,
-                         kPhoneTextLength);
+  m_phoneSelector.Initialise(this, m_pModel, m_pTagDatabase, m_strPhoneRef, kPhonePlace,
+                             kPhoneField);
   FillIONameCombo(m_pTagDatabase, m_cbPhoneName, kIoNameKind);
   ShowContactEntry(*this, m_cbGroup, m_GroupNames, m_Contact.m_strGroup, kComment,
                    m_Contact.m_strComment, m_bModify != 0);
@@ -69,10 +59,10 @@ void CNewContactDlg::OnOK() {
     AfxMessageBox(CString(Utf16ToAnsi(*problem)));
     return;
   }
-  const CString phone(Utf16ToAnsi(RegisterSelectorGetText(m_phoneSelector)));
+  const CString phone = m_phoneSelector.Text();
   if (phone.GetLength() > kMaxPhoneLength) {
     AfxMessageBox(kPhoneTooLong);
-    RegisterSelectorSetFocus(m_phoneSelector);
+    m_phoneSelector.SetFocus();
     return;
   }
   if (!HasInvalidPhoneChar(phone)) {
@@ -80,13 +70,13 @@ void CNewContactDlg::OnOK() {
     // the same message, before it is stored.
     if (phone.IsEmpty()) {
       AfxMessageBox(kInvalidRegister);
-      RegisterSelectorSetFocus(m_phoneSelector);
+      m_phoneSelector.SetFocus();
       return;
     }
     FormatDollarToken(m_strPhoneRef, phone);
   } else {
-    if (RegisterSelectorValidate(m_phoneSelector) == 0) return;
-    m_strPhoneRef = SelectorReference(m_phoneSelector);
+    if (!m_phoneSelector.Validate()) return;
+    m_strPhoneRef = m_phoneSelector.Reference();
   }
   CString group = m_strGroup;
   group.MakeUpper();

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "core/host_refs.h"
+#include "core/register_selector.h"
 #include "messages/common/list_columns.h"
 #include "messages/common/register_combo_box.h"
 #include "messages/sms/sms_contacts.h"
@@ -18,7 +19,6 @@ class CNewContactDlg : public CDialog, public CListColumns {
   enum { IDD = 518 };
 
   CNewContactDlg(ModelRef model, TagDatabaseRef tagDatabase, CWnd* parent);
-  ~CNewContactDlg() override;
 
   SmsContact m_Contact;
   int m_bModify = 0;
@@ -31,7 +31,7 @@ class CNewContactDlg : public CDialog, public CListColumns {
   bool PreTranslateMessage(MSG* msg) override;
 
  private:
-  void* m_phoneSelector;
+  RegisterSelector m_phoneSelector;
   CString m_strPhoneRef;
   CString m_strGroup;
   CString m_strComment;

@@ -6,13 +6,12 @@
 #include "messages/cellular/sms_com_port_dlg.h"
 #include "messages/common/dialog_help.h"
 #include "messages/common/directory_helpers.h"
-#include "messages/common/selector_helpers.h"
 #include "messages/sms/sms_checks.h"
 #include "messages/sms/sms_receive_messages_dlg.h"
 #include "messages/sms/sms_send_messages_dlg.h"
 #include "messages/sms/sms_target_directory_dlg.h"
 #include "platform/hwlayout/hwlayout.h"
-#include "platform/widgetkit/widgetkit.h"
+#include "platform/ui/dialog_controls.h"
 #include "resources/dialog_resources.h"
 #include "resources/string_table.h"
 
@@ -94,13 +93,6 @@ CSmsConfigDlg::CSmsConfigDlg(ModelRef model, TagDatabaseRef tagDatabase, SmsEdit
   m_ReceiveMessages = r.receiveMessages;
   m_SerialPort = r.serialPort;
   m_ModemInit = r.modemInit;
-  m_statusSelector = CreateRegisterSelector();
-  m_bufferSelector = CreateRegisterSelector();
-}
-
-CSmsConfigDlg::~CSmsConfigDlg() {
-  DestroyRegisterSelector(m_statusSelector);
-  DestroyRegisterSelector(m_bufferSelector);
 }
 
 const MessageMap* CSmsConfigDlg::GetMessageMap() const {
@@ -136,10 +128,10 @@ bool CSmsConfigDlg::OnInitDialog() {
   Enable(*this, {kCenterNumber}, m_bUseCenterNumber != 0);
   Enable(*this, {kSimPin}, m_bUseSimPin != 0);
   const SmsHeadRecord& head = m_target.records.smsHead;
-  InitialiseSelector(m_statusSelector, this, m_pModel, m_pTagDatabase, head.m_strStatusRegister, 16,
-                     kRequired, kStatusPlace, k16BitRegisters);
-  InitialiseSelector(m_bufferSelector, this, m_pModel, m_pTagDatabase, head.m_strMessageBuffer, 8,
-                     kRequired, kBufferPlace, kByteRegisters);
+  m_statusSelector.Initialise(this, m_pModel, m_pTagDatabase, head.m_strStatusRegister,
+                              kStatusPlace, k16BitField);
+  m_bufferSelector.Initialise(this, m_pModel, m_pTagDatabase, head.m_strMessageBuffer, kBufferPlace,
+                              k8BitField);
   UpdateControls();
   const bool enabled = m_target.records.modem.m_bSmsEnabled != 0;
   CheckDlgButton(kEnableSms, enabled ? BST_CHECKED : BST_UNCHECKED);
@@ -173,8 +165,8 @@ void CSmsConfigDlg::UpdateControls() {
 // Everything but the directory follows the switch; the two edits also follow their own boxes.
 void CSmsConfigDlg::OnEnableSms() {
   const bool on = Checked(*this, kEnableSms);
-  EnableSelector(m_statusSelector, on);
-  EnableSelector(m_bufferSelector, on);
+  m_statusSelector.Enable(on);
+  m_bufferSelector.Enable(on);
   Enable(*this,
          {kUseCenterNumber, kUseSimPin, kCommandInterval, kComPort, kModemInitialization, kOutgoing,
           kIncoming},
@@ -266,7 +258,7 @@ void CSmsConfigDlg::OnOK() {
     GotoDlgCtrl(GetDlgItem(kSimPin));
     return;
   }
-  if (!ValidateSelector(m_statusSelector) || !ValidateSelector(m_bufferSelector)) return;
+  if (!m_statusSelector.ValidateRegisters() || !m_bufferSelector.ValidateRegisters()) return;
 
   Findings findings;
   CheckSmsContacts(findings.list(), m_pModel, m_pTagDatabase, m_Contacts);
@@ -301,8 +293,8 @@ void CSmsConfigDlg::WriteBack() {
   GsmSmsRecords& r = m_target.records;
   SmsHeadRecord head;
   head.m_strCenterNumber = m_strCenterNumber;
-  head.m_strStatusRegister = SelectorReference(m_statusSelector);
-  head.m_strMessageBuffer = SelectorReference(m_bufferSelector);
+  head.m_strStatusRegister = m_statusSelector.Reference();
+  head.m_strMessageBuffer = m_bufferSelector.Reference();
   head.m_strSimPin = m_strSimPin;
   head.m_bUseCenterNumber = m_bUseCenterNumber;
   head.m_bUseSimPin = m_bUseSimPin;

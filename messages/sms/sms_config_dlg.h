@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "core/host_refs.h"
+#include "core/register_selector.h"
 #include "messages/cellular/modem_init_dlg.h"
 #include "messages/cellular/modem_records.h"
 #include "messages/common/list_columns.h"
@@ -31,7 +32,6 @@ class CSmsConfigDlg : public CDialog, public CListColumns {
 
   CSmsConfigDlg(ModelRef model, TagDatabaseRef tagDatabase, SmsEditTarget target,
                 IoConfigurationRef ioConfiguration, CWnd* parent);
-  ~CSmsConfigDlg() override;
 
   void UpdateControls() override;
 
@@ -60,8 +60,8 @@ class CSmsConfigDlg : public CDialog, public CListColumns {
 
   SmsEditTarget m_target;
   IoConfigurationRef m_pIoConfiguration;
-  void* m_statusSelector;
-  void* m_bufferSelector;
+  RegisterSelector m_statusSelector;
+  RegisterSelector m_bufferSelector;
 
   CString m_strCenterNumber;
   CString m_strSimPin;

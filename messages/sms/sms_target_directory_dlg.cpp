@@ -3,6 +3,7 @@
 #include "core/register_ref.h"
 #include "messages/common/directory_helpers.h"
 #include "messages/sms/new_contact_dlg.h"
+#include "platform/ui/dialog_controls.h"
 #include "resources/dialog_resources.h"
 #include "resources/string_table.h"
 
@@ -79,9 +80,7 @@ bool CSmsTargetDirectoryDlg::OnInitDialog() {
 
 void CSmsTargetDirectoryDlg::UpdateControls() {
   const bool selected = m_list.GetItemCount() > 0 && m_list.GetSelectedCount() > 0;
-  for (int id : {kModifyContact, kDeleteContact}) {
-    if (CWnd* button = GetDlgItem(id)) button->EnableWindow(selected);
-  }
+  Enable(*this, {kModifyContact, kDeleteContact}, selected);
   // Only Delete gives Add back.
   if (m_list.GetItemCount() >= kMaxDirectoryContacts) EnableAdd(false);
 }

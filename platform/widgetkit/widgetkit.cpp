@@ -22,8 +22,6 @@ constexpr uint32_t kFilterConstant = 1u << 29;
 // Register widths a field takes.
 enum : unsigned { kBits = 1, kBytes = 2, kWords = 4, kWide = 8, kAnyWidth = 15 };
 
-enum InputType : int { kRegister = 1, kIpAddress = 2, kUrl = 3 };
-
 constexpr size_t kShownLength = 40;
 
 struct Selector;
@@ -47,7 +45,7 @@ struct Selector {
   bool optional = false;
   unsigned length = 0;
   uint32_t filter = 0;
-  int inputType = kRegister;
+  int inputType = kInputRegister;
   bool suppressed = false;
   bool shown = true;
   bool enabled = true;
@@ -199,7 +197,7 @@ std::u16string DisplayText(const Selector& s, std::u16string_view reference) {
   if (SplitRegisterText(reference, type, rest)) {
     int32_t index = 0;
     if (type == DataTypeConstant) {
-      if (s.inputType == kIpAddress && ParseInt32(rest, index)) return IpText(index);
+      if (s.inputType == kInputIpAddress && ParseInt32(rest, index)) return IpText(index);
       return std::u16string(rest);
     }
     if (ParseInt32(rest, index)) {
@@ -271,7 +269,7 @@ Entry ReadTyped(const Selector& s, std::u16string_view typed) {
   Entry e;
   e.shown = std::u16string(t);
   if (t.empty()) return e;
-  if (s.inputType == kIpAddress) {
+  if (s.inputType == kInputIpAddress) {
     uint32_t address = 0;
     if (!ParseIpAddress(t, address)) return Unreadable(t);
     e.kind = Entry::Constant;
@@ -279,7 +277,7 @@ Entry ReadTyped(const Selector& s, std::u16string_view typed) {
     e.range = 1;
     return e;
   }
-  if (s.inputType == kUrl) {
+  if (s.inputType == kInputUrl) {
     for (char16_t c : t) {
       if (c <= u' ' || c == 0x7F) return Unreadable(t);
     }
@@ -420,8 +418,9 @@ bool Fits(unsigned widths, uint32_t bits) {
 }
 
 std::string Accepted(const Selector& s, unsigned widths) {
-  if (s.inputType == kIpAddress) return "an IP address (four numbers from 0 to 255 with points)";
-  if (s.inputType == kUrl) return "a URL without blanks";
+  if (s.inputType == kInputIpAddress)
+    return "an IP address (four numbers from 0 to 255 with points)";
+  if (s.inputType == kInputUrl) return "a URL without blanks";
   std::vector<std::string> parts;
   if (widths & kBits) parts.push_back("a bit");
   if (widths & kBytes) {
@@ -463,10 +462,10 @@ std::optional<std::string> Problem(const Selector& s, const Entry& e, unsigned w
       return "The tag " + Shown(e.shown) + " is a " + Dec(e.width) +
              "-bit variable. Please enter " + want + ".";
     case Entry::Constant:
-      if (s.inputType == kIpAddress || TakesConstants(s)) return std::nullopt;
+      if (s.inputType == kInputIpAddress || TakesConstants(s)) return std::nullopt;
       break;
     case Entry::Literal:
-      if (s.inputType == kUrl || TakesTexts(s)) return std::nullopt;
+      if (s.inputType == kInputUrl || TakesTexts(s)) return std::nullopt;
       break;
     case Entry::Token:
       return std::nullopt;
@@ -524,12 +523,12 @@ void DestroyRegisterSelector(void* selector) {
 }
 
 void RegisterSelectorInitialise(void* selector, CWnd* parent, void* model, void* tagDatabase,
-                                int first, int second, int widthBits, int flag, int fifth,
-                                std::u16string_view reference, int placeholderId, unsigned length,
-                                uint32_t dataFilter) {
+                                int style, int range, int widthBits, int mayStayEmpty, int display,
+                                std::u16string_view reference, int placeholderId,
+                                unsigned textLength, uint32_t dataFilter) {
   Record("RegisterSelectorInitialise", selector,
-         {Dec(first), Dec(second), Dec(widthBits), Dec(flag), Dec(fifth), QuoteText(reference),
-          Dec(placeholderId), Dec(length), Hex(dataFilter)},
+         {Dec(style), Dec(range), Dec(widthBits), Dec(mayStayEmpty), Dec(display),
+          QuoteText(reference), Dec(placeholderId), Dec(textLength), Hex(dataFilter)},
          {parent, model, tagDatabase});
   Selector* s = Find(selector);
   if (!s) return;
@@ -537,8 +536,8 @@ void RegisterSelectorInitialise(void* selector, CWnd* parent, void* model, void*
   s->model = model;
   s->tagDatabase = tagDatabase;
   s->widthBits = widthBits;
-  s->optional = flag != 0;
-  s->length = length;
+  s->optional = mayStayEmpty != 0;
+  s->length = textLength;
   s->filter = dataFilter;
   s->given = reference.empty() ? u"#R0.0#" : std::u16string(reference);
   s->givenText = DisplayText(*s, s->given);
@@ -550,7 +549,8 @@ void RegisterSelectorSetInputType(void* selector, int inputType) {
   Record("RegisterSelectorSetInputType", selector, {Dec(inputType)});
   Selector* s = Find(selector);
   if (!s) return;
-  s->inputType = inputType == kIpAddress || inputType == kUrl ? inputType : kRegister;
+  s->inputType =
+      inputType == kInputIpAddress || inputType == kInputUrl ? inputType : kInputRegister;
   // The given reference reads differently as an address.
   const bool unchanged = CurrentText(*s) == s->givenText;
   s->givenText = DisplayText(*s, s->given);
@@ -573,19 +573,21 @@ int RegisterSelectorValidate(void* selector) {
   return s ? Validate(*s, WidthsOf(*s)) : 0;
 }
 
-int RegisterSelectorValidateEX(void* selector, uint16_t a, uint32_t b, int c, int d, void* e,
-                               void* f, int g) {
+int RegisterSelectorValidateEX(void* selector, uint16_t typeMask, uint32_t lowest, int highest,
+                               int strict, void* context, void* callback, int registers) {
   Record("RegisterSelectorValidateEX", selector,
-         {Dec(a), Dec(b), Dec(c), Dec(d), e ? "set" : "null", f ? "set" : "null", Dec(g)});
+         {Dec(typeMask), Dec(lowest), Dec(highest), Dec(strict), context ? "set" : "null",
+          callback ? "set" : "null", Dec(registers)});
   Selector* s = Find(selector);
   return s ? Validate(*s, WidthsOf(*s)) : 0;
 }
 
-int RegisterSelectorValidateWithRegisterWidth(void* selector, uint16_t a, uint32_t b, int c, int d,
-                                              void* e, void* f, int g, int widthBits) {
+int RegisterSelectorValidateWithRegisterWidth(void* selector, uint16_t typeMask, uint32_t lowest,
+                                              int highest, int strict, void* context,
+                                              void* callback, int registers, int widthBits) {
   Record("RegisterSelectorValidateWithRegisterWidth", selector,
-         {Dec(a), Dec(b), Dec(c), Dec(d), e ? "set" : "null", f ? "set" : "null", Dec(g),
-          Dec(widthBits)});
+         {Dec(typeMask), Dec(lowest), Dec(highest), Dec(strict), context ? "set" : "null",
+          callback ? "set" : "null", Dec(registers), Dec(widthBits)});
   Selector* s = Find(selector);
   return s ? Validate(*s, WidthsOfBits(widthBits)) : 0;
 }

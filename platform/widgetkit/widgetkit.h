@@ -18,10 +18,11 @@
 //   all of them, the register width passed decides alone. A tag is checked by the size of its
 //   elements when that is one of these widths. Bit 28 cleared lets the field take texts when
 //   the length passed is not 0; bit 29 cleared lets it take constants.
-// - the flag passed (the fourth integer) lets the field stay empty;
+// - the empty flag lets the field stay empty;
 // - input type 2 takes an IPv4 address (a constant of it, first octet in the high byte), type 3
 //   a URL (a text without blanks); type 1, the default, what is said above.
-// The other integers of the calls are recorded and have no effect.
+// The other arguments of the calls (the style, range and display of the set-up, all but the
+// selector and the width of the validations) are recorded and have no effect.
 //
 // While the selector's text is the one it showed for the reference it was given, it hands that
 // reference back as it was. Texts cross the interface as UTF-16. A handle the library did not
@@ -37,25 +38,70 @@
 
 class CWnd;
 
+// Data filters that take one register width and neither texts nor constants.
+inline constexpr uint32_t kBitRegisters = 0xFE000000;
+inline constexpr uint32_t kByteRegisters = 0xFD000000;
+inline constexpr uint32_t k16BitRegisters = 0xFB000000;
+inline constexpr uint32_t k32BitRegisters = 0xF7000000;
+// 16-bit and 8-bit registers; 8-bit and 32-bit registers.
+inline constexpr uint32_t kWordOrByteRegisters = 0xF9000000;
+inline constexpr uint32_t kByteOr32BitRegisters = 0xF5000000;
+// No filter: the register width decides, and the field takes constants (and texts where it has a
+// text length).
+inline constexpr uint32_t kNoDataFilter = 0;
+
+enum RegisterSelectorInput : int {
+  kInputRegister = 1,
+  kInputIpAddress = 2,
+  kInputUrl = 3,
+};
+
+// The set-up of RegisterSelectorInitialise besides its window, handles, reference and
+// placeholder, with the values a field takes unless it says otherwise.
+struct RegisterSelectorSetup {
+  int style = 0;
+  int range = 0;
+  int widthBits = 16;
+  bool mayStayEmpty = false;
+  int display = 0;
+  unsigned textLength = 0;  // 0: the field takes no text
+  uint32_t dataFilter = kNoDataFilter;
+};
+
+// The arguments of RegisterSelectorValidateEX and RegisterSelectorValidateWithRegisterWidth
+// besides the selector and the width, as the plug-in passes them.
+struct RegisterSelectorValidation {
+  uint16_t typeMask = 0xFFFF;
+  uint32_t lowest = 0;
+  int highest = 0;
+  int strict = 1;
+  void* context = nullptr;
+  void* callback = nullptr;
+  int registers = 1;  // the registers the entry is to cover
+};
+
 WIDGETKIT_API void* CreateRegisterSelector();
 WIDGETKIT_API void DestroyRegisterSelector(void* selector);
 WIDGETKIT_API void RegisterSelectorInitialise(void* selector, CWnd* parent, void* model,
-                                              void* tagDatabase, int first, int second,
-                                              int widthBits, int flag, int fifth,
+                                              void* tagDatabase, int style, int range,
+                                              int widthBits, int mayStayEmpty, int display,
                                               std::u16string_view reference, int placeholderId,
-                                              unsigned length, uint32_t dataFilter);
+                                              unsigned textLength, uint32_t dataFilter);
+// One of RegisterSelectorInput; any other value reads as kInputRegister.
 WIDGETKIT_API void RegisterSelectorSetInputType(void* selector, int inputType);
 WIDGETKIT_API void RegisterSelectorChangeRegWidth(void* selector, int widthBits);
 WIDGETKIT_API void RegisterSelectorSetDataFilter(void* selector, uint32_t dataFilter);
 // Nonzero when the entry is acceptable; otherwise the selector has told the user (unless its
 // messages are suppressed) and taken the focus.
-WIDGETKIT_API int RegisterSelectorValidate(void* selector);
-WIDGETKIT_API int RegisterSelectorValidateEX(void* selector, uint16_t a, uint32_t b, int c, int d,
-                                             void* e, void* f, int g);
+[[nodiscard]] WIDGETKIT_API int RegisterSelectorValidate(void* selector);
+[[nodiscard]] WIDGETKIT_API int RegisterSelectorValidateEX(void* selector, uint16_t typeMask,
+                                                           uint32_t lowest, int highest, int strict,
+                                                           void* context, void* callback,
+                                                           int registers);
 // The same with a register width of its own instead of the width and the filter.
-WIDGETKIT_API int RegisterSelectorValidateWithRegisterWidth(void* selector, uint16_t a, uint32_t b,
-                                                            int c, int d, void* e, void* f, int g,
-                                                            int widthBits);
+[[nodiscard]] WIDGETKIT_API int RegisterSelectorValidateWithRegisterWidth(
+    void* selector, uint16_t typeMask, uint32_t lowest, int highest, int strict, void* context,
+    void* callback, int registers, int widthBits);
 WIDGETKIT_API void SuppressAllValidateMsgRegisterSelector(void* selector, int suppress);
 // The entry as a register reference ("#R0.0#" for none and for an entry it cannot read).
 WIDGETKIT_API std::u16string RegisterSelectorGetReference(void* selector);

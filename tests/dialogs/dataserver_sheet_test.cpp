@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -16,6 +17,7 @@
 #include "platform/framework/memfile.h"
 #include "platform/framework/profile.h"
 #include "platform/ui/dialog_script.h"
+#include "resources/dialog_resources.h"
 #include "tests/support/test_support.h"
 #include "tests/ui/ui_fixture.h"
 
@@ -265,6 +267,22 @@ TEST_F(DataServerSheet, TheEditCopiesBackTheTablesOverTheirCountsOnly) {
   ASSERT_EQ(config->m_groups[1].m_blocks.GetSize(), 1);
   EXPECT_EQ(config->m_groups[1].m_blocks.GetAt(0).m_strStartRegister, "#R3.32#");
   EXPECT_EQ(config->m_groups[2].m_blocks.GetSize(), 2);
+}
+
+// The data-server block 7100-7199 holds dialog resources and the sheet pages' controls: no
+// control of a data-server dialog takes the number of a dialog resource of the block.
+TEST(DataServerDialogIds, NoControlTakesTheNumberOfADialogResource) {
+  std::vector<unsigned> dialogs;
+  for (unsigned id : DialogResourceIds()) {
+    if (id >= 7100 && id <= 7199) dialogs.push_back(id);
+  }
+  ASSERT_FALSE(dialogs.empty());
+  for (unsigned dialog : dialogs) {
+    for (const ControlTemplate& control : LoadDialogResource(dialog).controls) {
+      SCOPED_TRACE(testing::Message() << "dialog " << dialog << ", control " << control.id);
+      EXPECT_EQ(std::count(dialogs.begin(), dialogs.end(), static_cast<unsigned>(control.id)), 0);
+    }
+  }
 }
 
 }  // namespace

@@ -498,7 +498,8 @@ TEST_F(GsmDialog, TheSelectorsAreMadeAndSetUpWithTheirWidthsFlagsPlaceholdersAnd
     }
   }
   ASSERT_EQ(made.size(), 5u);
-  EXPECT_EQ(destroyed, made);
+  EXPECT_EQ(destroyed, std::vector<void*>(made.rbegin(), made.rend()))
+      << "each destroyed with the dialog, the last made first";
   const std::vector<std::vector<std::string>> expected = {
       // A typed name is no register: the selector starts empty.
       {"0", "0", "8", "1", "0", "\"#R0.0#\"", "6082", "0", "0xFD000000"},

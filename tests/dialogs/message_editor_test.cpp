@@ -75,7 +75,7 @@ class MessageEditor : public testing::Test {
     EmptyClipboard();
     ASSERT_TRUE(host.Create());
     host.UpdateData(false);
-    editor().SetEditMode(0);
+    editor().SetEditMode(MessageEditMode::kSms);
     editor().SetFocus();
   }
   void TearDown() override {
@@ -85,7 +85,8 @@ class MessageEditor : public testing::Test {
   }
   CMessageTextEditor& editor() { return host.editor; }
   // A message as the dialog opens it: its text, then its fields.
-  void Open(const CString& text, const std::vector<ValueFieldRecord>& fields, int mode = 0) {
+  void Open(const CString& text, const std::vector<ValueFieldRecord>& fields,
+            MessageEditMode mode = MessageEditMode::kSms) {
     editor().SetEditMode(mode);
     editor().RemoveFields(0, editor().GetFieldCount());
     editor().SetMessageText(text);
@@ -126,7 +127,7 @@ class MessageEditor : public testing::Test {
       fields.push_back(Field("INT", 1, 0, static_cast<int>(text.size())));
       text += "X";
     }
-    Open(CString(text), fields, 1);
+    Open(CString(text), fields, MessageEditMode::kEmail);
   }
 
   EditorHost host;
@@ -358,7 +359,7 @@ TEST_F(MessageEditor, F3InsertsThePickedCharacterAndNeverHalfAField) {
 
 TEST_F(MessageEditor, TheModesLimitTheText) {
   for (int mode : {0, 1, 2}) {
-    Open("", {}, mode);
+    Open("", {}, static_cast<MessageEditMode>(mode));
     ui::EnterText(editor(), CString(std::string(2100, 'm')));
     EXPECT_EQ(editor().GetWindowTextLength(), std::vector<int>({160, 2000, 1000})[mode]);
   }
@@ -501,7 +502,7 @@ TEST_F(MessageEditor, PastedBlocksAreReadEntryByEntry) {
     SCOPED_TRACE(c.what);
     EmptyClipboard();
     SetClipboardData(editor().GetClipboardFormat(), Bytes(c.block));
-    Open("", {}, 1);
+    Open("", {}, MessageEditMode::kEmail);
     Key('V', ui::kControl);
     EXPECT_EQ(editor().GetWindowText().str(), c.text);
     EXPECT_EQ(Positions(), c.positions);
@@ -516,7 +517,7 @@ TEST_F(MessageEditor, DamagedBlocksPasteOnlyWhatTheyHold) {
   const std::string block = "24:Tank\nXX.XX m\r\rPump XXX A|5:#R3.16#^INT^2^3^5^0^1|19:" +
                             CMessageTextEditor::EncodeField(Field("BOOL", 1)).str();
   SetClipboardData(editor().GetClipboardFormat(), Bytes(block));
-  Open("", {}, 0);
+  Open("", {}, MessageEditMode::kSms);
   Key('V', ui::kControl);
   ASSERT_EQ(editor().GetWindowText(), "Tank\r\nXX.XX m\r\n\r\nPump XXX A");
   ASSERT_EQ(Positions(), (std::vector<int>{6, 22}));
@@ -535,10 +536,10 @@ TEST_F(MessageEditor, DamagedBlocksPasteOnlyWhatTheyHold) {
     EmptyClipboard();
     SetClipboardData(editor().GetClipboardFormat(),
                      std::vector<uint8_t>(input.begin(), input.end()));
-    Open("", {}, 0);
+    Open("", {}, MessageEditMode::kSms);
     Key('V', ui::kControl);
     const CString text = editor().GetWindowText();
-    ASSERT_LE(text.GetLength(), CMessageTextEditor::LimitOfMode(0));
+    ASSERT_LE(text.GetLength(), CMessageTextEditor::LimitOfMode(MessageEditMode::kSms));
     for (int i = 0; i < text.GetLength(); ++i) {
       const bool cr = text[i] == '\r', lf = text[i] == '\n';
       ASSERT_EQ(cr, i + 1 < text.GetLength() && text[i + 1] == '\n' && cr) << i;

@@ -180,26 +180,26 @@ TEST_F(PushPages, ARefusedDevicePageStoresNothing) {
 TEST_F(PushPages, TheServerPageShowsTheDefaultServiceNameAndChecksItsRanges) {
   config->m_strServiceName = kNoRegister;
   EXPECT_EQ(Edit(R"(page "Server"
-    expect text 7151 "KDXDataService.asmx"
-    expect checked 7153 1
-    expect checked 7152 1
-    text 7155 "0"
+    expect text 7163 "KDXDataService.asmx"
+    expect checked 7165 1
+    expect checked 7164 1
+    text 7167 "0"
     click 1
     message 61714 "Please enter an integer between 1 and 300." ok
-    expect focus 7155
-    text 7155 "301"
+    expect focus 7167
+    text 7167 "301"
     page "Data"
     message 61714 "Please enter an integer between 1 and 300." ok
     expect page "Server"
-    text 7155 "300"
-    text 7156 "1"
-    text 7151 "$$"
+    text 7167 "300"
+    text 7168 "1"
+    text 7163 "$$"
     click 1
     message 61284 "Service Name field can't be empty." ok
-    text 7151 "Other.asmx"
-    text 7150 "10.1.2.3"
-    click 7154
-    uncheck 7152
+    text 7163 "Other.asmx"
+    text 7162 "10.1.2.3"
+    click 7166
+    uncheck 7164
     click 1)"),
             1);
   EXPECT_EQ(config->m_nServerTimeout, 300);
@@ -214,7 +214,7 @@ TEST_F(PushPages, TheServerPageShowsTheDefaultServiceNameAndChecksItsRanges) {
 // is left for another page or by OK; registers, tags, numbers and dotted addresses pass.
 TEST_F(PushPages, TheServerPageIsLeftOnlyWithADottedAddressTyped) {
   auto typing = [](const char* typed) {
-    return std::string("page \"Server\"\ntext 7150 \"") + typed + "\"\n";
+    return std::string("page \"Server\"\ntext 7162 \"") + typed + "\"\n";
   };
   for (const char* typed :
        {"999.1.1.1", "1.2.3", "256.0.0.1", "10.0.0.1.5", "data.example.com", "1.2.3.4."}) {
@@ -223,10 +223,10 @@ TEST_F(PushPages, TheServerPageIsLeftOnlyWithADottedAddressTyped) {
     EXPECT_EQ(Edit(typing(typed) + R"(page "Data"
     message 61340 "Invalid Remote Server IP Address." ok
     expect page "Server"
-    expect focus 7150
+    expect focus 7162
     click 1
     message 61340 ok
-    expect focus 7150
+    expect focus 7162
     click 2)"),
               0);
     EXPECT_EQ(config->m_strServerIp, "$192.168.10.20$");
@@ -269,10 +269,10 @@ TEST_F(PushPages, TheDataPageCountsTheGroupsAndEditReadsPagesNeverShown) {
 
 TEST_F(PushPages, ARefusedServerAddressIsToldOnceByEdit) {
   EXPECT_EQ(Edit(R"(page "Server"
-    text 7150 "%D5"
+    text 7162 "%D5"
     page "Data"
     message "\"%D5\" is a 32-bit register. Please enter an 8-bit or 16-bit register, a tag name, a number or a text." ok
-    text 7150 "%D5"
+    text 7162 "%D5"
     click 2)"),
             0);
   config->m_strServerIp = "@ServerAddress@";

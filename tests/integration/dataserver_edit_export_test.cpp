@@ -91,8 +91,8 @@ TEST(DataServerEditExport, EditedValuesComeBackThroughSaveLoadAndBothCompiles) {
       {"--push-data",
        R"(sheet "Push Data Client Configuration"
         page "Server"
-        text 7150 "192.168.10.20"
-        text 7151 "PlantData.asmx"
+        text 7162 "192.168.10.20"
+        text 7163 "PlantData.asmx"
         page "Device"
         text 7130 "Tank1"
         click 7135

@@ -85,8 +85,8 @@ TEST(RenderedDataServerSheet, PagesChosenTypedAndConfirmedGiveWhatTheScriptGives
   int scriptedResult = -1;
   ScriptRun run = RunDialogScript(R"(sheet "Push Data Client Configuration"
     page "Server"
-    text 7150 "192.168.10.20"
-    text 7151 "PlantData.asmx"
+    text 7162 "192.168.10.20"
+    text 7163 "PlantData.asmx"
     page "Device"
     text 7130 "Tank1"
     click 7135
@@ -105,8 +105,8 @@ TEST(RenderedDataServerSheet, PagesChosenTypedAndConfirmedGiveWhatTheScriptGives
     ChooseTab(sheet, "Server");
     ASSERT_EQ(sheet.GetActiveIndex(), 2);
     CPropertyPage& server = *sheet.GetActivePage();
-    Retype(server, 7150, "192.168.10.20");
-    Retype(server, 7151, "PlantData.asmx");
+    Retype(server, 7162, "192.168.10.20");
+    Retype(server, 7163, "PlantData.asmx");
     ChooseTab(sheet, "Device");
     ASSERT_EQ(sheet.GetActiveIndex(), 1);
     CPropertyPage& device = *sheet.GetActivePage();

@@ -528,7 +528,7 @@ std::map<unsigned, std::function<void()>> Openers() {
          const ComPortChoices choices{{"MJ1", "MJ2"}, 5};
          RunSmsComPortEdit(record, choices, OpenerInitType{}, nullptr);
        }},
-      {kPublishTopicDialog,
+      {dataserver_ids::kPublishTopicDialog,
        [] {
          auto config = std::make_unique<CDataServerConfig>();
          FillDataServerConfig(*config, DataServerModeMqtt);
@@ -539,7 +539,7 @@ std::map<unsigned, std::function<void()>> Openers() {
          dialog.m_record = config->m_publishTopics[0];
          dialog.DoModal();
        }},
-      {kMetricDefinitionDialog,
+      {dataserver_ids::kMetricDefinitionDialog,
        [] {
          CMetricDefinitionDlg dialog(ModelRef{nullptr}, TagDatabaseRef{nullptr}, nullptr);
          dialog.m_byBrokerType = 1;
@@ -549,7 +549,7 @@ std::map<unsigned, std::function<void()>> Openers() {
          dialog.m_bEditMode = true;
          dialog.DoModal();
        }},
-      {kIotConfigurationDialog,
+      {dataserver_ids::kIotConfigurationDialog,
        [] {
          CIotConfigurationDlg dialog(nullptr);
          dialog.m_nHierarchy = CIotConfigurationDlg::kDevice;
@@ -569,11 +569,11 @@ const std::vector<SheetPage>& DataServerSheetPages() {
   static const std::vector<SheetPage> pages = {
       {7100, "MQTT Profile", {DataServerModeMqtt, DataServerModePushData}},
       {7101, "Controller", {DataServerModeMqtt}},
-      {kBrokerConnectionPage, "Broker Connection", {DataServerModeMqtt}},
+      {dataserver_ids::kBrokerConnectionPage, "Broker Connection", {DataServerModeMqtt}},
       {7102, "Device", {DataServerModePushData}},
       {7103, "Server", {DataServerModePushData}},
       {7104, "Data", {DataServerModePushData}},
-      {kTopicConfigurationPage, "Topic Configuration", {DataServerModeMqtt}},
+      {dataserver_ids::kTopicConfigurationPage, "Topic Configuration", {DataServerModeMqtt}},
   };
   return pages;
 }
@@ -687,7 +687,8 @@ TEST(RenderedDialogs, TheDataServerSheetShowsEachOfItsPagesInBothModes) {
         ClickTab(sheet, page.title);
         ASSERT_NE(sheet.GetActivePage(), nullptr);
         EXPECT_EQ(sheet.GetActivePage()->GetTemplateId(), page.id);
-        if (page.id == kBrokerConnectionPage) ChooseSecondBroker(*sheet.GetActivePage());
+        if (page.id == dataserver_ids::kBrokerConnectionPage)
+          ChooseSecondBroker(*sheet.GetActivePage());
         // The pages of both modes are named by their id; the first page once for each mode.
         const bool both = page.modes.size() > 1;
         CheckShown(dialog, window,
@@ -713,7 +714,8 @@ TEST(RenderedDialogs, TheDataServerSheetShowsEachOfItsPagesInBothModes) {
 // The Add Broker sheet's pages, each shown in a sheet: Setting and Encryption with a broker set
 // up on them, and the Will page (which that sheet keeps out) in a sheet of its own.
 bool IsBrokerSheetPage(unsigned id) {
-  return id == kBrokerSettingPage || id == kBrokerEncryptionPage || id == kBrokerWillPage;
+  return id == dataserver_ids::kBrokerSettingPage || id == dataserver_ids::kBrokerEncryptionPage ||
+         id == dataserver_ids::kBrokerWillPage;
 }
 
 // Shows the sheet's page with that title, checks its layout and takes its screenshot.
@@ -730,8 +732,8 @@ TEST(RenderedDialogs, TheAddBrokerSheetShowsItsPages) {
   SetAppProfilePath(profiles.File("Telvane.ini"));
   SetHostFolder(host.path());
   TestTagDatabase tags{"tag (Global) BrokerHost INT %R40\n"};
-  for (auto [id, title] :
-       {std::pair{kBrokerSettingPage, "Setting"}, std::pair{kBrokerEncryptionPage, "Encryption"}}) {
+  for (auto [id, title] : {std::pair{dataserver_ids::kBrokerSettingPage, "Setting"},
+                           std::pair{dataserver_ids::kBrokerEncryptionPage, "Encryption"}}) {
     SCOPED_TRACE(id);
     rendered::Queue queue;
     queue.Then([id = id, title = title](CDialog& dialog, QWidget& window) {
@@ -745,7 +747,7 @@ TEST(RenderedDialogs, TheAddBrokerSheetShowsItsPages) {
   {
     rendered::Queue queue;
     queue.Then([](CDialog& dialog, QWidget& window) {
-      ShowSheetPage(dialog, window, "Will", kBrokerWillPage);
+      ShowSheetPage(dialog, window, "Will", dataserver_ids::kBrokerWillPage);
       rendered::Click(dialog, IDCANCEL);
     });
     CBrokerWillDlg will;

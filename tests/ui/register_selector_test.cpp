@@ -373,7 +373,9 @@ TEST_F(UiRegisterSelector, RecordsEveryCallWithItsArguments) {
            Quote("\"Acme\" cannot be used here. Please enter an 8-bit or 16-bit register or a tag "
                  "name.") +
            " ok",
-       [&] { RegisterSelectorValidateEX(selector, 0xFFFF, 0, 0, 1, nullptr, nullptr, 1); });
+       [&] {
+         EXPECT_EQ(RegisterSelectorValidateEX(selector, 0xFFFF, 0, 0, 1, nullptr, nullptr, 1), 0);
+       });
   SetRegisterSelectorCallRecorder(std::move(previous));
   ASSERT_GE(calls.size(), 2u);
   EXPECT_EQ(calls[0].function, "RegisterSelectorInitialise");
