@@ -1,6 +1,7 @@
 #include "platform/ui/qt/qt_screen.h"
 
 #include <QVariant>
+#include <vector>
 
 #include "platform/ui/wnd.h"
 
@@ -39,6 +40,7 @@ void Bindings::See(const WindowObject& window) {
 }
 
 void Bindings::Purge() {
+  std::vector<QPointer<QWidget>> gone;
   for (auto it = m_bindings.begin(); it != m_bindings.end();) {
     const bool live = IsLiveWindow(it->first) && it->second.widget;
     if (live && it->second.seen) {
@@ -47,13 +49,21 @@ void Bindings::Purge() {
     }
     // A dialog's own window goes with EndModal.
     QWidget* widget = it->second.widget;
-    if (widget && !dynamic_cast<DialogWindow*>(widget)) Discard(*widget);
+    if (widget && !dynamic_cast<DialogWindow*>(widget)) gone.emplace_back(widget);
     it = m_bindings.erase(it);
+  }
+  // Hiding a widget can move the focus, whose handlers reach the bindings again: only once the
+  // walk over them is over.
+  for (const QPointer<QWidget>& widget : gone) {
+    if (widget) Discard(*widget);
   }
 }
 
 void Bindings::Discard(QWidget& widget) {
   widget.setProperty(kWindowProperty, QVariant());
+  // Hiding moves the focus out of the widget: what its controls signal then is nobody's doing.
+  widget.blockSignals(true);
+  for (QObject* child : widget.findChildren<QObject*>()) child->blockSignals(true);
   widget.hide();
   widget.deleteLater();
 }
