@@ -1,79 +1,108 @@
-# The layer rule of the source rooms: a file includes its own room and the rooms below it, never
-# a room above or beside it that its room may not use, so that the layers stay one-way:
+# The layer rule of the source rooms: a file includes its own room and what its room's call in
+# the CMake files names (cmake/rooms.cmake), never a room above or beside it, so that the layers
+# stay one-way:
 #   platform -> resources -> core -> the sections (messages/*, dataserver/*) -> plugin -> host.
-# Run as: cmake -DROOT=<source folder> -P layers.cmake; fails with every include that breaks it.
+# Every include is read, in both forms, where the compiler would find it: a quoted one beside
+# the file first, then from the root. A project file is named by its path from the root: an
+# include that climbs with ".." or starts at "/" is refused, wherever it leads, and so is one
+# whose name is not written out.
+# Run as: cmake -DROOT=<source folder> -DROOMS=<build folder>/layers/rooms.cmake -P layers.cmake;
+# the build runs it (target `layers`) and fails with every include that breaks the rule.
 cmake_minimum_required(VERSION 3.25)
 
-# A room, then the rooms (or single headers) its files may include besides their own room.
-set(rooms
-  "platform/framework"
-  "platform/modeldb|platform/framework"
-  "platform/hwlayout|platform/framework"
-  "platform/symbolstore|platform/framework"
-  "platform/ui|platform/framework"
-  "platform/widgetkit|platform/framework platform/symbolstore platform/ui"
-  "resources|platform/framework platform/ui"
-  "core|resources platform"
-  "messages/common|core resources platform"
-  "messages/cellular|messages/common core resources platform"
-  "messages/sms|messages/cellular messages/common core resources platform"
-  "messages/email|messages/common core resources platform"
-  "messages/editor|messages/common core resources platform"
-  "dataserver/config|core resources platform"
-  "dataserver/iot|dataserver/config core resources platform"
-  "dataserver/mqtt|dataserver/iot dataserver/config core resources platform"
-  "dataserver/portal|dataserver/config core resources platform"
-  "dataserver/push|dataserver/portal dataserver/config core resources platform"
-  "plugin|messages dataserver core resources platform"
-  "host|plugin/telvane_api.h core/usage.h core/byte_cursor.h platform")
-# Include paths that name a file of the project: they begin with one of these folders.
-set(project_folders platform resources core messages dataserver plugin host tests bench examples)
+include("${ROOMS}")  # telvane_rooms: "room|what it may include"; telvane_source_extensions
 
-file(GLOB_RECURSE sources RELATIVE "${ROOT}" "${ROOT}/platform/*.h" "${ROOT}/platform/*.cpp"
-     "${ROOT}/resources/*.h" "${ROOT}/resources/*.cpp" "${ROOT}/core/*.h" "${ROOT}/core/*.cpp"
-     "${ROOT}/messages/*.h" "${ROOT}/messages/*.cpp" "${ROOT}/dataserver/*.h"
-     "${ROOT}/dataserver/*.cpp" "${ROOT}/plugin/*.h" "${ROOT}/plugin/*.cpp" "${ROOT}/host/*.h"
-     "${ROOT}/host/*.cpp")
+set(room_names "")
+set(folders "")
+foreach(entry IN LISTS telvane_rooms)
+  string(FIND "${entry}" "|" bar)
+  string(SUBSTRING "${entry}" 0 ${bar} room)
+  math(EXPR after "${bar} + 1")
+  string(SUBSTRING "${entry}" ${after} -1 uses)
+  string(REPLACE " " ";" uses "${uses}")
+  list(APPEND room_names "${room}")
+  set("is_room_${room}" TRUE)
+  set("allowed_${room}" ${uses})
+  string(REGEX MATCH "^[^/]+" folder "${room}")
+  list(APPEND folders ${folder})
+endforeach()
+list(REMOVE_DUPLICATES folders)
 
+# The room that holds PATH: the longest room it lies in, or "".
+macro(room_of path out)
+  set(${out} "")
+  get_filename_component(_candidate "${path}" DIRECTORY)
+  while(NOT _candidate STREQUAL "")
+    if(is_room_${_candidate})
+      set(${out} "${_candidate}")
+      break()
+    endif()
+    get_filename_component(_candidate "${_candidate}" DIRECTORY)
+  endwhile()
+endmacro()
+
+set(patterns "")
+foreach(folder IN LISTS folders)
+  foreach(extension IN LISTS telvane_source_extensions)
+    list(APPEND patterns "${ROOT}/${folder}/*.${extension}")
+  endforeach()
+endforeach()
+file(GLOB_RECURSE sources RELATIVE "${ROOT}" ${patterns})
+list(SORT sources)
+
+# A directive: "#" first on its line (a comment before it counts as space), then include.
+set(directive "\n[ \t]*(/\\*[^\n]*\\*/[ \t]*)?#[ \t]*include(_next)?")
 set(broken "")
 foreach(source IN LISTS sources)
-  # The room of the file: the longest room its path begins with.
-  set(room "")
-  set(allowed "")
-  foreach(entry IN LISTS rooms)
-    string(REPLACE "|" ";" parts "${entry}")
-    list(GET parts 0 candidate)
-    string(LENGTH "${candidate}" candidate_length)
-    string(LENGTH "${room}" room_length)
-    if(source MATCHES "^${candidate}/" AND candidate_length GREATER room_length)
-      set(room "${candidate}")
-      set(allowed "")
-      list(LENGTH parts count)
-      if(count GREATER 1)
-        list(GET parts 1 uses)
-        string(REPLACE " " ";" allowed "${uses}")
-      endif()
-    endif()
-  endforeach()
+  room_of("${source}" room)
   if(room STREQUAL "")
     list(APPEND broken "${source}: in no room of the layer rule")
     continue()
   endif()
-  file(STRINGS "${ROOT}/${source}" includes REGEX "^[ \t]*#[ \t]*include[ \t]*\"")
-  foreach(line IN LISTS includes)
-    string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*\"([^\"]+)\".*" "\\1" included "${line}")
-    string(REGEX MATCH "^[^/]+" folder "${included}")
-    if(NOT folder IN_LIST project_folders OR NOT included MATCHES "/")
-      continue()  # a system header or one beside the file
+  get_filename_component(folder "${source}" DIRECTORY)
+  file(READ "${ROOT}/${source}" text)
+  # Continued lines joined as the preprocessor joins them; no list separators in the lines.
+  string(REGEX REPLACE "\\\\\r?\n" "" text "${text}")
+  string(REPLACE ";" " " text "${text}")
+  string(REPLACE "[" " " text "${text}")
+  string(REPLACE "]" " " text "${text}")
+  string(REGEX MATCHALL "${directive}[^\n]*" lines "\n${text}")
+  foreach(line IN LISTS lines)
+    string(REGEX REPLACE "${directive}[ \t]*" "" written "${line}")
+    string(STRIP "${line}" line)
+    if(written MATCHES "^<([^>]*)>")
+      set(quoted FALSE)
+    elseif(written MATCHES "^\"([^\"]*)\"")
+      set(quoted TRUE)
+    else()
+      list(APPEND broken "${source} (${room}): an include that names no file: ${line}")
+      continue()
     endif()
-    set(ok FALSE)
-    foreach(target IN LISTS room allowed)
-      if(included STREQUAL target OR included MATCHES "^${target}/")
-        set(ok TRUE)
+    set(included "${CMAKE_MATCH_1}")
+    if(included MATCHES "(^|/)\\.\\.(/|$)" OR included MATCHES "^/")
+      list(APPEND broken "${source} (${room}) includes ${included}: name it from the root")
+      continue()
+    endif()
+    # Where the compiler finds it: a quoted name beside the file first, then from the root.
+    if(quoted AND NOT folder STREQUAL "" AND EXISTS "${ROOT}/${folder}/${included}"
+       AND NOT IS_DIRECTORY "${ROOT}/${folder}/${included}")
+      cmake_path(SET included NORMALIZE "${folder}/${included}")
+    elseif(EXISTS "${ROOT}/${included}" AND NOT IS_DIRECTORY "${ROOT}/${included}")
+      cmake_path(SET included NORMALIZE "${included}")
+    else()
+      string(REGEX MATCH "^[^/]+" top "${included}")
+      if(NOT included MATCHES "/" OR NOT top IN_LIST folders)
+        continue()  # a system header
       endif()
-    endforeach()
-    if(NOT ok)
-      list(APPEND broken "${source} (${room}) includes ${included}")
+    endif()
+    room_of("${included}" included_room)
+    if(included_room STREQUAL room)
+      continue()
+    endif()
+    if(included_room STREQUAL "")
+      list(APPEND broken "${source} (${room}) includes ${included}, which is in no room")
+    elseif(NOT included_room IN_LIST allowed_${room} AND NOT included IN_LIST allowed_${room})
+      list(APPEND broken "${source} (${room}) includes ${included} (${included_room})")
     endif()
   endforeach()
 endforeach()
