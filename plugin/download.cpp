@@ -131,9 +131,11 @@ int CompileMqttDownloadData(const CompileContext& context, char16_t** messageTex
 }
 
 std::optional<size_t> FindModemSectionFromHeader(const uint8_t* block, size_t length) {
-  ByteCursor bytes(block, length);
-  // A block too short for the header fails the reads, and the section does not fit then.
-  const uint64_t start = kGsmSmsHeaderSize + static_cast<uint64_t>(bytes.U32(40)) + bytes.U32(44);
+  const ByteCursor bytes(block, length);
+  if (!bytes.Has(0, kGsmSmsHeaderSize)) return std::nullopt;
+  // After the header: the sections before the pool, then the pool.
+  const uint64_t start = kGsmSmsHeaderSize + static_cast<uint64_t>(ByteCursor(bytes).U32(40)) +
+                         ByteCursor(bytes).U32(44);
   if (!bytes.Has(start, kShortestModemSection) || !IsModemSectionTag(bytes, start))
     return std::nullopt;
   return static_cast<size_t>(start);
