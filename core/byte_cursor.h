@@ -25,10 +25,14 @@ class ByteCursor {
 
   uint64_t size() const { return m_size; }
   std::span<const uint8_t> bytes() const { return {m_data, static_cast<size_t>(m_size)}; }
-  uint64_t position() const { return m_position; }
   bool ok() const { return !m_failed; }
   // Whether the bytes are there; asks only, fails nothing. A failed cursor has none.
   bool Has(uint64_t at, uint64_t width) const { return !m_failed && FitsWithin(at, width, m_size); }
+  // Whether the bytes at `at` spell the tag; asks only, as Has does.
+  bool HasTag(uint64_t at, std::string_view tag) const {
+    return Has(at, tag.size()) &&
+           std::string_view(reinterpret_cast<const char*>(m_data) + at, tag.size()) == tag;
+  }
 
   // At an offset of the view; the position stays.
   uint8_t U8(uint64_t at) { return Need(at, 1) ? m_data[at] : 0; }
@@ -59,7 +63,6 @@ class ByteCursor {
     if (Need(at, 0)) m_position = at;
   }
   uint8_t ReadU8() { return Advance(1, U8(m_position)); }
-  uint16_t ReadU16() { return Advance(2, U16(m_position)); }
   uint32_t ReadU32() { return Advance(4, U32(m_position)); }
   std::span<const uint8_t> ReadBytes(uint64_t width) {
     return Advance(width, Bytes(m_position, width));

@@ -31,9 +31,6 @@ class CStringPool {
   // A range that does not lie wholly inside the pool gives an empty text or 0.
   CString GetString(uint64_t offset, uint64_t length) const;
   uint32_t GetDword(uint64_t offset) const;
-  bool Contains(uint64_t offset, uint64_t length) const {
-    return FitsWithin(offset, length, m_bytes.size());
-  }
   // The pool bytes for reading; a read that does not fit fails the view only.
   ByteCursor View() const { return ByteCursor(m_bytes.data(), m_bytes.size()); }
 

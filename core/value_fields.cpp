@@ -7,7 +7,6 @@
 #include "core/app.h"
 #include "core/compile_messages.h"
 #include "core/download_block.h"
-#include "core/le_fields.h"
 #include "core/text_scan.h"
 #include "platform/symbolstore/symbolstore.h"
 #include "resources/string_table.h"
@@ -71,11 +70,10 @@ uint8_t WidthCodeOfBits(uint8_t bits) {
   }
 }
 
-// The entry `entry` of a compiled value-field table, none when it does not lie inside the table.
-const uint8_t* CompiledEntry(const uint8_t* table, size_t tableSize, uint32_t entry) {
-  uint64_t start = static_cast<uint64_t>(entry) * kValueFieldEntrySize;
-  if (!table || start > tableSize || tableSize - start < kValueFieldEntrySize) return nullptr;
-  return table + start;
+// The entry `entry` of a compiled value-field table; failed when it does not lie inside the table.
+ByteCursor CompiledEntry(const uint8_t* table, size_t tableSize, uint32_t entry) {
+  return ByteCursor(table, tableSize)
+      .Part(uint64_t{entry} * kValueFieldEntrySize, kValueFieldEntrySize);
 }
 
 }  // namespace
@@ -126,16 +124,16 @@ std::string_view DisplayFormatNameView(int code) {
 std::optional<ValueFieldRecord> ValueFieldRecord::FromCompiled(ModelRef model, int32_t position,
                                                                const uint8_t* table,
                                                                size_t tableSize, uint32_t entry) {
-  const uint8_t* e = CompiledEntry(table, tableSize, entry);
-  if (!e) return std::nullopt;
+  const ByteCursor e = CompiledEntry(table, tableSize, entry);
+  if (!e.ok()) return std::nullopt;
   ValueFieldRecord field;
   field.m_nPosition = position;
   field.ReadEntry(model, e);
   return field;
 }
 
-void ValueFieldRecord::ReadEntry(ModelRef model, const uint8_t* e) {
-  uint32_t token = LoadU32(e);
+void ValueFieldRecord::ReadEntry(ModelRef model, ByteCursor entry) {
+  const uint32_t token = entry.ReadU32();
   if ((token >> 30) == 3) {
     // No I/O point here; change-to-tag gives it its name later.
     m_strReference = CString(FormatC("^%u^", token));
@@ -146,13 +144,14 @@ void ValueFieldRecord::ReadEntry(ModelRef model, const uint8_t* e) {
     DataConversionUtilities::TranslateLinearTokenToIoPoint(model.get(), token, type, index);
     BuildRegisterRefText(m_strReference, type, index, model, nullptr, {.reservedFlag = 1}, false);
   }
-  m_nWidthCode = WidthCodeOfBits(e[4]);
+  m_nWidthCode = WidthCodeOfBits(entry.ReadU8());
   // Into the storage the default name has: no format name is longer.
-  m_strFormat.Assign(DisplayFormatNameView(e[5]));
-  m_nDigits = e[6];
-  m_bFillZeroes = (e[7] & kFillZeroes) ? 1 : 0;
-  m_bRightJustified = (e[7] & kLeftJustified) ? 0 : 1;
-  m_nDecimalPosition = e[8];
+  m_strFormat.Assign(DisplayFormatNameView(entry.ReadU8()));
+  m_nDigits = entry.ReadU8();
+  const uint8_t flags = entry.ReadU8();
+  m_bFillZeroes = (flags & kFillZeroes) ? 1 : 0;
+  m_bRightJustified = (flags & kLeftJustified) ? 0 : 1;
+  m_nDecimalPosition = entry.ReadU8();
 }
 
 std::optional<ValueFieldRecord> ValueFieldRecord::FromCompiledTag(ModelRef model, int32_t position,
@@ -299,8 +298,8 @@ void CValueFieldList::AddCompiled(ModelRef model, const CString& fieldText, cons
   int32_t position = 0, entry = 0;
   while (GetSize() < kMaxValueFields && pairs.Next(position, entry)) {
     // Read into the list's own new field, without a record moved twice on the way.
-    const uint8_t* e = CompiledEntry(table, tableSize, static_cast<uint32_t>(entry));
-    if (!e) continue;
+    const ByteCursor e = CompiledEntry(table, tableSize, static_cast<uint32_t>(entry));
+    if (!e.ok()) continue;
     ValueFieldRecord& field = m_fields.emplace_back();
     field.m_nPosition = position;
     field.ReadEntry(model, e);

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/byte_cursor.h"
 #include "core/register_ref.h"
 #include "platform/framework/cstring.h"
 #include "platform/modeldb/model_database.h"
@@ -77,8 +78,8 @@ class ValueFieldRecord : public ValueFieldData {
   int32_t m_nPosition = -1;  // of the field's placeholder in the message text; -1 until placed
 
  private:
-  // Takes the reference and the data of a 12-byte compiled entry.
-  void ReadEntry(ModelRef model, const uint8_t* entry);
+  // Takes the reference and the data of a 12-byte compiled entry, read in their order.
+  void ReadEntry(ModelRef model, ByteCursor entry);
   friend class CValueFieldList;
 };
 

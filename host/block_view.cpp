@@ -104,11 +104,7 @@ class Lister {
     for (auto b = field.rbegin(); b != field.rend(); ++b) value = value << 8 | *b;
     return value;
   }
-  bool HasTag(uint64_t at, const char* tag) const {
-    ByteCursor bytes = m_bytes;
-    const std::span<const uint8_t> field = bytes.Bytes(at, 4);
-    return bytes.ok() && std::equal(tag, tag + 4, field.begin());
-  }
+  bool HasTag(uint64_t at, const char* tag) const { return m_bytes.HasTag(at, tag); }
 
   // A text of a pool; one that does not lie within the pool, or lies beyond the bytes at hand,
   // says so.

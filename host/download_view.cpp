@@ -4,6 +4,7 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "core/byte_cursor.h"
 #include "core/usage.h"
 #include "host/block_view.h"
 #include "platform/framework/archive.h"
@@ -13,17 +14,8 @@
 
 namespace {
 
-uint32_t Word(const uint8_t* p) {
-  return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
-         static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24;
-}
-
 void PutWord(std::vector<uint8_t>& d, size_t at, uint32_t value) {
   for (size_t i = 0; i < 4; ++i) d[at + i] = static_cast<uint8_t>(value >> (8 * i));
-}
-
-bool IsTag(const uint8_t* p, const char* tag) {
-  return std::memcmp(p, tag, 4) == 0;
 }
 
 // A block of `size` zero bytes but for its length word and its tag.
@@ -154,29 +146,28 @@ std::vector<uint8_t> PluginReaders::SaveData(void* storage) const {
 
 std::string DescribeDownloadData(const std::vector<uint8_t>& data, const PluginReaders& readers) {
   std::string out = FormatC("download data: %zu bytes\n", data.size());
+  ByteCursor rest(data.data(), data.size());  // from the next block to the end
   size_t at = 0;
-  for (int block = 1; at + 8 <= data.size(); ++block) {
-    const uint8_t* p = data.data() + at;
+  for (int block = 1; rest.Has(0, 8); ++block) {
     // Blocks 1 and 2 carry their length first and their tag second; "PUSH" the other way round.
-    const bool tagFirst = IsTag(p, "PUSH");
-    const uint8_t* tagBytes = tagFirst ? p : p + 4;
+    const bool tagFirst = rest.HasTag(0, "PUSH");
     const char* tag = nullptr;
     for (const char* known : {"1VMS", "MSON", "LAME", "PUSH"}) {
-      if (IsTag(tagBytes, known)) tag = known;
+      if (rest.HasTag(tagFirst ? 0 : 4, known)) tag = known;
     }
     // Nothing tells where a block of another tag starts and ends, nor whose bytes it shows.
     if (!tag) {
       out += FormatC("  block %d at %zu: no tag this host knows; listing ends\n", block, at);
       return out;
     }
-    const uint32_t length = Word(tagFirst ? p + 4 : p);
+    const uint32_t length = rest.U32(tagFirst ? 4 : 0);
     out += FormatC("  block %d at %zu: \"%s\", %u bytes\n", block, at, tag, length);
     if (length < 8) {
       out += "    (a length below 8 bytes; listing ends)\n";
       return out;
     }
-    if (length > data.size() - at) {
-      const size_t present = data.size() - at;
+    if (!rest.Has(0, length)) {
+      const auto present = static_cast<size_t>(rest.size());
       out += FormatC("    (the data ends %zu bytes into this block, %zu short; listing ends)\n",
                      present, length - present);
       return out;
@@ -184,13 +175,16 @@ std::string DescribeDownloadData(const std::vector<uint8_t>& data, const PluginR
     // "MSON" and the short e-mail block hold nothing but their framing.
     const bool bare =
         std::strcmp(tag, "MSON") == 0 || (length == 8 && std::strcmp(tag, "LAME") == 0);
+    const uint8_t* p = rest.Bytes(0, length).data();
     if (bare || readers.Accepts(tag, p, length))
       out += DescribeBlock(tag, p, length);
     else
       out += "    (the plug-in does not read this block; listed by its framing only)\n";
+    rest = rest.Tail(length);
     at += length;
   }
-  if (at < data.size()) out += FormatC("  %zu bytes after the last block\n", data.size() - at);
+  if (rest.size() != 0)
+    out += FormatC("  %zu bytes after the last block\n", static_cast<size_t>(rest.size()));
   return out;
 }
 

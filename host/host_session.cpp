@@ -1,6 +1,5 @@
 #include "host/host_session.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -11,6 +10,7 @@
 
 #include "platform/framework/codepage.h"
 #include "platform/framework/module.h"
+#include "platform/framework/regular_file.h"
 #include "platform/framework/replacing_file.h"
 #include "platform/hwlayout/hwlayout.h"
 #include "platform/modeldb/model_database.h"
@@ -28,42 +28,12 @@ std::string ReadError(const char* what, const std::string& path, const char* rea
   return std::string("cannot read ") + what + " " + path + ": " + reason;
 }
 
-// Opens an input for reading; -1 with the reason when it is missing, unreadable or not a regular
-// file. Opened without waiting, so that a fifo is refused instead of waited on.
-int OpenInput(const std::string& path, const char* what, struct stat& st, std::string& error) {
-  auto fail = [&](const char* reason) {
-    error = ReadError(what, path, reason);
-    return -1;
-  };
-  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-  if (fd < 0) return fail(std::strerror(errno));
-  const char* reason = nullptr;
-  if (fstat(fd, &st) != 0)
-    reason = std::strerror(errno);
-  else if (S_ISDIR(st.st_mode))
-    reason = std::strerror(EISDIR);
-  else if (!S_ISREG(st.st_mode))
-    reason = "not a regular file";
-  if (!reason) return fd;
-  close(fd);
-  return fail(reason);
-}
-
-// Reads to the end in as few calls as the file allows: its size is known beforehand, and one
-// byte more than that shows the end at the next call.
-bool ReadToEnd(int fd, size_t sizeHint, std::vector<uint8_t>& bytes) {
-  bytes.resize(sizeHint + 1);
-  size_t have = 0;
-  for (;;) {
-    if (have == bytes.size()) bytes.resize(2 * bytes.size());
-    const ssize_t n = read(fd, bytes.data() + have, bytes.size() - have);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return false;
-    if (n == 0) break;
-    have += static_cast<size_t>(n);
-  }
-  bytes.resize(have);
-  return true;
+// Opens an input for reading; false with the reason when it is missing, unreadable or not a
+// regular file.
+bool OpenInput(CRegularFile& file, const std::string& path, const char* what, std::string& error) {
+  if (file.Open(path)) return true;
+  error = ReadError(what, path, file.Reason().c_str());
+  return false;
 }
 
 // The file a path names once its symbolic links are followed; a link to a file that is not
@@ -183,7 +153,7 @@ bool HostSession::Open(const HostOptions& options, std::string& error) {
   }
 
   // The plug-in lies beside this program, as in a host installation.
-  std::string plugin = GetModuleFolder(reinterpret_cast<const void*>(&ReadToEnd)) + "libtelvane.so";
+  std::string plugin = GetModuleFolder(reinterpret_cast<const void*>(&OpenInput)) + "libtelvane.so";
   m_plugin = LoadLibraryAbsolute(plugin);
   if (!m_plugin) {
     error = "cannot load the plug-in " + plugin + ": " + GetLoaderError();
@@ -203,24 +173,25 @@ void* HostSession::Export(const char* name) const {
 }
 
 bool HostSession::CheckInput(const std::string& path, const char* what, std::string& error) {
-  struct stat st;
-  const int fd = OpenInput(path, what, st, error);
-  if (fd < 0) return false;
-  close(fd);
-  m_inputs.push_back({path, st.st_dev, st.st_ino});
+  CRegularFile file;
+  if (!OpenInput(file, path, what, error)) return false;
+  m_inputs.push_back({path, file.Status().st_dev, file.Status().st_ino});
   return true;
 }
 
 bool HostSession::ReadInput(const std::string& path, const char* what, std::vector<uint8_t>& bytes,
                             std::string& error) {
-  struct stat st;
-  const int fd = OpenInput(path, what, st, error);
-  if (fd < 0) return false;
-  const bool ok = ReadToEnd(fd, static_cast<size_t>(st.st_size), bytes);
-  if (!ok) error = ReadError(what, path, std::strerror(errno));
-  close(fd);
-  if (ok) m_inputs.push_back({path, st.st_dev, st.st_ino});
-  return ok;
+  CRegularFile file;
+  if (!OpenInput(file, path, what, error)) return false;
+  const struct stat st = file.Status();
+  std::string text;
+  if (!file.ReadAll(text)) {
+    error = ReadError(what, path, file.Reason().c_str());
+    return false;
+  }
+  bytes.assign(text.begin(), text.end());
+  m_inputs.push_back({path, st.st_dev, st.st_ino});
+  return true;
 }
 
 bool HostSession::WriteOutput(const std::string& path, const uint8_t* data, size_t size,

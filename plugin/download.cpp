@@ -1,8 +1,8 @@
 #include "plugin/download.h"
 
 #include <cstdlib>
-#include <cstring>
 
+#include "core/byte_cursor.h"
 #include "core/compile_messages.h"
 #include "core/le_fields.h"
 #include "core/string_pool.h"
@@ -43,10 +43,8 @@ constexpr unsigned kExceedsMaximumLength = 61365;
 constexpr unsigned kUnknownException = 61278;
 constexpr uint32_t kShortestModemSection = kModemSectionShort;
 constexpr uint32_t kPushFixedSize = 156;
-
-bool HasTag(const uint8_t* p, const char* tag) {
-  return std::memcmp(p, tag, 4) == 0;
-}
+// Block 1 when no modem service is enabled: its length word and "MSON".
+constexpr uint32_t kModemOffBlockSize = 8;
 
 // A compile that failed inside (memory exhausted, a file or archive error) is reported as a
 // problem: one line and the result of a compile with problems, so that the host cannot take it
@@ -102,7 +100,7 @@ void CompileExWorker(const CompileContext& context, CMemFile& file, const Downlo
     modem.m_bGprsEnabled = 0;
   }
   if (!modem.m_bSmsEnabled && !modem.m_bGprsEnabled && !modem.m_bGsmEnabled) {
-    WriteU32(file, 8);
+    WriteU32(file, kModemOffBlockSize);
     file.Write("MSON", 4);
   } else if (blocks.compileGsmSms) {
     blocks.compileGsmSms(context, file);
@@ -133,61 +131,79 @@ int CompileMqttDownloadData(const CompileContext& context, char16_t** messageTex
 }
 
 std::optional<size_t> FindModemSectionFromHeader(const uint8_t* block, size_t length) {
-  if (!block || length < kGsmSmsHeaderSize) return std::nullopt;
-  const uint64_t start =
-      kGsmSmsHeaderSize + static_cast<uint64_t>(LoadU32(block + 40)) + LoadU32(block + 44);
-  if (start > length || length - start < kShortestModemSection) return std::nullopt;
-  if (!HasTag(block + start, "EMSG") && !HasTag(block + start, "GSON")) return std::nullopt;
+  const ByteCursor bytes(block, length);
+  if (!bytes.Has(0, kGsmSmsHeaderSize)) return std::nullopt;
+  // After the header: the sections before the pool, then the pool.
+  const uint64_t start = kGsmSmsHeaderSize + static_cast<uint64_t>(ByteCursor(bytes).U32(40)) +
+                         ByteCursor(bytes).U32(44);
+  if (!bytes.Has(start, kShortestModemSection) || !IsModemSectionTag(bytes, start))
+    return std::nullopt;
   return static_cast<size_t>(start);
 }
 
-int DecompileSections(const DecompileContext& context, const uint8_t* data, size_t length,
-                      const DownloadBlocks& blocks) {
-  if (!data) return 0;
-  // Block 1: "MSON" or the GSM/SMS block with its modem section at the end.
-  if (length < 4) return 0;
-  const uint64_t L = length;
-  const uint64_t t1 = LoadU32(data);
-  if (t1 != 8) {
-    if (t1 > L || t1 < kGsmSmsHeaderSize) return 0;
-    // The header tells where the modem section starts; only without it do the probes from the
-    // end run, so pool bytes that spell a tag cannot mislead the reader.
-    uint64_t s = t1;
-    if (std::optional<size_t> start = FindModemSectionFromHeader(data, static_cast<size_t>(t1))) {
-      s = *start;
-    } else {
-      for (uint64_t back : {96, 48, 36}) {
-        if (t1 < back || t1 - back < kGsmSmsHeaderSize) continue;
-        const uint8_t* probe = data + (t1 - back);
-        if (HasTag(probe, "EMSG") || HasTag(probe, "GSON")) {
-          s = t1 - back;
-          break;
-        }
+namespace {
+
+// Block 1, the GSM/SMS block, with its modem section at the end and the pool right before that
+// section. The header tells where the section starts; only without it do the probes from the
+// end run, so pool bytes that spell a tag cannot mislead the reader. False when the pool does
+// not lie there or the SMS reader refuses the block.
+bool DecompileGsmSmsBlock(const DecompileContext& context, ByteCursor block,
+                          const DownloadBlocks& blocks) {
+  uint64_t section = block.size();
+  if (std::optional<size_t> start =
+          FindModemSectionFromHeader(block.bytes().data(), block.size())) {
+    section = *start;
+  } else {
+    for (uint64_t back : {96, 48, 36}) {
+      // A probe never starts inside the header.
+      if (block.Has(kGsmSmsHeaderSize, back) && IsModemSectionTag(block, block.size() - back)) {
+        section = block.size() - back;
+        break;
       }
     }
-    const uint64_t poolSize = LoadU32(data + 44);
-    if (poolSize > s || s - poolSize < kGsmSmsHeaderSize) return 0;
-    CStringPool pool(data + (s - poolSize), static_cast<size_t>(poolSize));
-    if (s < t1 && blocks.decompileModem) {
-      blocks.decompileModem(context, data + s, static_cast<size_t>(t1 - s), pool);
-    }
-    if (blocks.decompileSms && !blocks.decompileSms(context, data, static_cast<size_t>(t1), pool)) {
-      return 0;
-    }
   }
-  // Block 2: e-mail, its total length in its first word.
-  if (t1 + 4 > L) return 0;
-  const uint64_t t2 = LoadU32(data + t1);
-  if (t1 + t2 > L) return 0;
-  if (blocks.decompileEmail) blocks.decompileEmail(context, data + t1, static_cast<size_t>(t2));
+  const uint64_t poolSize = block.U32(44);
+  ByteCursor beforeSection = block.Part(0, section);
+  if (!beforeSection.Has(kGsmSmsHeaderSize, poolSize)) return false;
+  const std::span<const uint8_t> poolBytes = beforeSection.Bytes(section - poolSize, poolSize);
+  const CStringPool pool(poolBytes.data(), poolBytes.size());
+  const std::span<const uint8_t> modem = block.Tail(section).bytes();
+  if (!modem.empty() && blocks.decompileModem)
+    blocks.decompileModem(context, modem.data(), modem.size(), pool);
+  return !blocks.decompileSms ||
+         blocks.decompileSms(context, block.bytes().data(), block.size(), pool);
+}
+
+}  // namespace
+
+int DecompileSections(const DecompileContext& context, const uint8_t* data, size_t length,
+                      const DownloadBlocks& blocks) {
+  // Each block's length is its first word (the Push Data block's its second).
+  ByteCursor all(data, length);
+  // Block 1: "MSON" or the GSM/SMS block.
+  const uint32_t first = all.U32(0);
+  if (!all.ok()) return 0;
+  if (first != kModemOffBlockSize) {
+    if (first < kGsmSmsHeaderSize) return 0;
+    const ByteCursor block = all.Part(0, first);
+    if (!all.ok() || !DecompileGsmSmsBlock(context, block, blocks)) return 0;
+  }
+  // Block 2: e-mail.
+  ByteCursor afterModem = all.Tail(first);
+  const uint32_t second = afterModem.U32(0);
+  const std::span<const uint8_t> email = afterModem.Bytes(0, second);
+  if (!afterModem.ok()) return 0;
+  if (blocks.decompileEmail) blocks.decompileEmail(context, email.data(), email.size());
   // Block 3: Push Data, when present; it never fails the chain.
-  const uint64_t p = t1 + t2;
-  if (L - p >= 8 && HasTag(data + p, "PUSH")) {
-    const uint64_t t3 = LoadU32(data + p + 4);
-    if (t3 >= kPushFixedSize && t3 <= L - p) {
-      CStringPool pool(data + p + kPushFixedSize, static_cast<size_t>(t3 - kPushFixedSize));
+  ByteCursor afterEmail = afterModem.Tail(second);
+  if (afterEmail.HasTag(0, "PUSH")) {
+    const uint32_t third = afterEmail.U32(4);
+    const ByteCursor push = afterEmail.Part(0, third);
+    if (afterEmail.ok() && third >= kPushFixedSize) {
+      const std::span<const uint8_t> texts = ByteCursor(push).Tail(kPushFixedSize).bytes();
+      const CStringPool pool(texts.data(), texts.size());
       if (blocks.decompilePush)
-        blocks.decompilePush(context, data + p, static_cast<size_t>(t3), pool);
+        blocks.decompilePush(context, push.bytes().data(), push.size(), pool);
     }
   }
   return 1;

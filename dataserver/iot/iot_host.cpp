@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/framework/codepage.h"
+#include "platform/framework/regular_file.h"
 #include "resources/string_table.h"
 
 namespace {
@@ -107,12 +108,11 @@ int LoadPluginAt(CIotPluginTable& table, int index, int folder, const std::strin
   if (folder < 0) return 0;
   // The library is loaded from the file checked here: not through a link, and a FIFO named like a
   // library does not stall the search.
-  Descriptor file(openat(folder, fileName.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
-  struct stat st;
-  if (file.get() < 0 || fstat(file.get(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size == 0 ||
-      !IsTrusted(st))
+  CRegularFile file;
+  if (!file.Open(fileName, O_NOFOLLOW, folder) || file.Status().st_size == 0 ||
+      !IsTrusted(file.Status()))
     return 0;
-  HMODULE module = LoadLibraryFromDescriptor(file.get());
+  HMODULE module = LoadLibraryFromDescriptor(file.Descriptor());
   if (!module) return 0;
   auto refuse = [&] {
     FreeLibrary(module);

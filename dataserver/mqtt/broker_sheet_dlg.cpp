@@ -1,13 +1,10 @@
 #include "dataserver/mqtt/broker_sheet_dlg.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <string>
 
 #include "core/register_ref.h"
+#include "platform/framework/regular_file.h"
 #include "platform/ui/dialog_controls.h"
 #include "platform/ui/message_map.h"
 #include "platform/ui/modal.h"
@@ -434,33 +431,15 @@ CString* ContentOf(BrokerTlsSettings& tls, int row) {
 // A certificate or key file read whole: a regular file of 1 to 1 MiB without a zero byte. The
 // string-table number of why it is refused, 0 when it was read.
 unsigned ReadCertificateFile(const CString& path, CString& content) {
-  const int fd = open(path.GetString(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return kFileCannotBeOpened;
-  struct stat info {};
-  unsigned refused = 0;
   std::string bytes;
-  if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-    refused = kFileCannotBeOpened;
-  } else if (static_cast<uint64_t>(info.st_size) > kCertificateFileLimit) {
-    refused = kFileTooLarge;
-  } else {
-    char buffer[4096];
-    for (;;) {
-      const ssize_t got = read(fd, buffer, sizeof(buffer));
-      if (got < 0) {
-        refused = kFileCannotBeOpened;
-        break;
-      }
-      if (got == 0) break;
-      bytes.append(buffer, static_cast<size_t>(got));
-      if (bytes.size() > kCertificateFileLimit) {
-        refused = kFileTooLarge;
-        break;
-      }
-    }
+  switch (ReadRegularFile(path.str(), bytes, kCertificateFileLimit)) {
+    case CRegularFile::Refusal::kNone:
+      break;
+    case CRegularFile::Refusal::kTooLarge:
+      return kFileTooLarge;
+    default:
+      return kFileCannotBeOpened;
   }
-  close(fd);
-  if (refused) return refused;
   if (bytes.empty()) return kFileIsEmpty;
   if (bytes.find('\0') != std::string::npos) return kFileHoldsZero;
   content = CString(bytes);

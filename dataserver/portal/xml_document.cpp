@@ -1,17 +1,15 @@
 #include "dataserver/portal/xml_document.h"
 
 #include <errno.h>
-#include <fcntl.h>
 #include <iconv.h>
 #include <libxml/parser.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <cstdint>
 #include <mutex>
 #include <new>
 
 #include "platform/framework/codepage.h"
+#include "platform/framework/regular_file.h"
 
 namespace portalxml {
 
@@ -39,16 +37,6 @@ void AppendText(const xmlNode* node, std::string& out) {
     current = current->next;
   }
 }
-
-struct Descriptor {
-  explicit Descriptor(int descriptor) : fd(descriptor) {}
-  ~Descriptor() {
-    if (fd >= 0) close(fd);
-  }
-  Descriptor(const Descriptor&) = delete;
-  Descriptor& operator=(const Descriptor&) = delete;
-  int fd;
-};
 
 constexpr std::string_view kDeclarationStart = "<?xml";
 
@@ -170,22 +158,9 @@ std::unique_ptr<Document> Document::ParseText(const CString& text) {
 }
 
 std::unique_ptr<Document> Document::LoadFile(const CString& path) {
-  // Without blocking: a pipe with no writer or a device would wait for ever. Only a regular
-  // file is read.
-  const Descriptor file(open(path.GetString(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
-  struct stat info {};
-  if (file.fd < 0 || fstat(file.fd, &info) != 0 || !S_ISREG(info.st_mode)) return nullptr;
-  if (static_cast<uint64_t>(info.st_size) > kMaxXmlBytes) return nullptr;
   std::string bytes;
-  char buffer[65536];
-  for (;;) {
-    const ssize_t got = read(file.fd, buffer, sizeof buffer);
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0) return nullptr;
-    if (got == 0) break;
-    bytes.append(buffer, static_cast<size_t>(got));
-    if (bytes.size() > kMaxXmlBytes) return nullptr;
-  }
+  if (ReadRegularFile(path.str(), bytes, kMaxXmlBytes) != CRegularFile::Refusal::kNone)
+    return nullptr;
   return Parse(bytes, nullptr);
 }
 

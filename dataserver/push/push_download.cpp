@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <array>
-#include <cstring>
 
+#include "core/byte_cursor.h"
 #include "core/compile_messages.h"
 #include "core/le_fields.h"
 #include "core/register_ref.h"
@@ -187,21 +187,24 @@ size_t CompilePushData(const BlockCompileContext& context, CDataServerConfig& co
 
 void DecompilePushData(const BlockDecompileContext& context, CDataServerConfig& config,
                        const uint8_t* block, size_t length, const CStringPool& pool) {
-  // Everything is checked before anything is set, so a refused block changes nothing.
-  if (!block || length < kPushFixedSize || std::memcmp(block, "PUSH", 4) != 0) return;
-  auto word = [&](size_t at) { return LoadU32(block + at); };
+  // Everything is checked before anything is set, so a refused block changes nothing. Every
+  // field lies in the fixed part, and every text must lie in the pool.
+  ByteCursor fixed = ByteCursor(block, length).Part(0, kPushFixedSize);
+  if (!fixed.ok() || !fixed.HasTag(0, "PUSH")) return;
+  auto word = [&fixed](uint64_t at) { return fixed.U32(at); };
+  const ByteCursor texts = pool.View();
   const uint32_t version = word(12);
   const uint32_t addressValue = word(68), addressKind = word(72);
   const bool fileTransfer = word(52) != 0;
-  const uint16_t groupCount = LoadU16(block + 92);
+  const uint16_t groupCount = fixed.U16(92);
 
-  auto textFits = [&](size_t at) {
-    return word(at + 4) == kTokenKind || pool.Contains(word(at), word(at + 4));
+  auto textFits = [&](uint64_t at) {
+    return word(at + 4) == kTokenKind || texts.Has(word(at), word(at + 4));
   };
   if (!textFits(16) || !textFits(24) || !textFits(32)) return;
-  if (addressKind != 0 && addressKind != kTokenKind && !pool.Contains(addressValue, addressKind))
+  if (addressKind != 0 && addressKind != kTokenKind && !texts.Has(addressValue, addressKind))
     return;
-  if (fileTransfer && !pool.Contains(word(40), word(44))) return;
+  if (fileTransfer && !texts.Has(word(40), word(44))) return;
   if (version >= 3 && groupCount > kMaxPushGroups) return;
 
   if (addressKind == kTokenKind) {
@@ -212,7 +215,7 @@ void DecompilePushData(const BlockDecompileContext& context, CDataServerConfig& 
     config.m_strServerIp = Literal(pool.GetString(addressValue, addressKind));
   }
 
-  auto textField = [&](size_t at, CString& reference) {
+  auto textField = [&](uint64_t at, CString& reference) {
     reference = word(at + 4) == kTokenKind ? ReferenceFromToken(word(at), context)
                                            : Literal(pool.GetString(word(at), word(at + 4)));
   };
@@ -220,7 +223,7 @@ void DecompilePushData(const BlockDecompileContext& context, CDataServerConfig& 
   textField(24, config.m_strNodeName);
   textField(32, config.m_strMacText);
 
-  const uint16_t flags = LoadU16(block + 94);
+  const uint16_t flags = fixed.U16(94);
   config.m_bPushAlarmStatus = (flags & kAlarmStatusFlag) ? 1 : 0;
   config.m_bEncryptSsl = (flags & kSslFlag) ? 1 : 0;
 
@@ -239,9 +242,12 @@ void DecompilePushData(const BlockDecompileContext& context, CDataServerConfig& 
     config.m_nCommandTimeout = static_cast<int32_t>(word(88));
   }
   if (version >= 3) {
+    // The entries in their order: buffer on failure, interval, force-push register.
+    ByteCursor entries = fixed.Part(kGroupEntries, uint64_t{kGroupEntrySize} * groupCount);
     for (int i = 0; i < groupCount; ++i) {
-      const size_t at = kGroupEntries + kGroupEntrySize * static_cast<size_t>(i);
-      const uint32_t interval = word(at + 4), forceToken = word(at + 8);
+      const uint32_t bufferOnFail = entries.ReadU32();
+      const uint32_t interval = entries.ReadU32();
+      const uint32_t forceToken = entries.ReadU32();
       CString forceDataPush;
       if (forceToken == 0) {
         FormatRegisterRef(forceDataPush, kConstantType, 0);
@@ -251,7 +257,7 @@ void DecompilePushData(const BlockDecompileContext& context, CDataServerConfig& 
       config.m_groups[static_cast<size_t>(i)].SetSettings(
           interval != 0 ? 1 : 0, IntToStringRadix(static_cast<int32_t>(interval), 10),
           RegisterRefToText(forceDataPush, 16, context.model, context.tagDatabase), kLatestValue,
-          static_cast<int32_t>(word(at)));
+          static_cast<int32_t>(bufferOnFail));
     }
     config.m_nGroupCount = groupCount;
   }

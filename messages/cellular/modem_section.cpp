@@ -305,9 +305,8 @@ size_t ModemSectionLength(intptr_t featureLevel) {
   return kModemSectionShort;
 }
 
-bool IsModemSectionTag(const uint8_t* bytes) {
-  return std::memcmp(bytes, kTagWithReferences, 4) == 0 ||
-         std::memcmp(bytes, kTagWithoutReferences, 4) == 0;
+bool IsModemSectionTag(const ByteCursor& bytes, uint64_t at) {
+  return bytes.HasTag(at, kTagWithReferences) || bytes.HasTag(at, kTagWithoutReferences);
 }
 
 void CompileGsmSmsBlocks(const BlockCompileContext& context, const ModemSettings& modem,

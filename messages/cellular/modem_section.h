@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "core/byte_cursor.h"
+
 struct BlockCompileContext;
 struct BlockDecompileContext;
 class CStringPool;
@@ -23,8 +25,8 @@ inline constexpr uint16_t kRtkModuleId = 0xEF1F;
 // Bytes written for a feature level: 48 for level 2, 96 for 3 and 4, else 36.
 size_t ModemSectionLength(intptr_t featureLevel);
 
-// True when the four bytes are "EMSG" or "GSON", the tags that open the modem section.
-bool IsModemSectionTag(const uint8_t* bytes);
+// True when the bytes at `at` are "EMSG" or "GSON", the tags that open the modem section.
+bool IsModemSectionTag(const ByteCursor& bytes, uint64_t at);
 
 // Appends the modem section of the modem settings and its texts to the block's pool; the SMS
 // head's status register tells whether SMS is set up. Problems become compile messages (codes 3

@@ -133,14 +133,13 @@ TEST(ByteCursor, ReadsAtThePositionMovePastWhatTheyRead) {
   const std::vector<uint8_t> bytes = {0x11, 0x22, 0x33, 0x44, 0x55, 0x66, 0x77, 0x88, 0x99};
   ByteCursor c(bytes.data(), bytes.size());
   EXPECT_EQ(c.ReadU8(), 0x11);
-  EXPECT_EQ(c.ReadU16(), 0x3322);
-  EXPECT_EQ(c.ReadU32(), 0x77665544u);
-  EXPECT_EQ(c.position(), 7u);
-  const ByteCursor rest = c.ReadPart(2);
-  EXPECT_EQ(ByteCursor(rest).U16(0), 0x9988);
-  EXPECT_EQ(c.position(), 9u);
+  EXPECT_EQ(c.ReadU32(), 0x55443322u);
+  EXPECT_EQ(c.ReadU8(), 0x66);
+  const ByteCursor rest = c.ReadPart(3);
+  EXPECT_EQ(rest.size(), 3u);
+  EXPECT_EQ(ByteCursor(rest).U16(1), 0x9988);
   EXPECT_TRUE(c.ok());
-  EXPECT_EQ(c.ReadU8(), 0);
+  EXPECT_EQ(c.ReadU8(), 0) << "the part took the last bytes";
   EXPECT_FALSE(c.ok());
 
   ByteCursor d(bytes.data(), bytes.size());
@@ -148,10 +147,27 @@ TEST(ByteCursor, ReadsAtThePositionMovePastWhatTheyRead) {
   EXPECT_EQ(d.ReadBytes(2).size(), 0u) << "one byte left";
   EXPECT_FALSE(d.ok());
   ByteCursor e(bytes.data(), bytes.size());
+  e.Seek(5);
+  EXPECT_EQ(e.ReadU32(), 0x99887766u) << "the last four bytes";
   e.Seek(9);
   EXPECT_TRUE(e.ok()) << "the end is a position";
   e.Seek(10);
   EXPECT_FALSE(e.ok());
+}
+
+TEST(ByteCursor, ATagIsThereOnlyWhereAllItsBytesAre) {
+  const std::vector<uint8_t> bytes = {'1', 'V', 'M', 'S', 'P', 'U', 'S', 'H'};
+  ByteCursor c(bytes.data(), bytes.size());
+  EXPECT_TRUE(c.HasTag(4, "PUSH"));
+  EXPECT_TRUE(c.HasTag(0, "1VMS"));
+  EXPECT_FALSE(c.HasTag(0, "PUSH"));
+  EXPECT_FALSE(c.HasTag(5, "USH!")) << "three bytes left";
+  EXPECT_FALSE(c.HasTag(kMax - 1, "PUSH"));
+  EXPECT_TRUE(c.ok()) << "asking fails nothing";
+  EXPECT_TRUE(ByteCursor(bytes.data(), 7).HasTag(3, "SPUS"));
+  EXPECT_FALSE(ByteCursor(bytes.data(), 7).HasTag(4, "PUSH")) << "the view ends before the H";
+  c.U8(8);
+  EXPECT_FALSE(c.HasTag(4, "PUSH")) << "a failed cursor has no bytes";
 }
 
 }  // namespace
