@@ -6,6 +6,7 @@
 #include "core/compile_messages.h"
 #include "core/le_fields.h"
 #include "core/string_pool.h"
+#include "dataserver/push/push_download.h"
 #include "messages/cellular/modem_section.h"
 #include "messages/sms/gsmsms_block.h"
 #include "plugin/storage.h"
@@ -42,7 +43,6 @@ constexpr int kCapGsmGprsSms = 1046;
 constexpr unsigned kExceedsMaximumLength = 61365;
 constexpr unsigned kUnknownException = 61278;
 constexpr uint32_t kShortestModemSection = kModemSectionShort;
-constexpr uint32_t kPushFixedSize = 156;
 // Block 1 when no modem service is enabled: its length word and "MSON".
 constexpr uint32_t kModemOffBlockSize = 8;
 

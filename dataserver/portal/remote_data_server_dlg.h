@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "dataserver/portal/portal_dialog_ids.h"
 #include "platform/ui/dialog.h"
 
 // Which portal operation a Remote Data Server dialog confirms: Import Server sends no account.
@@ -13,7 +14,7 @@ enum class PortalOperation { kPublish, kImportServer };
 // "PortalSrvDetail" from one use to the next; the password only lives as long as the dialog.
 class CRemoteDataServerDlg : public CDialog {
  public:
-  enum { IDD = 7172 };
+  enum { IDD = dataserver_ids::kRemoteDataServerDialog };
 
   // An IP address or service name that is empty or begins with "$" counts as not given: the
   // profile's is offered instead; such a node name or MAC address text starts empty.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "dataserver/portal/portal_dialog_ids.h"
 #include "platform/ui/dialog.h"
 
 // "Select Group Name" (resource 7173): the groups of the account that the first
@@ -8,7 +9,7 @@
 // it has none.
 class CSelectGroupDlg : public CDialog {
  public:
-  enum { IDD = 7173 };
+  enum { IDD = dataserver_ids::kSelectGroupDialog };
 
   CSelectGroupDlg(const CString& answer, CWnd* parent);
 

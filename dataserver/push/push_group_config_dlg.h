@@ -6,6 +6,7 @@
 #include "core/host_refs.h"
 #include "core/register_selector.h"
 #include "dataserver/portal/remote_device_xml.h"
+#include "dataserver/push/push_dialog_ids.h"
 #include "platform/ui/dialog.h"
 
 // "Push Data Group Configuration" (resource 7170): the up to five Push Data groups of the
@@ -15,7 +16,7 @@
 // after IDOK (RunPushGroupConfig below does both).
 class CPushGroupConfigDlg : public CDialog {
  public:
-  enum { IDD = 7170 };
+  enum { IDD = dataserver_ids::kPushGroupDialog };
 
   CPushGroupConfigDlg(ModelRef model, TagDatabaseRef tagDatabase, const CString& nodeName,
                       const CString& macText, const CString& ipText, const CString& serviceName,

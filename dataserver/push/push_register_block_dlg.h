@@ -2,6 +2,7 @@
 
 #include "core/host_refs.h"
 #include "core/register_selector.h"
+#include "dataserver/push/push_dialog_ids.h"
 #include "platform/ui/dialog.h"
 
 // "Define Push Register Block" (resource 7171): the start register, the number of consecutive
@@ -10,7 +11,7 @@
 // data type index, after IDOK.
 class CPushRegisterBlockDlg : public CDialog {
  public:
-  enum { IDD = 7171 };
+  enum { IDD = dataserver_ids::kPushRegisterBlockDialog };
 
   CPushRegisterBlockDlg(ModelRef model, TagDatabaseRef tagDatabase, CWnd* parent);
 

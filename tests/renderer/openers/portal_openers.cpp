@@ -22,13 +22,13 @@ constexpr const char* kGroupListAnswer =
 
 std::map<unsigned, Opener> Openers() {
   return {
-      {7172u,
+      {dataserver_ids::kRemoteDataServerDialog,
        [] {
          CRemoteDataServerDlg dialog("10.1.2.3", "KDXDataService.asmx", "Nord", "00:E0:01:02:03:04",
                                      PortalOperation::kPublish, nullptr);
          dialog.DoModal();
        }},
-      {7173u,
+      {dataserver_ids::kSelectGroupDialog,
        [] {
          CSelectGroupDlg dialog(kGroupListAnswer, nullptr);
          dialog.DoModal();

@@ -23,7 +23,7 @@ void TwoPushGroups(PushGroupSet& groups) {
 
 std::map<unsigned, Opener> Openers() {
   return {
-      {7170u,
+      {dataserver_ids::kPushGroupDialog,
        [] {
          PushGroupSet groups;
          TwoPushGroups(groups);
@@ -35,7 +35,7 @@ std::map<unsigned, Opener> Openers() {
              PushGroupDevice{"Nord", "00:E0:01:02:03:04", "10.1.2.3", "KDXDataService.asmx"},
              ModelRef{reinterpret_cast<void*>(0x253)}, tags.ref());
        }},
-      {7171u,
+      {dataserver_ids::kPushRegisterBlockDialog,
        [] {
          TestTagDatabase tags{"editor 0\n"};
          CPushRegisterBlockDlg dialog(ModelRef{reinterpret_cast<void*>(0x253)}, tags.ref(),
