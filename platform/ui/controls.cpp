@@ -117,7 +117,8 @@ CString ClipboardText(const WindowObject& w) {
     const char c = static_cast<char>(data[i]);
     const bool lineBreak = c == '\r' || c == '\n';
     if (lineBreak && !(w.style & kStyleMultiLine) && w.kind != ControlKind::RichEdit) break;
-    if (c == '\n' && !text.empty() && text.back() == '\r') continue;
+    // "\r\n" is one line break: its "\n" was entered with the "\r".
+    if (c == '\n' && i > 0 && data[i - 1] == '\r') continue;
     if (lineBreak) {
       text += "\r\n";
     } else {

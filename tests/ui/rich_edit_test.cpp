@@ -245,6 +245,26 @@ TEST_F(RichEdits, TextControlsCopyCutAndPastePlainTextThroughTheClipboard) {
   EXPECT_EQ(secret.GetWindowText(), "pin");
 }
 
+TEST_F(RichEdits, EveryPastedLineBreakBecomesOneCrLf) {
+  struct Case {
+    const char* clipboard;
+    std::string pasted;
+  };
+  const Case cases[] = {
+      {"a\r\nb", "a\r\nb"},     {"a\r\n\r\nb", "a\r\n\r\nb"}, {"a\n\nb", "a\r\n\r\nb"},
+      {"a\r\rb", "a\r\n\r\nb"}, {"a\n\rb", "a\r\n\r\nb"},     {"\r\nb\r\n", "\r\nb\r\n"},
+  };
+  for (int id : {30, 33}) {
+    for (const Case& c : cases) {
+      edit(id).SetWindowText("");
+      PutText(c.clipboard);
+      ui::SelectText(edit(id), 0, 0);
+      Key('V', ui::kControl);
+      EXPECT_EQ(edit(id).GetWindowText().str(), c.pasted) << "control " << id;
+    }
+  }
+}
+
 TEST_F(RichEdits, ADoubleClickSelectsTheWordAtTheCaret) {
   CEdit& line = edit(31);
   line.SetWindowText("alpha beta  gamma");
