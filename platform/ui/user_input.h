@@ -10,15 +10,13 @@
 #include <vector>
 
 #include "platform/framework/cstring.h"
+#include "platform/ui/key_state.h"
 #include "platform/ui/ui_types.h"
 
 class CDialog;
 class CWnd;
 
 namespace ui {
-
-// Key modifiers held while a key is pressed.
-enum : unsigned { kShift = 1, kControl = 2, kAlt = 4 };
 
 // A push button pressed, a check box toggled, a radio button chosen.
 UI_API std::string Click(CWnd& control);
@@ -84,8 +82,5 @@ UI_API std::string ClickAt(CWnd& window, CPoint point);
 UI_API std::string DoubleClickAt(CWnd& window, CPoint point);
 // The window's close box.
 UI_API std::string CloseDialog(CDialog& dialog);
-
-// Whether a key is held: the high bit set while PressKey holds the modifier.
-UI_API short GetKeyState(unsigned key);
 
 }  // namespace ui

@@ -7,6 +7,7 @@
 #include "platform/framework/ui_hooks.h"
 #include "platform/ui/browse_list.h"
 #include "platform/ui/controls.h"
+#include "platform/ui/paint.h"
 
 namespace {
 

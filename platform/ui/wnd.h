@@ -17,7 +17,7 @@
 #include "platform/ui/char_format.h"
 #include "platform/ui/dialog_template.h"
 #include "platform/ui/message_map.h"
-#include "platform/ui/paint.h"
+#include "platform/ui/paint_record.h"
 #include "platform/ui/ui_types.h"
 
 class CWnd;
