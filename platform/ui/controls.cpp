@@ -96,6 +96,44 @@ void NotifyTextChanged(WindowObject& w) {
   }
 }
 
+bool PressButton(WindowObject& w) {
+  switch (w.kind) {
+    case ControlKind::PushButton:
+      break;
+    case ControlKind::CheckBox:
+      w.check = w.check == BST_CHECKED ? BST_UNCHECKED : BST_CHECKED;
+      ++w.repaints;
+      break;
+    case ControlKind::RadioButton: {
+      // The other radio buttons of its group go out.
+      for (WindowObject* other : RadioGroupOf(w)) {
+        if (other != &w) other->check = BST_UNCHECKED;
+      }
+      w.check = BST_CHECKED;
+      ++w.repaints;
+      break;
+    }
+    default:
+      return false;
+  }
+  w.stock->SetFocus();
+  NotifyParentCommand(w, BN_CLICKED);
+  return true;
+}
+
+bool ChooseTab(WindowObject& w, int index) {
+  NMHDR changing;
+  changing.code = TCN_SELCHANGING;
+  if (NotifyParent(w, changing) != 0) return true;
+  if (!IsLiveWindow(&w)) return false;
+  w.curSel = index;
+  ++w.repaints;
+  NMHDR change;
+  change.code = TCN_SELCHANGE;
+  NotifyParent(w, change);
+  return true;
+}
+
 // ---- CButton --------------------------------------------------------------------------------
 
 int CButton::GetCheck() const {
@@ -276,28 +314,11 @@ int CComboBox::GetLBTextLen(int index) const {
 }
 
 int CComboBox::FindString(int start, const CString& text) const {
-  if (!Live(*this)) return CB_ERR;
-  const auto& items = m_hWnd->items;
-  const size_t n = items.size();
-  const size_t first = InRange(start, n) ? static_cast<size_t>(start) + 1 : 0;
-  for (size_t k = 0; k < n; ++k) {
-    size_t i = (first + k) % n;
-    if (items[i].texts[0].Left(text.GetLength()).CompareNoCase(text) == 0)
-      return static_cast<int>(i);
-  }
-  return CB_ERR;
+  return Live(*this) ? FindItemText(m_hWnd->items, start, text, true) : CB_ERR;
 }
 
 int CComboBox::FindStringExact(int start, const CString& text) const {
-  if (!Live(*this)) return CB_ERR;
-  const auto& items = m_hWnd->items;
-  const size_t n = items.size();
-  const size_t first = InRange(start, n) ? static_cast<size_t>(start) + 1 : 0;
-  for (size_t k = 0; k < n; ++k) {
-    size_t i = (first + k) % n;
-    if (items[i].texts[0].CompareNoCase(text) == 0) return static_cast<int>(i);
-  }
-  return CB_ERR;
+  return Live(*this) ? FindItemText(m_hWnd->items, start, text, false) : CB_ERR;
 }
 
 int CComboBox::SelectString(int start, const CString& text) {
@@ -842,35 +863,6 @@ void CIPAddressCtrl::ClearAddress() {
 bool CIPAddressCtrl::IsBlank() const {
   uint32_t ignored;
   return GetAddress(ignored) == 0;
-}
-
-CString IpAddressText(const WindowObject& window) {
-  CString text;
-  for (size_t i = 0; i < 4; ++i) {
-    if (i) text += '.';
-    if (window.ipFields[i] >= 0) text += CString(FormatC("%d", window.ipFields[i]));
-  }
-  return text;
-}
-
-bool ParseIpAddressText(const CString& text, std::array<int, 4>& fields) {
-  std::array<int, 4> read{-1, -1, -1, -1};
-  size_t field = 0;
-  int digits = 0;
-  for (char c : text.view()) {
-    if (c == '.') {
-      if (++field > 3) return false;
-      digits = 0;
-      continue;
-    }
-    if (c < '0' || c > '9' || ++digits > 3) return false;
-    int& value = read[field];
-    value = (value < 0 ? 0 : value * 10) + (c - '0');
-    if (value > 255) return false;
-  }
-  if (field != 3 && !text.IsEmpty()) return false;
-  fields = read;
-  return true;
 }
 
 // ---- Pictures --------------------------------------------------------------------------------

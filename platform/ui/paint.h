@@ -17,13 +17,6 @@
 class CWnd;
 class WindowObject;
 
-// Windows that paint themselves: dialogs and custom controls.
-UI_API bool PaintsItself(const WindowObject& window);
-// Adds a rectangle (NULL: the whole client area) to the window's part waiting for WM_PAINT.
-UI_API void InvalidateWindowRect(WindowObject& window, const CRect* rect, bool erase = true);
-// Sends WM_PAINT to every window with a part waiting for it, parents before children.
-UI_API void PaintInvalidWindows();
-
 // Brushes, pens and fonts: what a paint handler selects into its device context.
 enum : int { PS_SOLID = 0, PS_NULL = 5 };
 enum : int { TRANSPARENT = 1, OPAQUE = 2 };

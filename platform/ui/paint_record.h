@@ -70,3 +70,13 @@ struct PaintRecord {
   // The passes since the last one that repainted the whole client area, oldest first.
   std::vector<PaintPass> passes;
 };
+
+// Adds a part of the client area (NULL: all of it) to the part waiting for WM_PAINT, which stays
+// a few rectangles at most.
+UI_API void AddInvalidRect(PaintRecord& record, const CRect& client, const CRect* rect, bool erase);
+// Starts the paint pass of a WM_PAINT and answers its index: its region is what waited for paint,
+// or the whole client area when that held all of it or the passes grew many, the earlier passes
+// then dropped (nothing drawn before shows under a pass over everything).
+UI_API size_t BeginPaintPass(PaintRecord& record, const CRect& client);
+// The smallest rectangle around a region; an empty one for none.
+UI_API CRect RegionBounds(const std::vector<CRect>& region);

@@ -7,8 +7,7 @@
 #include "platform/ui/controls.h"
 #include "platform/ui/dialog.h"
 #include "platform/ui/modal.h"
-#include "platform/ui/paint.h"
-#include "platform/ui/rich_edit.h"
+#include "platform/ui/rich_text.h"
 #include "platform/ui/text_tokens.h"
 
 namespace ui {
@@ -78,27 +77,7 @@ WindowObject* DialogOf(const WindowObject* w) {
 std::string Click(CWnd& control) {
   if (std::string why = Reach(control); !why.empty()) return why;
   WindowObject& w = *control.m_hWnd;
-  switch (w.kind) {
-    case ControlKind::PushButton:
-      break;
-    case ControlKind::CheckBox:
-      w.check = w.check == BST_CHECKED ? BST_UNCHECKED : BST_CHECKED;
-      ++w.repaints;
-      break;
-    case ControlKind::RadioButton: {
-      // The other radio buttons of its group go out.
-      for (WindowObject* other : RadioGroupOf(w)) {
-        if (other != &w) other->check = BST_UNCHECKED;
-      }
-      w.check = BST_CHECKED;
-      ++w.repaints;
-      break;
-    }
-    default:
-      return WrongKind(w, "click");
-  }
-  control.SetFocus();
-  NotifyParentCommand(w, BN_CLICKED);
+  if (!PressButton(w)) return WrongKind(w, "click");
   Done();
   return {};
 }
@@ -177,19 +156,7 @@ std::string SelectItem(CWnd& control, int index) {
   }
   if (w.kind == ControlKind::TabControl) {
     if (index == w.curSel) return {};
-    NMHDR changing;
-    changing.code = TCN_SELCHANGING;
-    if (NotifyParent(w, changing) != 0) {
-      Done();
-      return {};
-    }
-    if (!IsLiveWindow(&w)) return {};
-    w.curSel = index;
-    ++w.repaints;
-    NMHDR change;
-    change.code = TCN_SELCHANGE;
-    NotifyParent(w, change);
-    Done();
+    if (ChooseTab(w, index)) Done();
     return {};
   }
   return WrongKind(w, "select an item of");

@@ -1,3 +1,7 @@
+// The window procedure and the stock CWnd of each kind of window, registered with the windows
+// (platform/ui/wnd.h) as the library loads. Each kind handles its own messages and hands the
+// rest to the handling every window shares.
+
 #include <algorithm>
 #include <memory>
 
@@ -83,47 +87,11 @@ void StepBuddySpin(WindowObject& w, bool up) {
   }
 }
 
-}  // namespace
-
-std::unique_ptr<CWnd> MakeStockWindow(ControlKind kind) {
-  switch (kind) {
-    case ControlKind::Static:
-    case ControlKind::GroupBox:
-    case ControlKind::Picture:
-      return std::make_unique<CStatic>();
-    case ControlKind::PushButton:
-    case ControlKind::CheckBox:
-    case ControlKind::RadioButton:
-      return std::make_unique<CButton>();
-    case ControlKind::Edit:
-      return std::make_unique<CEdit>();
-    case ControlKind::RichEdit:
-      return std::make_unique<CRichEditCtrl>();
-    case ControlKind::ComboBox:
-      return std::make_unique<CComboBox>();
-    case ControlKind::ListView:
-      return std::make_unique<CListCtrl>();
-    case ControlKind::TreeView:
-      return std::make_unique<CTreeCtrl>();
-    case ControlKind::TabControl:
-      return std::make_unique<CTabCtrl>();
-    case ControlKind::Spin:
-      return std::make_unique<CSpinButtonCtrl>();
-    case ControlKind::IpAddress:
-      return std::make_unique<CIPAddressCtrl>();
-    default:
-      return std::make_unique<CWnd>();
-  }
-}
-
-LRESULT DefaultWindowProc(WindowObject& w, unsigned message, WPARAM wParam, LPARAM lParam) {
+// Every window: a context menu or help request that a control does not take goes up to its
+// dialog, and F1 asks for the window's help.
+LRESULT CommonProc(WindowObject& w, unsigned message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
-    case WM_CLOSE:
-      if (w.kind == ControlKind::Dialog && w.owner)
-        w.owner->SendMessage(WM_COMMAND, MakeWParam(IDCANCEL, BN_CLICKED), 0);
-      return 0;
     case WM_CONTEXTMENU:
-      // A control that does not take the request hands it to its dialog.
       return w.parent && w.parent->owner
                  ? w.parent->owner->SendMessage(WM_CONTEXTMENU, wParam, lParam)
                  : 0;
@@ -131,15 +99,34 @@ LRESULT DefaultWindowProc(WindowObject& w, unsigned message, WPARAM wParam, LPAR
       // Help goes up to the first window that answers it.
       return w.parent && w.parent->owner ? w.parent->owner->SendMessage(WM_HELP, wParam, lParam)
                                          : 0;
-    case WM_GETDLGCODE: {
-      unsigned code = IsTextEntry(w) ? DLGC_WANTCHARS | DLGC_WANTARROWS : 0;
-      // An open list takes Enter and Escape: they close it.
-      const auto* key = reinterpret_cast<const MSG*>(lParam);
-      if (w.kind == ControlKind::ComboBox && w.dropped && key && key->message == WM_KEYDOWN &&
-          (key->wParam == VK_RETURN || key->wParam == VK_ESCAPE))
-        code |= DLGC_WANTALLKEYS;
-      return code;
-    }
+    case WM_KEYDOWN:
+      if (wParam == VK_F1) {
+        HELPINFO info;
+        info.iCtrlId = w.id;
+        info.hItemHandle = &w;
+        if (w.owner) w.owner->SendMessage(WM_HELP, 0, reinterpret_cast<LPARAM>(&info));
+      }
+      return 0;
+    default:
+      return 0;
+  }
+}
+
+// A dialog's close box is its Cancel.
+LRESULT DialogProc(WindowObject& w, unsigned message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_CLOSE) {
+    if (w.owner) w.owner->SendMessage(WM_COMMAND, MakeWParam(IDCANCEL, BN_CLICKED), 0);
+    return 0;
+  }
+  return CommonProc(w, message, wParam, lParam);
+}
+
+// Edits and rich edits, and the edit of an editable combo box: typing, the clipboard, the caret,
+// a double click on a word, and the browse list of an edit that offers one.
+LRESULT TextEntryProc(WindowObject& w, unsigned message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_GETDLGCODE:
+      return DLGC_WANTCHARS | DLGC_WANTARROWS;
     case WM_COMMAND:
       // The browse button of a control that offers a list.
       if (HiWord(wParam) == BN_CLICKED && lParam &&
@@ -147,97 +134,164 @@ LRESULT DefaultWindowProc(WindowObject& w, unsigned message, WPARAM wParam, LPAR
         ui::Browse(*w.owner);
       return 0;
     case WM_KEYDOWN: {
-      if (wParam == VK_F1) {
-        HELPINFO info;
-        info.iCtrlId = w.id;
-        info.hItemHandle = &w;
-        if (w.owner) w.owner->SendMessage(WM_HELP, 0, reinterpret_cast<LPARAM>(&info));
-        return 0;
-      }
+      if (wParam == VK_F1) break;
       const unsigned held = HeldModifiers();
-      if (w.kind == ControlKind::ComboBox) {
-        auto* combo = static_cast<CComboBox*>(w.stock.get());
-        if (OpensList(wParam, held, true)) {
-          combo->ShowDropDown(!w.dropped);
-          return 0;
-        }
-        if (w.dropped && (wParam == VK_RETURN || wParam == VK_ESCAPE)) {
-          combo->ShowDropDown(false);
-          return 0;
-        }
-        if (IsUpOrDown(wParam)) {
-          StepComboChoice(w, wParam == VK_DOWN ? 1 : -1);
-          return 0;
-        }
-      }
-      if (IsTextEntry(w)) {
-        if (BrowseButtonOf(w) && OpensList(wParam, held, false)) {
-          if (w.owner) ui::Browse(*w.owner);
-        } else if (held == ui::kControl && wParam == 'A') {
-          w.selStart = 0;
-          w.selEnd = w.text.GetLength();
-          ++w.repaints;
-        } else if (const unsigned clipboard = ClipboardMessage(wParam, held)) {
-          if (w.owner) w.owner->SendMessage(clipboard);
-        } else if (wParam == VK_DELETE) {
-          if (DeleteForward(w)) NotifyTextChanged(w);
-        } else if (wParam == VK_LEFT || wParam == VK_RIGHT || wParam == VK_HOME ||
-                   wParam == VK_END) {
-          MoveCaret(w, static_cast<unsigned>(wParam));
-        } else if (wParam == VK_UP || wParam == VK_DOWN) {
-          StepBuddySpin(w, wParam == VK_UP);
-        }
-        return 0;
-      }
-      if (w.kind == ControlKind::ListView) {
-        NMLVKEYDOWN key;
-        key.code = LVN_KEYDOWN;
-        key.wVKey = static_cast<unsigned>(wParam);
-        NotifyParent(w, key);
-        const int row = ListKeyRow(w, wParam);
-        if (row >= 0 && IsLiveWindow(&w)) PickListRow(w, row, ListKeyPick(wParam));
-      } else if (w.kind == ControlKind::TreeView) {
-        NMTVKEYDOWN key;
-        key.code = TVN_KEYDOWN;
-        key.wVKey = static_cast<unsigned>(wParam);
-        NotifyParent(w, key);
+      if (BrowseButtonOf(w) && OpensList(wParam, held, false)) {
+        if (w.owner) ui::Browse(*w.owner);
+      } else if (held == ui::kControl && wParam == 'A') {
+        w.selStart = 0;
+        w.selEnd = w.text.GetLength();
+        ++w.repaints;
+      } else if (const unsigned clipboard = ClipboardMessage(wParam, held)) {
+        if (w.owner) w.owner->SendMessage(clipboard);
+      } else if (wParam == VK_DELETE) {
+        if (DeleteForward(w)) NotifyTextChanged(w);
+      } else if (wParam == VK_LEFT || wParam == VK_RIGHT || wParam == VK_HOME || wParam == VK_END) {
+        MoveCaret(w, static_cast<unsigned>(wParam));
+      } else if (wParam == VK_UP || wParam == VK_DOWN) {
+        StepBuddySpin(w, wParam == VK_UP);
       }
       return 0;
     }
     case WM_CHAR:
-      if (IsTextEntry(w) && TypeCharacter(w, static_cast<unsigned>(wParam))) NotifyTextChanged(w);
+      if (TypeCharacter(w, static_cast<unsigned>(wParam))) NotifyTextChanged(w);
       return 0;
     case WM_COPY:
-      if (IsTextEntry(w)) CopySelectedText(w);
+      CopySelectedText(w);
       return 0;
     case WM_CUT:
-      if (IsTextEntry(w) && CopySelectedText(w) && ClearSelectedText(w, WM_CUT))
-        NotifyTextChanged(w);
+      if (CopySelectedText(w) && ClearSelectedText(w, WM_CUT)) NotifyTextChanged(w);
       return 0;
     case WM_CLEAR:
-      if (IsTextEntry(w) && ClearSelectedText(w, WM_CLEAR)) NotifyTextChanged(w);
+      if (ClearSelectedText(w, WM_CLEAR)) NotifyTextChanged(w);
       return 0;
     case WM_PASTE:
-      if (IsTextEntry(w) && PasteClipboardText(w)) NotifyTextChanged(w);
+      if (PasteClipboardText(w)) NotifyTextChanged(w);
       return 0;
     case WM_LBUTTONDBLCLK:
-      if (IsTextEntry(w)) SelectWordAtCaret(w);
-      return 0;
-    case IPM_SETADDRESS:
-      if (w.kind == ControlKind::IpAddress)
-        static_cast<CIPAddressCtrl*>(w.stock.get())->SetAddress(static_cast<uint32_t>(lParam));
-      return 0;
-    case IPM_GETADDRESS:
-      if (w.kind == ControlKind::IpAddress && lParam) {
-        return static_cast<CIPAddressCtrl*>(w.stock.get())
-            ->GetAddress(*reinterpret_cast<uint32_t*>(lParam));
-      }
-      return 0;
-    case IPM_CLEARADDRESS:
-      if (w.kind == ControlKind::IpAddress)
-        static_cast<CIPAddressCtrl*>(w.stock.get())->ClearAddress();
+      SelectWordAtCaret(w);
       return 0;
     default:
+      break;
+  }
+  return CommonProc(w, message, wParam, lParam);
+}
+
+// Combo boxes: F4, Alt+Down and Alt+Up open and close the list, an open list takes Enter and
+// Escape, Up and Down step the choice; an editable one's edit takes the rest.
+LRESULT ComboBoxProc(WindowObject& w, unsigned message, WPARAM wParam, LPARAM lParam) {
+  const bool editable = IsTextEntry(w);
+  if (message == WM_GETDLGCODE) {
+    unsigned code = editable ? DLGC_WANTCHARS | DLGC_WANTARROWS : 0;
+    // An open list takes Enter and Escape: they close it.
+    const auto* key = reinterpret_cast<const MSG*>(lParam);
+    if (w.dropped && key && key->message == WM_KEYDOWN &&
+        (key->wParam == VK_RETURN || key->wParam == VK_ESCAPE))
+      code |= DLGC_WANTALLKEYS;
+    return code;
+  }
+  if (message == WM_KEYDOWN && wParam != VK_F1) {
+    auto* combo = static_cast<CComboBox*>(w.stock.get());
+    if (OpensList(wParam, HeldModifiers(), true)) {
+      combo->ShowDropDown(!w.dropped);
       return 0;
+    }
+    if (w.dropped && (wParam == VK_RETURN || wParam == VK_ESCAPE)) {
+      combo->ShowDropDown(false);
+      return 0;
+    }
+    if (IsUpOrDown(wParam)) {
+      StepComboChoice(w, wParam == VK_DOWN ? 1 : -1);
+      return 0;
+    }
+  }
+  return editable ? TextEntryProc(w, message, wParam, lParam)
+                  : CommonProc(w, message, wParam, lParam);
+}
+
+// List views tell their parent of every key (LVN_KEYDOWN), then move the focus and the selection
+// as the key says.
+LRESULT ListViewProc(WindowObject& w, unsigned message, WPARAM wParam, LPARAM lParam) {
+  if (message != WM_KEYDOWN || wParam == VK_F1) return CommonProc(w, message, wParam, lParam);
+  NMLVKEYDOWN key;
+  key.code = LVN_KEYDOWN;
+  key.wVKey = static_cast<unsigned>(wParam);
+  NotifyParent(w, key);
+  const int row = ListKeyRow(w, wParam);
+  if (row >= 0 && IsLiveWindow(&w)) PickListRow(w, row, ListKeyPick(wParam));
+  return 0;
+}
+
+// Tree views tell their parent of every key (TVN_KEYDOWN).
+LRESULT TreeViewProc(WindowObject& w, unsigned message, WPARAM wParam, LPARAM lParam) {
+  if (message != WM_KEYDOWN || wParam == VK_F1) return CommonProc(w, message, wParam, lParam);
+  NMTVKEYDOWN key;
+  key.code = TVN_KEYDOWN;
+  key.wVKey = static_cast<unsigned>(wParam);
+  NotifyParent(w, key);
+  return 0;
+}
+
+// IP address controls take their address as one number.
+LRESULT IpAddressProc(WindowObject& w, unsigned message, WPARAM wParam, LPARAM lParam) {
+  auto* control = static_cast<CIPAddressCtrl*>(w.stock.get());
+  switch (message) {
+    case IPM_SETADDRESS:
+      control->SetAddress(static_cast<uint32_t>(lParam));
+      return 0;
+    case IPM_GETADDRESS:
+      return lParam ? control->GetAddress(*reinterpret_cast<uint32_t*>(lParam)) : 0;
+    case IPM_CLEARADDRESS:
+      control->ClearAddress();
+      return 0;
+    default:
+      return CommonProc(w, message, wParam, lParam);
   }
 }
+
+// A one-line edit of a class that offers a browse list carries its browse button, at its right
+// end.
+void AddBrowseButton(WindowObject& edit) {
+  if (TakesBrowseButton(edit.kind, edit.style, edit.className)) {
+    CreateWindowObject(ControlKind::PushButton, kBrowseButtonId, "...", kStyleTabStop,
+                       BrowseButtonRect(edit), &edit);
+  }
+}
+
+void PlaceBrowseButton(WindowObject& edit) {
+  if (WindowObject* browse = BrowseButtonOf(edit)) browse->rect = BrowseButtonRect(edit);
+}
+
+template <typename Stock>
+std::unique_ptr<CWnd> MakeStock() {
+  return std::make_unique<Stock>();
+}
+
+struct Registration {
+  Registration() {
+    const struct {
+      ControlKind kind;
+      WindowKind behaviour;
+    } kinds[] = {
+        {ControlKind::Dialog, {MakeStock<CWnd>, DialogProc}},
+        {ControlKind::Static, {MakeStock<CStatic>, CommonProc}},
+        {ControlKind::GroupBox, {MakeStock<CStatic>, CommonProc}},
+        {ControlKind::Picture, {MakeStock<CStatic>, CommonProc}},
+        {ControlKind::PushButton, {MakeStock<CButton>, CommonProc}},
+        {ControlKind::CheckBox, {MakeStock<CButton>, CommonProc}},
+        {ControlKind::RadioButton, {MakeStock<CButton>, CommonProc}},
+        {ControlKind::Edit, {MakeStock<CEdit>, TextEntryProc, AddBrowseButton, PlaceBrowseButton}},
+        {ControlKind::RichEdit, {MakeStock<CRichEditCtrl>, TextEntryProc}},
+        {ControlKind::ComboBox, {MakeStock<CComboBox>, ComboBoxProc}},
+        {ControlKind::ListView, {MakeStock<CListCtrl>, ListViewProc}},
+        {ControlKind::TreeView, {MakeStock<CTreeCtrl>, TreeViewProc}},
+        {ControlKind::TabControl, {MakeStock<CTabCtrl>, CommonProc}},
+        {ControlKind::Spin, {MakeStock<CSpinButtonCtrl>, CommonProc}},
+        {ControlKind::IpAddress, {MakeStock<CIPAddressCtrl>, IpAddressProc}},
+        {ControlKind::Custom, {MakeStock<CWnd>, CommonProc}},
+    };
+    for (const auto& k : kinds) RegisterWindowKind(k.kind, k.behaviour);
+  }
+} const kRegistration;
+
+}  // namespace
