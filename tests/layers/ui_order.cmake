@@ -11,23 +11,22 @@ set(groups
   # the words: geometry, messages, keys; line tokens
   "ui_types.h text_tokens"
   # what a window is made of before it exists: templates, message maps, painting's record, the
-  # modifier keys, and the modal run's driver and stack
-  "dialog_template message_map.h paint_record key_state modal"
-  "bitmap char_format.h"
+  # modifier keys, the modal run's driver and stack; the verbs of dialog scripts
+  "dialog_template message_map.h paint_record key_state modal script_verbs.h"
+  "bitmap char_format.h script_words"
   # windows, their messages and their kinds' registry
   "wnd"
   # what stands on the windows: drawing, menus, browse lists, rich text formats
   "paint menu browse_list rich_text"
-  # what keys and characters do to a text
-  "text_entry"
-  # the controls
-  "controls"
+  # what keys and characters do to a text; a script's steps
+  "text_entry dialog_script.h"
+  # the controls; the script reader
+  "controls script_reader"
   "dialog rich_edit"
   # the user's actions on a running dialog; property sheets
   "user_input property_sheet"
   # each window kind's procedure, registered with wnd; the script player
-  "window_kinds dialog_script"
-  # the renderer: its files include each other and everything below
+  "window_kinds script_player"
   "qt/")
 
 file(GLOB_RECURSE sources RELATIVE "${ROOT}/platform/ui" "${ROOT}/platform/ui/*.h"
