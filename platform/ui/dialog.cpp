@@ -132,6 +132,14 @@ bool SameGroup(WindowObject& a, WindowObject& b) {
   return std::find(group.begin(), group.end(), &b) != group.end();
 }
 
+// The control the last check was prepared for, found again; its lookup by id was told already.
+CWnd* LastControl(const CDataExchange& dx) {
+  const CWnd* dialog = dx.m_pDlgWnd;
+  return dialog && IsLiveWindow(dialog->m_hWnd)
+             ? CWnd::FromHandle(dialog->m_hWnd->Child(dx.m_idLastControl))
+             : nullptr;
+}
+
 // Windows of the dialog and of child dialogs (pages) are destroyed with the dialog and restored
 // in the modal stack, even when a handler throws.
 class ModalScope {
@@ -199,7 +207,7 @@ CWnd* CDataExchange::PrepareEditCtrl(int id) {
 }
 
 void CDataExchange::Fail() {
-  CWnd* control = m_pDlgWnd ? m_pDlgWnd->GetDlgItem(m_idLastControl) : nullptr;
+  CWnd* control = LastControl(*this);
   if (control) {
     control->SetFocus();
     if (m_bEditLastControl && IsLiveWindow(control->m_hWnd)) {
@@ -253,7 +261,7 @@ void DDV_MinMaxUInt(CDataExchange* dx, unsigned value, unsigned minimum, unsigne
 
 void DDV_MaxChars(CDataExchange* dx, const CString& value, int maximum) {
   if (!dx->m_bSaveAndValidate) {
-    CWnd* control = dx->m_pDlgWnd ? dx->m_pDlgWnd->GetDlgItem(dx->m_idLastControl) : nullptr;
+    CWnd* control = LastControl(*dx);
     if (control && IsLiveWindow(control->m_hWnd)) control->m_hWnd->limit = maximum;
     return;
   }

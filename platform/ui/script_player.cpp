@@ -368,14 +368,18 @@ class Player : public ModalDriver {
     return 0;
   }
 
-  // The control a step names: on a sheet, the active page's first.
+  // The control a step names: on a sheet, the active page's first. The script asks whether the
+  // dialog has it; a step naming a control the dialog lacks fails the script itself.
   static CWnd* Control(CDialog& dialog, int id) {
+    auto child = [id](const CWnd& window) {
+      return IsLiveWindow(window.m_hWnd) ? CWnd::FromHandle(window.m_hWnd->Child(id)) : nullptr;
+    };
     if (auto* sheet = dynamic_cast<CPropertySheet*>(&dialog)) {
       if (CPropertyPage* page = sheet->GetActivePage()) {
-        if (CWnd* c = page->GetDlgItem(id)) return c;
+        if (CWnd* c = child(*page)) return c;
       }
     }
-    return dialog.GetDlgItem(id);
+    return child(dialog);
   }
 
   CWnd* Need(const ScriptStep& s, CDialog& dialog, const std::string& word) {

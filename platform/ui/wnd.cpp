@@ -65,6 +65,19 @@ void Detach(WindowObject* window) {
   LiveWindows().erase(window);
 }
 
+MissingControlHandler& MissingControls() {
+  static MissingControlHandler handler;
+  return handler;
+}
+
+// The child of that id which code names, the handler told when there is none.
+WindowObject* NamedChild(WindowObject* window, int id, const char* call) {
+  if (!IsLiveWindow(window)) return nullptr;
+  WindowObject* child = window->Child(id);
+  if (!child && MissingControls()) MissingControls()(*window, id, call);
+  return child;
+}
+
 std::map<ControlKind, WindowKind>& Kinds() {
   static std::map<ControlKind, WindowKind> kinds;
   return kinds;
@@ -274,6 +287,12 @@ bool ParseIpAddressText(const CString& text, std::array<int, 4>& fields) {
   return true;
 }
 
+MissingControlHandler SetMissingControlHandler(MissingControlHandler handler) {
+  MissingControlHandler previous = std::move(MissingControls());
+  MissingControls() = std::move(handler);
+  return previous;
+}
+
 void ProcessPostedMessages() {
   for (int n = 0; n < kMaxPostedPerRound && !PostedMessages().empty(); ++n) {
     PostedMessage m = PostedMessages().front();
@@ -418,7 +437,7 @@ bool CWnd::SubclassWindow(WindowObject* window) {
 }
 
 bool CWnd::SubclassDlgItem(int id, CWnd* parent) {
-  return parent && IsLiveWindow(parent->m_hWnd) && SubclassWindow(parent->m_hWnd->Child(id));
+  return parent && SubclassWindow(NamedChild(parent->m_hWnd, id, "SubclassDlgItem"));
 }
 
 WindowObject* CWnd::UnsubclassWindow() {
@@ -454,7 +473,7 @@ int CWnd::GetDlgCtrlID() const {
 }
 
 CWnd* CWnd::GetDlgItem(int id) const {
-  return IsLiveWindow(m_hWnd) ? FromHandle(m_hWnd->Child(id)) : nullptr;
+  return FromHandle(NamedChild(m_hWnd, id, "GetDlgItem"));
 }
 
 CWnd* CWnd::GetParent() const {
@@ -655,14 +674,14 @@ void CWnd::SetDlgItemInt(int id, int value) {
 }
 
 void CWnd::CheckDlgButton(int id, unsigned check) {
-  WindowObject* item = IsLiveWindow(m_hWnd) ? m_hWnd->Child(id) : nullptr;
+  WindowObject* item = NamedChild(m_hWnd, id, "CheckDlgButton");
   if (!item) return;
   item->check = static_cast<int>(check);
   ++item->repaints;
 }
 
 unsigned CWnd::IsDlgButtonChecked(int id) const {
-  WindowObject* item = IsLiveWindow(m_hWnd) ? m_hWnd->Child(id) : nullptr;
+  WindowObject* item = NamedChild(m_hWnd, id, "IsDlgButtonChecked");
   return item ? static_cast<unsigned>(item->check) : 0;
 }
 

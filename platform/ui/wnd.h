@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -255,6 +256,13 @@ UI_API LRESULT DefaultWindowProc(WindowObject& window, unsigned message, WPARAM 
 // A control's notification to its parent: WM_COMMAND with the code, or WM_NOTIFY with the record.
 UI_API void NotifyParentCommand(WindowObject& control, unsigned code);
 UI_API LRESULT NotifyParent(WindowObject& control, NMHDR& header);
+// Code named a child id that the window lacks: GetDlgItem (and what goes through it: the dialog
+// items' texts and numbers, data exchange), CheckDlgButton, IsDlgButtonChecked and
+// SubclassDlgItem tell the installed handler of each such lookup, with the call's name. The
+// tests install one that fails the test in which a dialog names a control its template lacks;
+// without one nothing is told. Installs a handler and returns the previous one.
+using MissingControlHandler = std::function<void(WindowObject& window, int id, const char* call)>;
+UI_API MissingControlHandler SetMissingControlHandler(MissingControlHandler handler);
 // Delivers the posted messages whose windows still exist, then WM_PAINT to the windows that
 // wait for it.
 UI_API void ProcessPostedMessages();
