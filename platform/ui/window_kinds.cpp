@@ -75,13 +75,14 @@ bool OpensList(WPARAM key, unsigned held, bool upToo) {
   return (held & ui::kAlt) && (key == VK_DOWN || (upToo && key == VK_UP));
 }
 
-// Up and Down in the buddy of a spin that takes the arrow keys step the spin.
+// Up and Down in the buddy of a spin that takes the arrow keys step the spin; a spin the user
+// cannot reach stays, and the key does nothing.
 void StepBuddySpin(WindowObject& w, bool up) {
   if (!w.parent) return;
   for (const auto& sibling : w.parent->children) {
     if (sibling->kind == ControlKind::Spin && sibling->buddy == &w &&
         (sibling->style & kStyleArrowKeys) && sibling->owner) {
-      ui::StepSpin(*sibling->owner, up);
+      static_cast<void>(ui::StepSpin(*sibling->owner, up));
       return;
     }
   }
@@ -122,7 +123,8 @@ LRESULT DialogProc(WindowObject& w, unsigned message, WPARAM wParam, LPARAM lPar
 }
 
 // Edits and rich edits, and the edit of an editable combo box: typing, the clipboard, the caret,
-// a double click on a word, and the browse list of an edit that offers one.
+// a double click on a word, and the browse list of an edit that offers one (from a control the
+// user cannot reach no list opens, and the click or key does nothing).
 LRESULT TextEntryProc(WindowObject& w, unsigned message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_GETDLGCODE:
@@ -131,13 +133,13 @@ LRESULT TextEntryProc(WindowObject& w, unsigned message, WPARAM wParam, LPARAM l
       // The browse button of a control that offers a list.
       if (HiWord(wParam) == BN_CLICKED && lParam &&
           reinterpret_cast<WindowObject*>(lParam) == BrowseButtonOf(w) && w.owner)
-        ui::Browse(*w.owner);
+        static_cast<void>(ui::Browse(*w.owner));
       return 0;
     case WM_KEYDOWN: {
       if (wParam == VK_F1) break;
       const unsigned held = HeldModifiers();
       if (BrowseButtonOf(w) && OpensList(wParam, held, false)) {
-        if (w.owner) ui::Browse(*w.owner);
+        if (w.owner) static_cast<void>(ui::Browse(*w.owner));
       } else if (held == ui::kControl && wParam == 'A') {
         w.selStart = 0;
         w.selEnd = w.text.GetLength();
