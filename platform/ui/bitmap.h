@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "platform/framework/cstring.h"
-#include "platform/ui/paint.h"
+#include "platform/ui/paint_record.h"
 #include "platform/ui/ui_types.h"
 
 struct BitmapImage {

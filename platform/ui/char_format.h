@@ -8,7 +8,7 @@
 #include <string>
 
 #include "platform/framework/cstring.h"
-#include "platform/ui/paint.h"
+#include "platform/ui/paint_record.h"
 #include "platform/ui/ui_types.h"
 
 // Mask bits: which members of a format count.

@@ -4,9 +4,8 @@
 #include <utility>
 #include <vector>
 
-#include "platform/ui/browse_list.h"
-#include "platform/ui/rich_edit.h"
-#include "platform/ui/user_input.h"
+#include "platform/ui/rich_text.h"
+#include "platform/ui/text_entry.h"
 
 namespace {
 
@@ -16,159 +15,6 @@ bool Live(const CWnd& w) {
 
 bool InRange(int index, size_t count) {
   return index >= 0 && static_cast<size_t>(index) < count;
-}
-
-void OrderedSelection(const WindowObject& w, int& start, int& end) {
-  const int length = w.text.GetLength();
-  start = std::clamp(std::min(w.selStart, w.selEnd), 0, length);
-  end = std::clamp(std::max(w.selStart, w.selEnd), 0, length);
-}
-
-// Typing: replaces the selection by the text, the caret after it.
-void ReplaceSelection(WindowObject& w, const CString& text) {
-  int start, end;
-  OrderedSelection(w, start, end);
-  SpliceCharFormats(w, start, end, text.GetLength());
-  w.text = w.text.Left(start) + text + w.text.Mid(end);
-  w.selStart = w.selEnd = start + text.GetLength();
-}
-
-// A character typed into an edit or an editable combo box; false when the control refuses it.
-bool TypeCharacter(WindowObject& w, unsigned ch) {
-  if (w.style & kStyleReadOnly) return false;
-  int start, end;
-  OrderedSelection(w, start, end);
-  if (ch == '\b') {
-    if (start == end && start == 0) return false;
-    const int from = start == end ? start - 1 : start;
-    if (!MayChangeText(w, WM_CHAR, ch, from, end)) return false;
-    w.selStart = from;
-    w.selEnd = end;
-    ReplaceSelection(w, CString());
-    return true;
-  }
-  CString insert;
-  if (ch == '\r') {
-    if (!(w.style & kStyleMultiLine)) return false;
-    insert = "\r\n";
-  } else if (ch == '\t' && (w.style & kStyleMultiLine)) {
-    insert = "\t";
-  } else if (ch < 0x20 || ch > 0xFF) {
-    return false;
-  } else {
-    char c = static_cast<char>(ch);
-    if ((w.style & kStyleDigits) && (c < '0' || c > '9')) return false;
-    insert = CString(c, 1);
-    if (w.style & kStyleUpperCase) insert.MakeUpper();
-  }
-  if (w.limit > 0 && w.text.GetLength() - (end - start) + insert.GetLength() > w.limit)
-    return false;
-  if (!MayChangeText(w, WM_CHAR, ch, start, end)) return false;
-  ReplaceSelection(w, insert);
-  return true;
-}
-
-bool DeleteForward(WindowObject& w) {
-  if (w.style & kStyleReadOnly) return false;
-  int start, end;
-  OrderedSelection(w, start, end);
-  if (start == end && end >= w.text.GetLength()) return false;
-  const int to = start == end ? end + 1 : end;
-  if (!MayChangeText(w, WM_KEYDOWN, VK_DELETE, start, to)) return false;
-  w.selStart = start;
-  w.selEnd = to;
-  ReplaceSelection(w, CString());
-  return true;
-}
-
-bool Masked(const WindowObject& w) {
-  return w.passwordChar != 0 || (w.style & kStylePassword);
-}
-
-// The selection as plain text on the clipboard: the text and its terminating NUL.
-bool CopySelectedText(WindowObject& w) {
-  int start, end;
-  OrderedSelection(w, start, end);
-  if (start == end || Masked(w)) return false;
-  const std::string_view text =
-      w.text.view().substr(static_cast<size_t>(start), static_cast<size_t>(end - start));
-  std::vector<uint8_t> data(text.begin(), text.end());
-  data.push_back(0);
-  EmptyClipboard();
-  return SetClipboardData(CF_TEXT, data);
-}
-
-bool ClearSelectedText(WindowObject& w, unsigned message) {
-  int start, end;
-  OrderedSelection(w, start, end);
-  if (start == end || (w.style & kStyleReadOnly) || !MayChangeText(w, message, 0, start, end))
-    return false;
-  ReplaceSelection(w, CString());
-  return true;
-}
-
-// The clipboard's plain text up to its NUL, with its line breaks as the control holds them:
-// "\r\n" in a multi-line control; a one-line control takes the first line only.
-CString ClipboardText(const WindowObject& w) {
-  std::vector<uint8_t> data;
-  if (!GetClipboardData(CF_TEXT, data)) return CString();
-  std::string text;
-  for (size_t i = 0; i < data.size() && data[i] != 0; ++i) {
-    const char c = static_cast<char>(data[i]);
-    const bool lineBreak = c == '\r' || c == '\n';
-    if (lineBreak && !(w.style & kStyleMultiLine) && w.kind != ControlKind::RichEdit) break;
-    if (c == '\n' && !text.empty() && text.back() == '\r') continue;
-    if (lineBreak) {
-      text += "\r\n";
-    } else {
-      text += c;
-    }
-  }
-  return CString(text);
-}
-
-bool PasteClipboardText(WindowObject& w) {
-  if (w.style & kStyleReadOnly) return false;
-  CString text = ClipboardText(w);
-  if (text.IsEmpty()) return false;
-  int start, end;
-  OrderedSelection(w, start, end);
-  if (w.limit > 0) {
-    const int room = std::max(0, w.limit - (w.text.GetLength() - (end - start)));
-    text = text.Left(room);
-    // A line break is never cut in half.
-    if (text.GetLength() > 0 && text.view().back() == '\r') text = text.Left(text.GetLength() - 1);
-  }
-  if (text.IsEmpty() || !MayChangeText(w, WM_PASTE, 0, start, end)) return false;
-  ReplaceSelection(w, text);
-  return true;
-}
-
-// A double click selects the word at the caret: the run of characters other than blanks and line
-// breaks around it.
-void SelectWordAtCaret(WindowObject& w) {
-  const std::string_view s = w.text.view();
-  auto inWord = [&](size_t i) {
-    return s[i] != ' ' && s[i] != '\t' && s[i] != '\r' && s[i] != '\n';
-  };
-  int caret = std::clamp(w.selEnd, 0, static_cast<int>(s.size()));
-  size_t from = static_cast<size_t>(caret);
-  size_t to = from;
-  while (from > 0 && inWord(from - 1)) --from;
-  while (to < s.size() && inWord(to)) ++to;
-  w.selStart = static_cast<int>(from);
-  w.selEnd = static_cast<int>(to);
-  ++w.repaints;
-}
-
-void MoveCaret(WindowObject& w, unsigned key) {
-  int start, end;
-  OrderedSelection(w, start, end);
-  int caret = key == VK_LEFT    ? std::max(0, start - (start == end ? 1 : 0))
-              : key == VK_RIGHT ? std::min(w.text.GetLength(), end + (start == end ? 1 : 0))
-              : key == VK_HOME  ? 0
-                                : w.text.GetLength();
-  w.selStart = w.selEnd = caret;
 }
 
 void SetListState(WindowObject& w, size_t row, unsigned state, unsigned mask) {
@@ -210,99 +56,11 @@ unsigned CountItems(const std::vector<std::unique_ptr<TreeItem>>& items) {
   return n;
 }
 
-// Up and Down in a combo box choose the item before or after the chosen one (the first when
-// none is chosen), as CBN_SELCHANGE tells; nothing past either end.
-void StepComboChoice(WindowObject& w, int step) {
-  const int count = static_cast<int>(w.items.size());
-  if (count == 0) return;
-  const int next = w.curSel < 0 ? 0 : w.curSel + step;
-  if (next < 0 || next >= count || next == w.curSel) return;
-  static_cast<CComboBox*>(w.stock.get())->SetCurSel(next);
-  NotifyParentCommand(w, CBN_SELCHANGE);
-}
-
 int FocusedRow(const WindowObject& w) {
   for (size_t i = 0; i < w.items.size(); ++i) {
     if (w.items[i].state & LVIS_FOCUSED) return static_cast<int>(i);
   }
   return -1;
-}
-
-// The row a key moves a list view's focus to: Up and Down the row before or after the focused
-// one (the first row when none has it), Home and End the first and the last, Space stays; -1
-// for other keys.
-int ListKeyRow(const WindowObject& w, WPARAM key) {
-  const int count = static_cast<int>(w.items.size());
-  const int focused = FocusedRow(w);
-  switch (key) {
-    case VK_UP:
-    case VK_DOWN:
-      return focused < 0 ? 0 : std::clamp(focused + (key == VK_DOWN ? 1 : -1), 0, count - 1);
-    case VK_HOME:
-      return 0;
-    case VK_END:
-      return count - 1;
-    case VK_SPACE:
-      return focused;
-    default:
-      return -1;
-  }
-}
-
-// What a key does to a list view's rows with the modifiers held: Ctrl moves only the focus
-// (Ctrl+Space turns the focused row's selection over), Shift selects from the selection mark.
-ListPick ListKeyPick(WPARAM key) {
-  const bool shift = ui::GetKeyState(VK_SHIFT) & 0x8000;
-  const bool control = ui::GetKeyState(VK_CONTROL) & 0x8000;
-  if (key == VK_SPACE) return control ? ListPick::Toggle : ListPick::Only;
-  if (shift) return control ? ListPick::AddRange : ListPick::Range;
-  return control ? ListPick::FocusOnly : ListPick::Only;
-}
-
-bool IsUpOrDown(WPARAM key) {
-  return key == VK_UP || key == VK_DOWN;
-}
-
-bool Held(unsigned key) {
-  return (ui::GetKeyState(key) & 0x8000) != 0;
-}
-
-// The modifiers held, as the ui::kShift, kControl and kAlt bits.
-unsigned HeldModifiers() {
-  return (Held(VK_SHIFT) ? ui::kShift : 0u) | (Held(VK_CONTROL) ? ui::kControl : 0u) |
-         (Held(VK_MENU) ? ui::kAlt : 0u);
-}
-
-// The clipboard message of a text control's key: Ctrl+C or Ctrl+Insert copy, Ctrl+X or
-// Shift+Delete cut, Ctrl+V or Shift+Insert paste; 0 for any other key.
-unsigned ClipboardMessage(WPARAM key, unsigned held) {
-  if (held == ui::kControl) {
-    if (key == 'C' || key == VK_INSERT) return WM_COPY;
-    if (key == 'X') return WM_CUT;
-    if (key == 'V') return WM_PASTE;
-  } else if (held == ui::kShift) {
-    if (key == VK_DELETE) return WM_CUT;
-    if (key == VK_INSERT) return WM_PASTE;
-  }
-  return 0;
-}
-
-// F4, and Alt with Down (or, in a combo box, Up), open a list.
-bool OpensList(WPARAM key, unsigned held, bool upToo) {
-  if (key == VK_F4) return !(held & ui::kAlt);
-  return (held & ui::kAlt) && (key == VK_DOWN || (upToo && key == VK_UP));
-}
-
-// Up and Down in the buddy of a spin that takes the arrow keys step the spin.
-void StepBuddySpin(WindowObject& w, bool up) {
-  if (!w.parent) return;
-  for (const auto& sibling : w.parent->children) {
-    if (sibling->kind == ControlKind::Spin && sibling->buddy == &w &&
-        (sibling->style & kStyleArrowKeys) && sibling->owner) {
-      ui::StepSpin(*sibling->owner, up);
-      return;
-    }
-  }
 }
 
 }  // namespace
@@ -336,6 +94,44 @@ void NotifyTextChanged(WindowObject& w) {
   } else {
     NotifyParentCommand(w, EN_CHANGE);
   }
+}
+
+bool PressButton(WindowObject& w) {
+  switch (w.kind) {
+    case ControlKind::PushButton:
+      break;
+    case ControlKind::CheckBox:
+      w.check = w.check == BST_CHECKED ? BST_UNCHECKED : BST_CHECKED;
+      ++w.repaints;
+      break;
+    case ControlKind::RadioButton: {
+      // The other radio buttons of its group go out.
+      for (WindowObject* other : RadioGroupOf(w)) {
+        if (other != &w) other->check = BST_UNCHECKED;
+      }
+      w.check = BST_CHECKED;
+      ++w.repaints;
+      break;
+    }
+    default:
+      return false;
+  }
+  w.stock->SetFocus();
+  NotifyParentCommand(w, BN_CLICKED);
+  return true;
+}
+
+bool ChooseTab(WindowObject& w, int index) {
+  NMHDR changing;
+  changing.code = TCN_SELCHANGING;
+  if (NotifyParent(w, changing) != 0) return true;
+  if (!IsLiveWindow(&w)) return false;
+  w.curSel = index;
+  ++w.repaints;
+  NMHDR change;
+  change.code = TCN_SELCHANGE;
+  NotifyParent(w, change);
+  return true;
 }
 
 // ---- CButton --------------------------------------------------------------------------------
@@ -518,28 +314,11 @@ int CComboBox::GetLBTextLen(int index) const {
 }
 
 int CComboBox::FindString(int start, const CString& text) const {
-  if (!Live(*this)) return CB_ERR;
-  const auto& items = m_hWnd->items;
-  const size_t n = items.size();
-  const size_t first = InRange(start, n) ? static_cast<size_t>(start) + 1 : 0;
-  for (size_t k = 0; k < n; ++k) {
-    size_t i = (first + k) % n;
-    if (items[i].texts[0].Left(text.GetLength()).CompareNoCase(text) == 0)
-      return static_cast<int>(i);
-  }
-  return CB_ERR;
+  return Live(*this) ? FindItemText(m_hWnd->items, start, text, true) : CB_ERR;
 }
 
 int CComboBox::FindStringExact(int start, const CString& text) const {
-  if (!Live(*this)) return CB_ERR;
-  const auto& items = m_hWnd->items;
-  const size_t n = items.size();
-  const size_t first = InRange(start, n) ? static_cast<size_t>(start) + 1 : 0;
-  for (size_t k = 0; k < n; ++k) {
-    size_t i = (first + k) % n;
-    if (items[i].texts[0].CompareNoCase(text) == 0) return static_cast<int>(i);
-  }
-  return CB_ERR;
+  return Live(*this) ? FindItemText(m_hWnd->items, start, text, false) : CB_ERR;
 }
 
 int CComboBox::SelectString(int start, const CString& text) {
@@ -1086,35 +865,6 @@ bool CIPAddressCtrl::IsBlank() const {
   return GetAddress(ignored) == 0;
 }
 
-CString IpAddressText(const WindowObject& window) {
-  CString text;
-  for (size_t i = 0; i < 4; ++i) {
-    if (i) text += '.';
-    if (window.ipFields[i] >= 0) text += CString(FormatC("%d", window.ipFields[i]));
-  }
-  return text;
-}
-
-bool ParseIpAddressText(const CString& text, std::array<int, 4>& fields) {
-  std::array<int, 4> read{-1, -1, -1, -1};
-  size_t field = 0;
-  int digits = 0;
-  for (char c : text.view()) {
-    if (c == '.') {
-      if (++field > 3) return false;
-      digits = 0;
-      continue;
-    }
-    if (c < '0' || c > '9' || ++digits > 3) return false;
-    int& value = read[field];
-    value = (value < 0 ? 0 : value * 10) + (c - '0');
-    if (value > 255) return false;
-  }
-  if (field != 3 && !text.IsEmpty()) return false;
-  fields = read;
-  return true;
-}
-
 // ---- Pictures --------------------------------------------------------------------------------
 
 HBITMAP CStatic::SetBitmap(HBITMAP bitmap) {
@@ -1128,163 +878,4 @@ HBITMAP CStatic::SetBitmap(HBITMAP bitmap) {
 
 HBITMAP CStatic::GetBitmap() const {
   return IsLiveWindow(m_hWnd) ? m_hWnd->bitmap : nullptr;
-}
-
-// ---- Standard behaviour ---------------------------------------------------------------------
-
-std::unique_ptr<CWnd> MakeStockWindow(ControlKind kind) {
-  switch (kind) {
-    case ControlKind::Static:
-    case ControlKind::GroupBox:
-    case ControlKind::Picture:
-      return std::make_unique<CStatic>();
-    case ControlKind::PushButton:
-    case ControlKind::CheckBox:
-    case ControlKind::RadioButton:
-      return std::make_unique<CButton>();
-    case ControlKind::Edit:
-      return std::make_unique<CEdit>();
-    case ControlKind::RichEdit:
-      return std::make_unique<CRichEditCtrl>();
-    case ControlKind::ComboBox:
-      return std::make_unique<CComboBox>();
-    case ControlKind::ListView:
-      return std::make_unique<CListCtrl>();
-    case ControlKind::TreeView:
-      return std::make_unique<CTreeCtrl>();
-    case ControlKind::TabControl:
-      return std::make_unique<CTabCtrl>();
-    case ControlKind::Spin:
-      return std::make_unique<CSpinButtonCtrl>();
-    case ControlKind::IpAddress:
-      return std::make_unique<CIPAddressCtrl>();
-    default:
-      return std::make_unique<CWnd>();
-  }
-}
-
-LRESULT DefaultWindowProc(WindowObject& w, unsigned message, WPARAM wParam, LPARAM lParam) {
-  switch (message) {
-    case WM_CLOSE:
-      if (w.kind == ControlKind::Dialog && w.owner)
-        w.owner->SendMessage(WM_COMMAND, MakeWParam(IDCANCEL, BN_CLICKED), 0);
-      return 0;
-    case WM_CONTEXTMENU:
-      // A control that does not take the request hands it to its dialog.
-      return w.parent && w.parent->owner
-                 ? w.parent->owner->SendMessage(WM_CONTEXTMENU, wParam, lParam)
-                 : 0;
-    case WM_HELP:
-      // Help goes up to the first window that answers it.
-      return w.parent && w.parent->owner ? w.parent->owner->SendMessage(WM_HELP, wParam, lParam)
-                                         : 0;
-    case WM_GETDLGCODE: {
-      unsigned code = IsTextEntry(w) ? DLGC_WANTCHARS | DLGC_WANTARROWS : 0;
-      // An open list takes Enter and Escape: they close it.
-      const auto* key = reinterpret_cast<const MSG*>(lParam);
-      if (w.kind == ControlKind::ComboBox && w.dropped && key && key->message == WM_KEYDOWN &&
-          (key->wParam == VK_RETURN || key->wParam == VK_ESCAPE))
-        code |= DLGC_WANTALLKEYS;
-      return code;
-    }
-    case WM_COMMAND:
-      // The browse button of a control that offers a list.
-      if (HiWord(wParam) == BN_CLICKED && lParam &&
-          reinterpret_cast<WindowObject*>(lParam) == BrowseButtonOf(w) && w.owner)
-        ui::Browse(*w.owner);
-      return 0;
-    case WM_KEYDOWN: {
-      if (wParam == VK_F1) {
-        HELPINFO info;
-        info.iCtrlId = w.id;
-        info.hItemHandle = &w;
-        if (w.owner) w.owner->SendMessage(WM_HELP, 0, reinterpret_cast<LPARAM>(&info));
-        return 0;
-      }
-      const unsigned held = HeldModifiers();
-      if (w.kind == ControlKind::ComboBox) {
-        auto* combo = static_cast<CComboBox*>(w.stock.get());
-        if (OpensList(wParam, held, true)) {
-          combo->ShowDropDown(!w.dropped);
-          return 0;
-        }
-        if (w.dropped && (wParam == VK_RETURN || wParam == VK_ESCAPE)) {
-          combo->ShowDropDown(false);
-          return 0;
-        }
-        if (IsUpOrDown(wParam)) {
-          StepComboChoice(w, wParam == VK_DOWN ? 1 : -1);
-          return 0;
-        }
-      }
-      if (IsTextEntry(w)) {
-        if (BrowseButtonOf(w) && OpensList(wParam, held, false)) {
-          if (w.owner) ui::Browse(*w.owner);
-        } else if (held == ui::kControl && wParam == 'A') {
-          w.selStart = 0;
-          w.selEnd = w.text.GetLength();
-          ++w.repaints;
-        } else if (const unsigned clipboard = ClipboardMessage(wParam, held)) {
-          if (w.owner) w.owner->SendMessage(clipboard);
-        } else if (wParam == VK_DELETE) {
-          if (DeleteForward(w)) NotifyTextChanged(w);
-        } else if (wParam == VK_LEFT || wParam == VK_RIGHT || wParam == VK_HOME ||
-                   wParam == VK_END) {
-          MoveCaret(w, static_cast<unsigned>(wParam));
-        } else if (wParam == VK_UP || wParam == VK_DOWN) {
-          StepBuddySpin(w, wParam == VK_UP);
-        }
-        return 0;
-      }
-      if (w.kind == ControlKind::ListView) {
-        NMLVKEYDOWN key;
-        key.code = LVN_KEYDOWN;
-        key.wVKey = static_cast<unsigned>(wParam);
-        NotifyParent(w, key);
-        const int row = ListKeyRow(w, wParam);
-        if (row >= 0 && IsLiveWindow(&w)) PickListRow(w, row, ListKeyPick(wParam));
-      } else if (w.kind == ControlKind::TreeView) {
-        NMTVKEYDOWN key;
-        key.code = TVN_KEYDOWN;
-        key.wVKey = static_cast<unsigned>(wParam);
-        NotifyParent(w, key);
-      }
-      return 0;
-    }
-    case WM_CHAR:
-      if (IsTextEntry(w) && TypeCharacter(w, static_cast<unsigned>(wParam))) NotifyTextChanged(w);
-      return 0;
-    case WM_COPY:
-      if (IsTextEntry(w)) CopySelectedText(w);
-      return 0;
-    case WM_CUT:
-      if (IsTextEntry(w) && CopySelectedText(w) && ClearSelectedText(w, WM_CUT))
-        NotifyTextChanged(w);
-      return 0;
-    case WM_CLEAR:
-      if (IsTextEntry(w) && ClearSelectedText(w, WM_CLEAR)) NotifyTextChanged(w);
-      return 0;
-    case WM_PASTE:
-      if (IsTextEntry(w) && PasteClipboardText(w)) NotifyTextChanged(w);
-      return 0;
-    case WM_LBUTTONDBLCLK:
-      if (IsTextEntry(w)) SelectWordAtCaret(w);
-      return 0;
-    case IPM_SETADDRESS:
-      if (w.kind == ControlKind::IpAddress)
-        static_cast<CIPAddressCtrl*>(w.stock.get())->SetAddress(static_cast<uint32_t>(lParam));
-      return 0;
-    case IPM_GETADDRESS:
-      if (w.kind == ControlKind::IpAddress && lParam) {
-        return static_cast<CIPAddressCtrl*>(w.stock.get())
-            ->GetAddress(*reinterpret_cast<uint32_t*>(lParam));
-      }
-      return 0;
-    case IPM_CLEARADDRESS:
-      if (w.kind == ControlKind::IpAddress)
-        static_cast<CIPAddressCtrl*>(w.stock.get())->ClearAddress();
-      return 0;
-    default:
-      return 0;
-  }
 }

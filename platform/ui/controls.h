@@ -167,6 +167,15 @@ UI_API bool IsTextEntry(const WindowObject& window);
 // A text control's text changed: EN_CHANGE, or CBN_EDITUPDATE and CBN_EDITCHANGE of a combo box.
 UI_API void NotifyTextChanged(WindowObject& window);
 
+// A button as a click leaves it: a check box turned over, a radio button chosen and the other
+// buttons of its group cleared, a push button as it was; then the focus on it and BN_CLICKED to
+// its parent. False, and nothing changed, for a window that is no button.
+UI_API bool PressButton(WindowObject& button);
+// A tab of a tab control chosen as a click chooses it: TCN_SELCHANGING to the parent, whose
+// nonzero answer keeps the tab it was on, then the tab and TCN_SELCHANGE. False when the control
+// was destroyed while its parent was asked.
+UI_API bool ChooseTab(WindowObject& tabs, int index);
+
 // How a click or a key changes the rows of a list view, as the platform's list view does: the
 // row alone selected, its selection turned over, the rows from the selection mark to it selected
 // alone or added to the selection, or the focus moved and nothing else.
@@ -174,10 +183,3 @@ enum class ListPick { Only, Toggle, Range, AddRange, FocusOnly };
 // The row takes the focus and the selection changes as `how` says; a list that selects one row
 // takes Range and AddRange as Only. Only and Toggle make the row the selection mark.
 UI_API void PickListRow(WindowObject& list, int row, ListPick how);
-
-// The stock CWnd of a window kind.
-UI_API std::unique_ptr<CWnd> MakeStockWindow(ControlKind kind);
-// The text an IP address control shows ("10.0.0.1"; blank fields empty).
-UI_API CString IpAddressText(const WindowObject& window);
-// Reads "a.b.c.d" (fields 0..255 or empty); false for anything else.
-UI_API bool ParseIpAddressText(const CString& text, std::array<int, 4>& fields);

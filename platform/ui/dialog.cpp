@@ -3,13 +3,8 @@
 #include <algorithm>
 #include <limits>
 
+#include "platform/ui/key_state.h"
 #include "platform/ui/message_map.h"
-#include "platform/ui/user_input.h"
-
-std::vector<CDialog*>& ModalStackForDialogs() {
-  static std::vector<CDialog*> stack;
-  return stack;
-}
 
 namespace {
 
@@ -137,17 +132,22 @@ bool SameGroup(WindowObject& a, WindowObject& b) {
   return std::find(group.begin(), group.end(), &b) != group.end();
 }
 
+// The control the last check was prepared for, found again; its lookup by id was told already.
+CWnd* LastControl(const CDataExchange& dx) {
+  const CWnd* dialog = dx.m_pDlgWnd;
+  return dialog && IsLiveWindow(dialog->m_hWnd)
+             ? CWnd::FromHandle(dialog->m_hWnd->Child(dx.m_idLastControl))
+             : nullptr;
+}
+
 // Windows of the dialog and of child dialogs (pages) are destroyed with the dialog and restored
 // in the modal stack, even when a handler throws.
 class ModalScope {
  public:
-  ModalScope(CDialog& dialog) : m_dialog(dialog), m_focus(CWnd::GetFocus()) {
-    ModalStackForDialogs().push_back(&dialog);
-  }
+  ModalScope(CDialog& dialog) : m_dialog(dialog), m_focus(CWnd::GetFocus()) { EnterModal(dialog); }
   ~ModalScope() {
     m_dialog.DestroyWindow();
-    auto& stack = ModalStackForDialogs();
-    if (!stack.empty() && stack.back() == &m_dialog) stack.pop_back();
+    LeaveModal(m_dialog);
     if (m_focus && IsLiveWindow(m_focus->m_hWnd)) m_focus->SetFocus();
   }
   ModalScope(const ModalScope&) = delete;
@@ -207,7 +207,7 @@ CWnd* CDataExchange::PrepareEditCtrl(int id) {
 }
 
 void CDataExchange::Fail() {
-  CWnd* control = m_pDlgWnd ? m_pDlgWnd->GetDlgItem(m_idLastControl) : nullptr;
+  CWnd* control = LastControl(*this);
   if (control) {
     control->SetFocus();
     if (m_bEditLastControl && IsLiveWindow(control->m_hWnd)) {
@@ -261,7 +261,7 @@ void DDV_MinMaxUInt(CDataExchange* dx, unsigned value, unsigned minimum, unsigne
 
 void DDV_MaxChars(CDataExchange* dx, const CString& value, int maximum) {
   if (!dx->m_bSaveAndValidate) {
-    CWnd* control = dx->m_pDlgWnd ? dx->m_pDlgWnd->GetDlgItem(dx->m_idLastControl) : nullptr;
+    CWnd* control = LastControl(*dx);
     if (control && IsLiveWindow(control->m_hWnd)) control->m_hWnd->limit = maximum;
     return;
   }
@@ -540,7 +540,7 @@ void CDialog::MoveInRadioGroup(WindowObject& button, bool backward) {
       static_cast<size_t>(std::find(group.begin(), group.end(), &button) - group.begin());
   if (count < 2 || self == count) return;
   WindowObject* next = group[(self + (backward ? count - 1 : 1)) % count];
-  if (next->owner) ui::Click(*next->owner);
+  if (next->owner && PressButton(*next)) ProcessPostedMessages();
 }
 
 bool CDialog::StepTabs(bool backward) {
@@ -555,7 +555,7 @@ bool CDialog::StepTabs(bool backward) {
   if (count < 2 || !tab->owner) return true;
   const int from = tab->curSel < 0 ? 0 : tab->curSel;
   const int to = (from + (backward ? count - 1 : 1)) % count;
-  ui::SelectItem(*tab->owner, to);
+  if (ChooseTab(*tab, to)) ProcessPostedMessages();
   // The focus goes to the tabs, where the user switches on; a page that refused to be left keeps
   // it where its check put it.
   if (IsLiveWindow(tab) && tab->owner && tab->curSel == to) tab->owner->SetFocus();

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <exception>
+#include <span>
 
 #include "platform/ui/controls.h"
 #include "platform/ui/dialog_template.h"
@@ -68,6 +69,12 @@ UI_API void DDX_Control(CDataExchange* dx, int id, CWnd& control);
 UI_API void DDX_CBIndex(CDataExchange* dx, int id, int& index);
 UI_API void DDX_CBString(CDataExchange* dx, int id, CString& value);
 
+// A control id that a dialog names on purpose although its template may lack it, and why.
+struct SkippedControl {
+  int id;
+  const char* reason;
+};
+
 class UI_API CDialog : public CWnd {
  public:
   explicit CDialog(DialogTemplate dialogTemplate = {}, CWnd* parent = nullptr);
@@ -97,6 +104,10 @@ class UI_API CDialog : public CWnd {
   const DialogTemplate& GetTemplate() const { return m_template; }
   void SetTemplate(DialogTemplate dialogTemplate) { m_template = std::move(dialogTemplate); }
   unsigned GetTemplateId() const { return m_template.id; }
+  // The ids the dialog names where its template lacks them on purpose (a class shown over
+  // templates that differ), each with its reason; the tests' check of control ids passes these
+  // over. None by default.
+  virtual std::span<const SkippedControl> SkippedControls() const { return {}; }
   bool IsModal() const { return m_bModal; }
   bool IsModalEnded() const { return m_bEnded; }
   intptr_t GetModalResult() const { return m_nResult; }

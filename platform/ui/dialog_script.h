@@ -8,7 +8,9 @@
 // opened from within a block takes a block nested at that place. A dialog or message box the
 // script does not expect at that point, a step that cannot be done, an expectation that does not
 // hold, or a step left over fails the run; dialogs still open then close with Cancel. The format
-// is described in the README ("Dialog scripts").
+// is described in the README ("Dialog scripts"). The reader (script_reader.cpp) makes the text
+// into steps and the player (script_player.cpp) plays them, both over the one table of verbs
+// (script_verbs.h).
 
 #include <cstdint>
 #include <functional>
@@ -20,6 +22,7 @@
 #include "platform/framework/ui_hooks.h"
 #include "platform/ui/menu.h"
 #include "platform/ui/modal.h"
+#include "platform/ui/script_verbs.h"
 #include "platform/ui/ui_types.h"
 
 struct ScriptStep {
@@ -27,6 +30,8 @@ struct ScriptStep {
   Kind kind = Kind::Action;
   int line = 0;
   std::string verb;                // an action's name, or the property an expectation reads
+  ScriptVerb command = ScriptVerb::Click;          // the verb of the step's first word
+  ScriptProperty property = ScriptProperty::Text;  // what an expectation reads
   std::vector<std::string> words;  // the arguments, UTF-8 with escapes resolved
   std::vector<bool> quoted;
   unsigned id = 0;                  // a dialog's resource id, a message box's string id (0: any)

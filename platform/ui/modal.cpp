@@ -1,12 +1,17 @@
 #include "platform/ui/modal.h"
 
-#include "platform/ui/dialog.h"
+#include <algorithm>
 
 namespace {
 
 ModalDriver*& Driver() {
   static ModalDriver* driver = nullptr;
   return driver;
+}
+
+std::vector<CDialog*>& ModalStack() {
+  static std::vector<CDialog*> stack;
+  return stack;
 }
 
 FileDialogHandler& FileHandler() {
@@ -24,9 +29,6 @@ bool StepToTheEnd(const WaitRequest& request) {
 
 }  // namespace
 
-// The stack is kept by CDialog::DoModal (dialog.cpp).
-std::vector<CDialog*>& ModalStackForDialogs();
-
 ModalDriver* SetModalDriver(ModalDriver* driver) {
   ModalDriver* previous = Driver();
   Driver() = driver;
@@ -37,12 +39,21 @@ ModalDriver* GetModalDriver() {
   return Driver();
 }
 
+void EnterModal(CDialog& dialog) {
+  ModalStack().push_back(&dialog);
+}
+
+void LeaveModal(CDialog& dialog) {
+  auto& stack = ModalStack();
+  if (!stack.empty() && stack.back() == &dialog) stack.pop_back();
+}
+
 const std::vector<CDialog*>& GetModalStack() {
-  return ModalStackForDialogs();
+  return ModalStack();
 }
 
 CDialog* GetActiveModal() {
-  const auto& stack = ModalStackForDialogs();
+  const auto& stack = ModalStack();
   return stack.empty() ? nullptr : stack.back();
 }
 

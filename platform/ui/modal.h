@@ -41,7 +41,11 @@ class UI_API ModalDriver {
 // Installs a driver and returns the previous one; NULL: no driver.
 UI_API ModalDriver* SetModalDriver(ModalDriver* driver);
 UI_API ModalDriver* GetModalDriver();
-// The running modal dialogs, outermost first.
+// The running modal dialogs, outermost first. A dialog's modal run (CDialog::DoModal) enters it
+// as the run begins and leaves it as the run ends; leaving takes it off only when it is the
+// innermost one.
+UI_API void EnterModal(CDialog& dialog);
+UI_API void LeaveModal(CDialog& dialog);
 UI_API const std::vector<CDialog*>& GetModalStack();
 // The innermost running modal dialog, or NULL.
 UI_API CDialog* GetActiveModal();

@@ -8,85 +8,11 @@
 
 namespace {
 
-// Beyond these a window repaints whole: its passes and its waiting region stay small.
-constexpr size_t kMaxPasses = 64;
-constexpr size_t kMaxInvalidRects = 16;
-
-CRect ClientRect(const WindowObject& w) {
-  return CRect{0, 0, w.rect.Width(), w.rect.Height()};
-}
-
-bool IsEmpty(const CRect& r) {
-  return r.right <= r.left || r.bottom <= r.top;
-}
-
 bool Intersects(const CRect& a, const CRect& b) {
   return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
 }
 
-bool Holds(const CRect& outer, const CRect& inner) {
-  return outer.left <= inner.left && outer.top <= inner.top && outer.right >= inner.right &&
-         outer.bottom >= inner.bottom;
-}
-
-CRect Intersection(const CRect& a, const CRect& b) {
-  return CRect{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
-               std::min(a.bottom, b.bottom)};
-}
-
-CRect Bounds(const std::vector<CRect>& region) {
-  if (region.empty()) return {};
-  CRect r = region.front();
-  for (const CRect& part : region) {
-    r.left = std::min(r.left, part.left);
-    r.top = std::min(r.top, part.top);
-    r.right = std::max(r.right, part.right);
-    r.bottom = std::max(r.bottom, part.bottom);
-  }
-  return r;
-}
-
-void PaintTree(WindowObject* w) {
-  if (!IsLiveWindow(w)) return;
-  if (!w->painting.invalid.empty() && w->owner) {
-    w->owner->SendMessage(WM_PAINT);
-    // A handler that drew nothing leaves nothing waiting either.
-    if (IsLiveWindow(w)) w->painting.invalid.clear();
-  }
-  if (!IsLiveWindow(w)) return;
-  std::vector<WindowObject*> children;
-  for (auto& child : w->children) children.push_back(child.get());
-  for (WindowObject* child : children) PaintTree(child);
-}
-
 }  // namespace
-
-bool PaintsItself(const WindowObject& window) {
-  return window.kind == ControlKind::Dialog || window.kind == ControlKind::Custom;
-}
-
-void InvalidateWindowRect(WindowObject& w, const CRect* rect, bool erase) {
-  ++w.repaints;
-  if (!PaintsItself(w)) return;
-  const CRect client = ClientRect(w);
-  CRect part = rect ? Intersection(*rect, client) : client;
-  if (IsEmpty(part)) return;
-  if (erase) w.painting.eraseWaiting = true;
-  std::vector<CRect>& invalid = w.painting.invalid;
-  if (std::any_of(invalid.begin(), invalid.end(), [&](const CRect& r) { return Holds(r, part); }))
-    return;
-  std::erase_if(invalid, [&](const CRect& r) { return Holds(part, r); });
-  invalid.push_back(part);
-  if (invalid.size() > kMaxInvalidRects) invalid = {Bounds(invalid)};
-}
-
-void PaintInvalidWindows() {
-  static bool painting = false;
-  if (painting) return;
-  painting = true;
-  for (WindowObject* top : TopLevelWindowList()) PaintTree(top);
-  painting = false;
-}
 
 // ---- Brushes, pens, fonts --------------------------------------------------------------------
 
@@ -187,7 +113,7 @@ void CDC::Record(DrawOp op) {
 }
 
 void CDC::FillRect(const CRect& rect, const CBrush* brush) {
-  if (!brush || brush->IsNull() || IsEmpty(rect)) return;
+  if (!brush || brush->IsNull() || rect.IsRectEmpty()) return;
   DrawOp op;
   op.kind = DrawOp::Kind::Fill;
   op.rect = rect;
@@ -201,7 +127,7 @@ void CDC::FillSolidRect(const CRect& rect, COLORREF color) {
 }
 
 void CDC::FrameRect(const CRect& rect, const CBrush* brush) {
-  if (!brush || brush->IsNull() || IsEmpty(rect)) return;
+  if (!brush || brush->IsNull() || rect.IsRectEmpty()) return;
   DrawOp op;
   op.kind = DrawOp::Kind::Frame;
   op.rect = rect;
@@ -210,7 +136,7 @@ void CDC::FrameRect(const CRect& rect, const CBrush* brush) {
 }
 
 void CDC::Rectangle(const CRect& rect) {
-  if (IsEmpty(rect)) return;
+  if (rect.IsRectEmpty()) return;
   const int inset = m_pen->IsNull() ? 0 : m_pen->GetWidth();
   CRect inside{rect.left + inset, rect.top + inset, rect.right - inset, rect.bottom - inset};
   // Without a pen the outline is not drawn and the fill stops a pixel short, as the platform's.
@@ -270,27 +196,13 @@ bool CDC::RectVisible(const CRect& rect) const {
 void CDC::GetClipBox(CRect* rect) const {
   if (!rect) return;
   const bool open = IsLiveWindow(m_window) && m_passIndex < m_window->painting.passes.size();
-  *rect = open ? Bounds(m_window->painting.passes[m_passIndex].region) : CRect();
+  *rect = open ? RegionBounds(m_window->painting.passes[m_passIndex].region) : CRect();
 }
 
 CPaintDC::CPaintDC(CWnd* window) {
   WindowObject* w = window ? window->m_hWnd : nullptr;
   if (!IsLiveWindow(w) || !PaintsItself(*w)) return;
-  PaintRecord& record = w->painting;
-  const CRect client = ClientRect(*w);
-  std::vector<CRect> region = std::move(record.invalid);
-  record.invalid.clear();
-  bool erased = std::exchange(record.eraseWaiting, false);
-  const bool whole =
-      std::any_of(region.begin(), region.end(), [&](const CRect& r) { return Holds(r, client); });
-  if (whole || record.passes.size() >= kMaxPasses) {
-    // Nothing drawn before shows under a pass over everything: it starts on the background.
-    region = {client};
-    erased = true;
-    record.passes.clear();
-  }
-  m_rcPaint = Bounds(region);
-  record.passes.push_back(PaintPass{std::move(region), erased, {}});
+  m_passIndex = BeginPaintPass(w->painting, w->ClientRect());
+  m_rcPaint = RegionBounds(w->painting.passes[m_passIndex].region);
   m_window = w;
-  m_passIndex = record.passes.size() - 1;
 }

@@ -11,77 +11,11 @@
 #include <vector>
 
 #include "platform/framework/cstring.h"
+#include "platform/ui/paint_record.h"
 #include "platform/ui/ui_types.h"
 
 class CWnd;
 class WindowObject;
-
-using COLORREF = uint32_t;
-constexpr COLORREF RGB(unsigned red, unsigned green, unsigned blue) {
-  return (red & 0xFFu) | ((green & 0xFFu) << 8) | ((blue & 0xFFu) << 16);
-}
-constexpr unsigned GetRValue(COLORREF c) {
-  return c & 0xFFu;
-}
-constexpr unsigned GetGValue(COLORREF c) {
-  return (c >> 8) & 0xFFu;
-}
-constexpr unsigned GetBValue(COLORREF c) {
-  return (c >> 16) & 0xFFu;
-}
-
-// A font as a paint handler asks for it. A positive height is the character cell's height in
-// pixels, a negative one the characters' own; a width of 0 takes the face's natural width.
-struct LogFont {
-  CString faceName;
-  int height = 0;
-  int width = 0;
-  int weight = 400;
-  friend bool operator==(const LogFont&, const LogFont&) = default;
-};
-
-struct DrawOp {
-  enum class Kind : uint8_t {
-    Fill,   // rect filled with color
-    Frame,  // rect's outline, penWidth pixels inside it, in color
-    Line,   // from `from` up to, not including, `to`
-    Text,   // text with its cell's top-left corner at `from`, in font and color
-  };
-  Kind kind = Kind::Fill;
-  CRect rect;
-  CPoint from;
-  CPoint to;
-  COLORREF color = 0;
-  int penWidth = 1;
-  std::u16string text;
-  LogFont font;  // an empty face: the dialog's font
-  // Text drawn on a filled background of this colour; transparent otherwise.
-  bool opaque = false;
-  COLORREF background = 0;
-};
-
-// One WM_PAINT: the region it repainted (rectangles in client coordinates), whether the region
-// was first erased to the window's background, and what it drew.
-struct PaintPass {
-  std::vector<CRect> region;
-  bool erased = true;
-  std::vector<DrawOp> ops;
-};
-
-struct PaintRecord {
-  // The parts of the client area waiting for WM_PAINT, and whether they are to be erased first.
-  std::vector<CRect> invalid;
-  bool eraseWaiting = false;
-  // The passes since the last one that repainted the whole client area, oldest first.
-  std::vector<PaintPass> passes;
-};
-
-// Windows that paint themselves: dialogs and custom controls.
-UI_API bool PaintsItself(const WindowObject& window);
-// Adds a rectangle (NULL: the whole client area) to the window's part waiting for WM_PAINT.
-UI_API void InvalidateWindowRect(WindowObject& window, const CRect* rect, bool erase = true);
-// Sends WM_PAINT to every window with a part waiting for it, parents before children.
-UI_API void PaintInvalidWindows();
 
 // Brushes, pens and fonts: what a paint handler selects into its device context.
 enum : int { PS_SOLID = 0, PS_NULL = 5 };

@@ -31,6 +31,8 @@ struct CRect {
   int bottom = 0;
   int Width() const { return right - left; }
   int Height() const { return bottom - top; }
+  // No area: no width or no height.
+  bool IsRectEmpty() const { return right <= left || bottom <= top; }
   void OffsetRect(int dx, int dy) {
     left += dx;
     right += dx;

@@ -7,16 +7,11 @@
 #include "platform/ui/controls.h"
 #include "platform/ui/dialog.h"
 #include "platform/ui/modal.h"
-#include "platform/ui/rich_edit.h"
+#include "platform/ui/rich_text.h"
 #include "platform/ui/text_tokens.h"
 
 namespace ui {
 namespace {
-
-unsigned& HeldModifiers() {
-  static unsigned held = 0;
-  return held;
-}
 
 std::string Describe(const WindowObject& w) {
   return std::string(ControlKindName(w.kind)) + " " + std::to_string(w.id);
@@ -82,27 +77,7 @@ WindowObject* DialogOf(const WindowObject* w) {
 std::string Click(CWnd& control) {
   if (std::string why = Reach(control); !why.empty()) return why;
   WindowObject& w = *control.m_hWnd;
-  switch (w.kind) {
-    case ControlKind::PushButton:
-      break;
-    case ControlKind::CheckBox:
-      w.check = w.check == BST_CHECKED ? BST_UNCHECKED : BST_CHECKED;
-      ++w.repaints;
-      break;
-    case ControlKind::RadioButton: {
-      // The other radio buttons of its group go out.
-      for (WindowObject* other : RadioGroupOf(w)) {
-        if (other != &w) other->check = BST_UNCHECKED;
-      }
-      w.check = BST_CHECKED;
-      ++w.repaints;
-      break;
-    }
-    default:
-      return WrongKind(w, "click");
-  }
-  control.SetFocus();
-  NotifyParentCommand(w, BN_CLICKED);
+  if (!PressButton(w)) return WrongKind(w, "click");
   Done();
   return {};
 }
@@ -181,19 +156,7 @@ std::string SelectItem(CWnd& control, int index) {
   }
   if (w.kind == ControlKind::TabControl) {
     if (index == w.curSel) return {};
-    NMHDR changing;
-    changing.code = TCN_SELCHANGING;
-    if (NotifyParent(w, changing) != 0) {
-      Done();
-      return {};
-    }
-    if (!IsLiveWindow(&w)) return {};
-    w.curSel = index;
-    ++w.repaints;
-    NMHDR change;
-    change.code = TCN_SELCHANGE;
-    NotifyParent(w, change);
-    Done();
+    if (ChooseTab(w, index)) Done();
     return {};
   }
   return WrongKind(w, "select an item of");
@@ -259,7 +222,7 @@ std::string ClickRow(CWnd& list, int row, unsigned modifiers) {
   if (w->kind != ControlKind::ListView) return WrongKind(*w, "click a row of");
   if (row < -1 || row >= static_cast<int>(w->items.size()))
     return Describe(*w) + " has no row " + std::to_string(row);
-  HeldModifiers() = modifiers;
+  HoldModifiers(modifiers);
   list.SetFocus();
   const bool shift = modifiers & kShift;
   const bool control = modifiers & kControl;
@@ -277,7 +240,7 @@ std::string ClickRow(CWnd& list, int row, unsigned modifiers) {
     click.iItem = row;
     NotifyParent(*w, click);
   }
-  HeldModifiers() = 0;
+  HoldModifiers(0);
   Done();
   return {};
 }
@@ -485,7 +448,7 @@ std::string PressKey(CDialog& dialog, unsigned key, unsigned modifiers) {
   if (!IsLiveWindow(dialog.m_hWnd)) return "the dialog is not open";
   CWnd* focus = CWnd::GetFocus();
   WindowObject* target = focus && dialog.IsChild(focus) ? focus->m_hWnd : dialog.m_hWnd;
-  HeldModifiers() = modifiers;
+  HoldModifiers(modifiers);
   MSG down{target, WM_KEYDOWN, key, 1};
   // A key the dialog's own handling takes types no character.
   if (!WalkPreTranslate(down, dialog.m_hWnd) && IsLiveWindow(target) && target->owner) {
@@ -494,7 +457,7 @@ std::string PressKey(CDialog& dialog, unsigned key, unsigned modifiers) {
     if (ch && IsLiveWindow(target) && !dialog.IsModalEnded())
       Deliver(MSG{target, WM_CHAR, ch, 1}, dialog.m_hWnd);
   }
-  HeldModifiers() = 0;
+  HoldModifiers(0);
   Done();
   return {};
 }
@@ -563,13 +526,6 @@ std::string CloseDialog(CDialog& dialog) {
   dialog.SendMessage(WM_CLOSE);
   Done();
   return {};
-}
-
-short GetKeyState(unsigned key) {
-  const unsigned held = HeldModifiers();
-  const bool down = (key == VK_SHIFT && (held & kShift)) ||
-                    (key == VK_CONTROL && (held & kControl)) || (key == VK_MENU && (held & kAlt));
-  return down ? static_cast<short>(0x8000) : 0;
 }
 
 }  // namespace ui

@@ -2,11 +2,10 @@
 
 #include <algorithm>
 #include <deque>
+#include <map>
 #include <unordered_set>
 
 #include "platform/framework/ui_hooks.h"
-#include "platform/ui/browse_list.h"
-#include "platform/ui/controls.h"
 
 namespace {
 
@@ -66,6 +65,43 @@ void Detach(WindowObject* window) {
   LiveWindows().erase(window);
 }
 
+MissingControlHandler& MissingControls() {
+  static MissingControlHandler handler;
+  return handler;
+}
+
+// The child of that id which code names, the handler told when there is none.
+WindowObject* NamedChild(WindowObject* window, int id, const char* call) {
+  if (!IsLiveWindow(window)) return nullptr;
+  WindowObject* child = window->Child(id);
+  if (!child && MissingControls()) MissingControls()(*window, id, call);
+  return child;
+}
+
+std::map<ControlKind, WindowKind>& Kinds() {
+  static std::map<ControlKind, WindowKind> kinds;
+  return kinds;
+}
+
+const WindowKind& KindOf(ControlKind kind) {
+  static const WindowKind none;
+  auto it = Kinds().find(kind);
+  return it == Kinds().end() ? none : it->second;
+}
+
+void PaintTree(WindowObject* w) {
+  if (!IsLiveWindow(w)) return;
+  if (!w->painting.invalid.empty() && w->owner) {
+    w->owner->SendMessage(WM_PAINT);
+    // A handler that drew nothing leaves nothing waiting either.
+    if (IsLiveWindow(w)) w->painting.invalid.clear();
+  }
+  if (!IsLiveWindow(w)) return;
+  std::vector<WindowObject*> children;
+  for (auto& child : w->children) children.push_back(child.get());
+  for (WindowObject* child : children) PaintTree(child);
+}
+
 void ForgetReferences(WindowObject* gone) {
   if (Contains(gone, FocusWindow())) FocusWindow() = nullptr;
   if (gone->parent) {
@@ -111,6 +147,23 @@ CRect WindowObject::ScreenRect() const {
   return r;
 }
 
+CRect WindowObject::ClientRect() const {
+  return CRect{0, 0, rect.Width(), rect.Height()};
+}
+
+int FindItemText(const std::vector<ListItem>& items, int start, const CString& text, bool prefix) {
+  const size_t n = items.size();
+  const size_t first =
+      start >= 0 && static_cast<size_t>(start) < n ? static_cast<size_t>(start) + 1 : 0;
+  for (size_t k = 0; k < n; ++k) {
+    size_t i = (first + k) % n;
+    const CString& item = items[i].texts[0];
+    if ((prefix ? item.Left(text.GetLength()) : item).CompareNoCase(text) == 0)
+      return static_cast<int>(i);
+  }
+  return -1;
+}
+
 std::vector<WindowObject*> TopLevelWindowList() {
   std::vector<WindowObject*> list;
   for (auto& w : TopLevelWindows()) list.push_back(w.get());
@@ -137,7 +190,8 @@ WindowObject* CreateWindowObject(ControlKind kind, int id, const CString& text, 
   } else if (kind != ControlKind::ComboBox || (style & kStyleDropDown)) {
     w->text = text;
   }
-  w->stock = MakeStockWindow(kind);
+  const WindowKind& behaviour = KindOf(kind);
+  w->stock = behaviour.makeStock ? behaviour.makeStock() : std::make_unique<CWnd>();
   w->stock->m_hWnd = w;
   w->owner = w->stock.get();
   LiveWindows().insert(w);
@@ -150,10 +204,7 @@ WindowObject* CreateWindowObject(ControlKind kind, int id, const CString& text, 
   size_t at =
       insertAt < 0 ? siblings.size() : std::min(siblings.size(), static_cast<size_t>(insertAt));
   siblings.insert(siblings.begin() + static_cast<std::ptrdiff_t>(at), std::move(window));
-  if (TakesBrowseButton(kind, style, className)) {
-    CreateWindowObject(ControlKind::PushButton, kBrowseButtonId, "...", kStyleTabStop,
-                       BrowseButtonRect(*w), w);
-  }
+  if (behaviour.created) behaviour.created(*w);
   return w;
 }
 
@@ -179,6 +230,67 @@ void CreateTemplateControls(const DialogTemplate& dialogTemplate, WindowObject* 
     if (c.kind == ControlKind::Picture) w->bitmap = FindBitmap(0, c.caption);
     previous = w;
   }
+}
+
+void RegisterWindowKind(ControlKind kind, const WindowKind& behaviour) {
+  Kinds()[kind] = behaviour;
+}
+
+LRESULT DefaultWindowProc(WindowObject& window, unsigned message, WPARAM wParam, LPARAM lParam) {
+  const WindowProcedure procedure = KindOf(window.kind).windowProc;
+  return procedure ? procedure(window, message, wParam, lParam) : 0;
+}
+
+bool PaintsItself(const WindowObject& window) {
+  return window.kind == ControlKind::Dialog || window.kind == ControlKind::Custom;
+}
+
+void InvalidateWindowRect(WindowObject& w, const CRect* rect, bool erase) {
+  ++w.repaints;
+  if (PaintsItself(w)) AddInvalidRect(w.painting, w.ClientRect(), rect, erase);
+}
+
+void PaintInvalidWindows() {
+  static bool painting = false;
+  if (painting) return;
+  painting = true;
+  for (WindowObject* top : TopLevelWindowList()) PaintTree(top);
+  painting = false;
+}
+
+CString IpAddressText(const WindowObject& window) {
+  CString text;
+  for (size_t i = 0; i < 4; ++i) {
+    if (i) text += '.';
+    if (window.ipFields[i] >= 0) text += CString(FormatC("%d", window.ipFields[i]));
+  }
+  return text;
+}
+
+bool ParseIpAddressText(const CString& text, std::array<int, 4>& fields) {
+  std::array<int, 4> read{-1, -1, -1, -1};
+  size_t field = 0;
+  int digits = 0;
+  for (char c : text.view()) {
+    if (c == '.') {
+      if (++field > 3) return false;
+      digits = 0;
+      continue;
+    }
+    if (c < '0' || c > '9' || ++digits > 3) return false;
+    int& value = read[field];
+    value = (value < 0 ? 0 : value * 10) + (c - '0');
+    if (value > 255) return false;
+  }
+  if (field != 3 && !text.IsEmpty()) return false;
+  fields = read;
+  return true;
+}
+
+MissingControlHandler SetMissingControlHandler(MissingControlHandler handler) {
+  MissingControlHandler previous = std::move(MissingControls());
+  MissingControls() = std::move(handler);
+  return previous;
 }
 
 void ProcessPostedMessages() {
@@ -325,7 +437,7 @@ bool CWnd::SubclassWindow(WindowObject* window) {
 }
 
 bool CWnd::SubclassDlgItem(int id, CWnd* parent) {
-  return parent && IsLiveWindow(parent->m_hWnd) && SubclassWindow(parent->m_hWnd->Child(id));
+  return parent && SubclassWindow(NamedChild(parent->m_hWnd, id, "SubclassDlgItem"));
 }
 
 WindowObject* CWnd::UnsubclassWindow() {
@@ -361,7 +473,7 @@ int CWnd::GetDlgCtrlID() const {
 }
 
 CWnd* CWnd::GetDlgItem(int id) const {
-  return IsLiveWindow(m_hWnd) ? FromHandle(m_hWnd->Child(id)) : nullptr;
+  return FromHandle(NamedChild(m_hWnd, id, "GetDlgItem"));
 }
 
 CWnd* CWnd::GetParent() const {
@@ -385,8 +497,8 @@ void CWnd::SetWindowText(const CString& text) {
         w.text = text;
         w.selStart = w.selEnd = 0;
       } else {
-        int found = static_cast<CComboBox*>(w.stock.get())->FindStringExact(-1, text);
-        if (found != CB_ERR) w.curSel = found;
+        int found = FindItemText(w.items, -1, text, false);
+        if (found >= 0) w.curSel = found;
       }
       break;
     default:
@@ -481,7 +593,7 @@ void CWnd::MoveWindow(int x, int y, int width, int height, bool repaint) {
 void CWnd::MoveWindow(const CRect& rect, bool /*repaint*/) {
   if (!IsLiveWindow(m_hWnd)) return;
   m_hWnd->rect = rect;
-  if (WindowObject* browse = BrowseButtonOf(*m_hWnd)) browse->rect = BrowseButtonRect(*m_hWnd);
+  if (const auto moved = KindOf(m_hWnd->kind).moved) moved(*m_hWnd);
   Invalidate();
   if (m_hWnd->parent) ++m_hWnd->parent->repaints;
 }
@@ -515,7 +627,7 @@ void CWnd::GetWindowRect(CRect* rect) const {
 
 void CWnd::GetClientRect(CRect* rect) const {
   if (!rect) return;
-  *rect = IsLiveWindow(m_hWnd) ? CRect{0, 0, m_hWnd->rect.Width(), m_hWnd->rect.Height()} : CRect();
+  *rect = IsLiveWindow(m_hWnd) ? m_hWnd->ClientRect() : CRect();
 }
 
 void CWnd::ScreenToClient(CRect* rect) const {
@@ -562,14 +674,14 @@ void CWnd::SetDlgItemInt(int id, int value) {
 }
 
 void CWnd::CheckDlgButton(int id, unsigned check) {
-  WindowObject* item = IsLiveWindow(m_hWnd) ? m_hWnd->Child(id) : nullptr;
+  WindowObject* item = NamedChild(m_hWnd, id, "CheckDlgButton");
   if (!item) return;
   item->check = static_cast<int>(check);
   ++item->repaints;
 }
 
 unsigned CWnd::IsDlgButtonChecked(int id) const {
-  WindowObject* item = IsLiveWindow(m_hWnd) ? m_hWnd->Child(id) : nullptr;
+  WindowObject* item = NamedChild(m_hWnd, id, "IsDlgButtonChecked");
   return item ? static_cast<unsigned>(item->check) : 0;
 }
 

@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -17,7 +18,7 @@
 #include "platform/ui/char_format.h"
 #include "platform/ui/dialog_template.h"
 #include "platform/ui/message_map.h"
-#include "platform/ui/paint.h"
+#include "platform/ui/paint_record.h"
 #include "platform/ui/ui_types.h"
 
 class CWnd;
@@ -34,6 +35,11 @@ struct ListItem {
   uintptr_t data = 0;
   unsigned state = 0;  // LVIS_SELECTED, LVIS_FOCUSED
 };
+
+// The first item after start (-1: from the top; the search goes round to it) whose first text is
+// the text, or with `prefix` begins with it, ignoring letter case; -1 when none.
+UI_API int FindItemText(const std::vector<ListItem>& items, int start, const CString& text,
+                        bool prefix);
 
 struct TreeItem {
   CString text;
@@ -101,6 +107,8 @@ class UI_API WindowObject {
   // Enabled, and every parent enabled too: only then does the user reach it.
   bool IsReachable() const;
   CRect ScreenRect() const;
+  // The client area: the window's own rectangle at (0, 0).
+  CRect ClientRect() const;
 };
 
 // The windows that belong to no parent, oldest first.
@@ -117,6 +125,33 @@ UI_API WindowObject* CreateWindowObject(ControlKind kind, int id, const CString&
 UI_API void DestroyWindowObject(WindowObject* window);
 // The windows of a dialog template under a parent window, in template order.
 UI_API void CreateTemplateControls(const DialogTemplate& dialogTemplate, WindowObject* parent);
+
+// What a kind of window brings with it: the stock CWnd its windows carry, its standard handling
+// of messages (DefaultWindowProc), and what it does once one of its windows stands among its
+// parent's children or has been moved (an edit places its browse button). The controls register
+// theirs (platform/ui/window_kinds.cpp); a kind without one has a plain CWnd that handles
+// nothing.
+using WindowProcedure = LRESULT (*)(WindowObject& window, unsigned message, WPARAM wParam,
+                                    LPARAM lParam);
+struct WindowKind {
+  std::unique_ptr<CWnd> (*makeStock)() = nullptr;
+  WindowProcedure windowProc = nullptr;
+  void (*created)(WindowObject& window) = nullptr;
+  void (*moved)(WindowObject& window) = nullptr;
+};
+UI_API void RegisterWindowKind(ControlKind kind, const WindowKind& behaviour);
+
+// Windows that paint themselves: dialogs and custom controls.
+UI_API bool PaintsItself(const WindowObject& window);
+// Adds a rectangle (NULL: the whole client area) to the window's part waiting for WM_PAINT.
+UI_API void InvalidateWindowRect(WindowObject& window, const CRect* rect, bool erase = true);
+// Sends WM_PAINT to every window with a part waiting for it, parents before children.
+UI_API void PaintInvalidWindows();
+
+// The text an IP address control shows ("10.0.0.1"; blank fields empty).
+UI_API CString IpAddressText(const WindowObject& window);
+// Reads "a.b.c.d" (fields 0..255 or empty); false for anything else.
+UI_API bool ParseIpAddressText(const CString& text, std::array<int, 4>& fields);
 
 class UI_API CWnd {
  public:
@@ -214,12 +249,20 @@ class UI_API CWnd {
   MSG m_current;
 };
 
-// The standard behaviour of each window kind (typing into edits, keys in lists, help forwarding).
+// The standard behaviour of the window's kind (typing into edits, keys in lists, help
+// forwarding): the procedure its kind registered.
 UI_API LRESULT DefaultWindowProc(WindowObject& window, unsigned message, WPARAM wParam,
                                  LPARAM lParam);
 // A control's notification to its parent: WM_COMMAND with the code, or WM_NOTIFY with the record.
 UI_API void NotifyParentCommand(WindowObject& control, unsigned code);
 UI_API LRESULT NotifyParent(WindowObject& control, NMHDR& header);
+// Code named a child id that the window lacks: GetDlgItem (and what goes through it: the dialog
+// items' texts and numbers, data exchange), CheckDlgButton, IsDlgButtonChecked and
+// SubclassDlgItem tell the installed handler of each such lookup, with the call's name. The
+// tests install one that fails the test in which a dialog names a control its template lacks;
+// without one nothing is told. Installs a handler and returns the previous one.
+using MissingControlHandler = std::function<void(WindowObject& window, int id, const char* call)>;
+UI_API MissingControlHandler SetMissingControlHandler(MissingControlHandler handler);
 // Delivers the posted messages whose windows still exist, then WM_PAINT to the windows that
 // wait for it.
 UI_API void ProcessPostedMessages();

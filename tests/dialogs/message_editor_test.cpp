@@ -107,7 +107,9 @@ class MessageEditor : public testing::Test {
     return out;
   }
   void Select(int start, int end) { ASSERT_EQ(ui::SelectText(editor(), start, end), ""); }
-  void Key(unsigned key, unsigned modifiers = 0) { ui::PressKey(host, key, modifiers); }
+  void Key(unsigned key, unsigned modifiers = 0) {
+    EXPECT_EQ(ui::PressKey(host, key, modifiers), "");
+  }
   std::vector<unsigned> Boxes() {
     std::vector<unsigned> ids;
     for (const MessageBoxRequest& r : boxes.shown()) ids.push_back(r.stringId);
@@ -292,21 +294,21 @@ TEST_F(MessageEditor, InsertingOrEditingAFieldNeverGrowsTheTextPastTheLimit) {
   // A double click on the field opens its dialog; a wider field no longer fits and the old one
   // stays as it was.
   answers.push_back(Field("INT", 6));
-  ui::DoubleClickText(editor(), 158);
+  EXPECT_EQ(ui::DoubleClickText(editor(), 158), "");
   EXPECT_EQ(edits, 3);
   EXPECT_EQ(Boxes(), (std::vector<unsigned>{1004, 1004}));
   EXPECT_EQ(editor().GetField(1).m_strFormat, "BOOL");
   EXPECT_EQ(editor().GetWindowTextLength(), 160);
   // One that fits replaces it in place.
   answers.push_back(Field("UINT", 2));
-  ui::DoubleClickText(editor(), 157);
+  EXPECT_EQ(ui::DoubleClickText(editor(), 157), "");
   EXPECT_EQ(editor().GetField(1).m_strFormat, "UINT");
   EXPECT_EQ(editor().GetWindowText().Right(3), "aXX");
   EXPECT_EQ(Runs(), (std::vector<int>{0, 4, 157, 2}));
   // Typing into a field goes to its dialog too, and changes no character of it.
   answers.push_back(std::nullopt);
   Select(1, 1);
-  ui::TypeText(editor(), "q");
+  EXPECT_EQ(ui::TypeText(editor(), "q"), "");
   EXPECT_EQ(edits, 5);
   EXPECT_EQ(editor().GetWindowText().Left(5), "XXXXa");
 }
@@ -360,7 +362,7 @@ TEST_F(MessageEditor, F3InsertsThePickedCharacterAndNeverHalfAField) {
 TEST_F(MessageEditor, TheModesLimitTheText) {
   for (int mode : {0, 1, 2}) {
     Open("", {}, static_cast<MessageEditMode>(mode));
-    ui::EnterText(editor(), CString(std::string(2100, 'm')));
+    EXPECT_EQ(ui::EnterText(editor(), CString(std::string(2100, 'm'))), "");
     EXPECT_EQ(editor().GetWindowTextLength(), std::vector<int>({160, 2000, 1000})[mode]);
   }
 }
@@ -582,7 +584,7 @@ TEST_F(MessageEditor, ALineBreakCountsAsTheTwoCharactersOfTheStoredText) {
   Open("Level\r\nXXXXX m", {Field("INT", 5, 0, 7)});
   EXPECT_EQ(Runs(), (std::vector<int>{7, 5}));
   Select(0, 0);
-  ui::TypeText(editor(), "!");
+  EXPECT_EQ(ui::TypeText(editor(), "!"), "");
   EXPECT_EQ(Positions(), std::vector<int>{8});
   EXPECT_EQ(editor().GetWindowText().Mid(8, 5), "XXXXX");
 }

@@ -342,6 +342,13 @@ TEST(Renderer, PropertySheetTabsShowTheirPages) {
       if (GetDlgItem(100)) DDX_Text(dx, 100, text);
       if (GetDlgItem(200)) DDX_Check(dx, 200, option);
     }
+    std::span<const SkippedControl> SkippedControls() const override {
+      static constexpr SkippedControl kSkipped[] = {
+          {100, "one class over both pages: the second has no edit"},
+          {200, "one class over both pages: the first has no check box"},
+      };
+      return kSkipped;
+    }
   } first(pages[0]), second(pages[1]);
   CPropertySheet sheet("Settings");
   sheet.AddPage(&first);
@@ -376,6 +383,12 @@ TEST(Renderer, PagesMadeWhenTheSheetOpensStayHiddenUntilTheirTabIsChosen) {
     int option = 0;
     void DoDataExchange(CDataExchange* dx) override {
       if (GetDlgItem(200)) DDX_Check(dx, 200, option);
+    }
+    std::span<const SkippedControl> SkippedControls() const override {
+      static constexpr SkippedControl kSkipped[] = {
+          {200, "one class over both pages: the first has no check box"},
+      };
+      return kSkipped;
     }
   } first(pages[0]), second(pages[1]);
   CPropertySheet sheet("Settings");

@@ -18,8 +18,18 @@ dialog 140 "Controls" 0 0 200 100
   button 1 "OK" 100 80 40 14 default
 end)";
 
+// A dialog that names control 99 on purpose: the helpers' passing over it is what is tried.
+class ControlsDialog : public CDialog {
+ public:
+  ControlsDialog() : CDialog(ParseOne(kTemplate)) {}
+  std::span<const SkippedControl> SkippedControls() const override {
+    static constexpr SkippedControl kSkipped[] = {{99, "the control the template lacks"}};
+    return kSkipped;
+  }
+};
+
 TEST(UiDialogControls, ReadChecksAndSetControlsByIdPassingOverMissingOnes) {
-  CDialog dialog(ParseOne(kTemplate));
+  ControlsDialog dialog;
   ASSERT_TRUE(dialog.Create());
   EXPECT_FALSE(Checked(dialog, 10));
   dialog.CheckDlgButton(10, BST_CHECKED);

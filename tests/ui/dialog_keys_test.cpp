@@ -44,6 +44,14 @@ class KeysDialog : public CDialog {
   explicit KeysDialog(const char* text = kKeys) : CDialog(ParseOne(text)) {}
   std::vector<std::string> log;
 
+  std::span<const SkippedControl> SkippedControls() const override {
+    static constexpr SkippedControl kSkipped[] = {
+        {18, "one class over the templates of these tests: some have no combo box"},
+        {19, "one class over the templates of these tests: only the tabs' has tabs"},
+    };
+    return kSkipped;
+  }
+
   bool OnInitDialog() override {
     CDialog::OnInitDialog();
     if (auto* combo = dynamic_cast<CComboBox*>(GetDlgItem(18))) {

@@ -93,15 +93,17 @@ class RichEdits : public testing::Test {
   CRichEditCtrl& rich() { return *static_cast<CRichEditCtrl*>(dialog.GetDlgItem(30)); }
   CEdit& edit(int id) { return *static_cast<CEdit*>(dialog.GetDlgItem(id)); }
   std::vector<ProtectedRun> Runs() { return ProtectedRunsOf(*rich().m_hWnd); }
-  void Key(unsigned key, unsigned modifiers = 0) { ui::PressKey(dialog, key, modifiers); }
+  void Key(unsigned key, unsigned modifiers = 0) {
+    EXPECT_EQ(ui::PressKey(dialog, key, modifiers), "");
+  }
 
   RichDialog dialog;
 };
 
 TEST_F(RichEdits, CharactersKeepTheirFormatsAsTheTextAroundThemChanges) {
   EXPECT_EQ(Runs(), (std::vector<ProtectedRun>{{5, 5, RGB(0, 0, 255)}}));
-  ui::SelectText(rich(), 0, 0);
-  ui::TypeText(rich(), "Hot ");
+  EXPECT_EQ(ui::SelectText(rich(), 0, 0), "");
+  EXPECT_EQ(ui::TypeText(rich(), "Hot "), "");
   EXPECT_EQ(rich().GetWindowText(), "Hot Temp XX.XX C");
   EXPECT_EQ(Runs(), (std::vector<ProtectedRun>{{9, 5, RGB(0, 0, 255)}}))
       << "typed text takes the default format and moves the run along";
@@ -121,8 +123,8 @@ TEST_F(RichEdits, CharactersKeepTheirFormatsAsTheTextAroundThemChanges) {
   green.dwMask = CFM_COLOR;
   green.crTextColor = RGB(0, 128, 0);
   rich().SetDefaultCharFormat(green);
-  ui::SelectText(rich(), 16, 16);
-  ui::TypeText(rich(), "!");
+  EXPECT_EQ(ui::SelectText(rich(), 16, 16), "");
+  EXPECT_EQ(ui::TypeText(rich(), "!"), "");
   rich().SetSel(16, 17);
   rich().GetSelectionCharFormat(format);
   EXPECT_EQ(format.crTextColor, RGB(0, 128, 0)) << "new text takes the new default format";
@@ -143,13 +145,14 @@ TEST_F(RichEdits, EveryChangeThatTouchesProtectedTextIsNotifiedAndCanBeRefused) 
     int cpMin, cpMax;
   };
   const std::vector<Case> cases = {
-      {"typing inside", 7, 7, [](RichEdits& t) { ui::TypeText(t.rich(), "a"); }, WM_CHAR, 7, 7},
-      {"typing right before", 5, 5, [](RichEdits& t) { ui::TypeText(t.rich(), "a"); }, WM_CHAR, 5,
-       5},
+      {"typing inside", 7, 7, [](RichEdits& t) { EXPECT_EQ(ui::TypeText(t.rich(), "a"), ""); },
+       WM_CHAR, 7, 7},
+      {"typing right before", 5, 5,
+       [](RichEdits& t) { EXPECT_EQ(ui::TypeText(t.rich(), "a"), ""); }, WM_CHAR, 5, 5},
       {"Backspace after the last", 10, 10, [](RichEdits& t) { t.Key(VK_BACK); }, WM_CHAR, 9, 10},
       {"Delete at the first", 5, 5, [](RichEdits& t) { t.Key(VK_DELETE); }, WM_KEYDOWN, 5, 6},
-      {"a selection typed over", 3, 7, [](RichEdits& t) { ui::TypeText(t.rich(), "a"); }, WM_CHAR,
-       3, 7},
+      {"a selection typed over", 3, 7,
+       [](RichEdits& t) { EXPECT_EQ(ui::TypeText(t.rich(), "a"), ""); }, WM_CHAR, 3, 7},
       {"ReplaceSel", 4, 11, [](RichEdits& t) { t.rich().ReplaceSel("-"); }, EM_REPLACESEL, 4, 11},
       {"Ctrl+X", 0, 6, [](RichEdits& t) { t.Key('X', ui::kControl); }, WM_CUT, 0, 6},
       {"Ctrl+V", 6, 8,
@@ -166,7 +169,7 @@ TEST_F(RichEdits, EveryChangeThatTouchesProtectedTextIsNotifiedAndCanBeRefused) 
       SetUp();
       dialog.seen.clear();
       dialog.answer = answer;
-      ui::SelectText(rich(), c.selStart, c.selEnd);
+      EXPECT_EQ(ui::SelectText(rich(), c.selStart, c.selEnd), "");
       c.act(*this);
       ASSERT_EQ(dialog.seen.size(), 1u);
       EXPECT_EQ(dialog.seen[0].msg, c.msg);
@@ -178,15 +181,15 @@ TEST_F(RichEdits, EveryChangeThatTouchesProtectedTextIsNotifiedAndCanBeRefused) 
 }
 
 TEST_F(RichEdits, ChangesBesideProtectedTextOrWithoutTheMaskGoAhead) {
-  ui::SelectText(rich(), 10, 10);
-  ui::TypeText(rich(), "!");
-  ui::SelectText(rich(), 5, 5);
+  EXPECT_EQ(ui::SelectText(rich(), 10, 10), "");
+  EXPECT_EQ(ui::TypeText(rich(), "!"), "");
+  EXPECT_EQ(ui::SelectText(rich(), 5, 5), "");
   Key(VK_BACK);
   EXPECT_EQ(rich().GetWindowText(), "TempXX.XX! C");
   EXPECT_TRUE(dialog.seen.empty()) << "no protected character is touched";
 
   rich().SetEventMask(0);
-  ui::SelectText(rich(), 4, 9);
+  EXPECT_EQ(ui::SelectText(rich(), 4, 9), "");
   Key(VK_DELETE);
   EXPECT_TRUE(dialog.seen.empty());
   EXPECT_EQ(rich().GetWindowText(), "Temp! C") << "protection needs the notification";
@@ -195,18 +198,18 @@ TEST_F(RichEdits, ChangesBesideProtectedTextOrWithoutTheMaskGoAhead) {
 TEST_F(RichEdits, TheLimitHoldsForTypingReplacementAndPaste) {
   rich().SetWindowText("abc");
   rich().LimitText(6);
-  ui::SelectText(rich(), 3, 3);
-  ui::TypeText(rich(), "defg");
+  EXPECT_EQ(ui::SelectText(rich(), 3, 3), "");
+  EXPECT_EQ(ui::TypeText(rich(), "defg"), "");
   EXPECT_EQ(rich().GetWindowText(), "abcdef");
   rich().SetSel(1, 2);
   rich().ReplaceSel("XYZ");
   EXPECT_EQ(rich().GetWindowText(), "aXcdef") << "a replacement is cut to fit";
   PutText("12\n34");
-  ui::SelectText(rich(), 0, 2);
+  EXPECT_EQ(ui::SelectText(rich(), 0, 2), "");
   Key('V', ui::kControl);
   EXPECT_EQ(rich().GetWindowText(), "12cdef") << "the line break would not fit whole";
   rich().LimitText(0);
-  ui::SelectText(rich(), 6, 6);
+  EXPECT_EQ(ui::SelectText(rich(), 6, 6), "");
   Key('V', ui::kControl);
   EXPECT_EQ(rich().GetWindowText(), "12cdef12\r\n34") << "a rich edit holds line breaks as \\r\\n";
 }
@@ -214,35 +217,55 @@ TEST_F(RichEdits, TheLimitHoldsForTypingReplacementAndPaste) {
 TEST_F(RichEdits, TextControlsCopyCutAndPastePlainTextThroughTheClipboard) {
   CEdit& line = edit(31);
   line.SetWindowText("one two");
-  ui::SelectText(line, 0, 3);
+  EXPECT_EQ(ui::SelectText(line, 0, 3), "");
   Key('C', ui::kControl);
   EXPECT_EQ(ClipboardText(), std::string("one\0", 4));
   Key('A', ui::kControl);
   int start = 0, end = 0;
   line.GetSel(start, end);
   EXPECT_EQ(end - start, 7);
-  ui::SelectText(line, 3, 7);
+  EXPECT_EQ(ui::SelectText(line, 3, 7), "");
   Key('X', ui::kControl);
   EXPECT_EQ(line.GetWindowText(), "one");
   EXPECT_EQ(ClipboardText(), std::string(" two\0", 5));
 
   PutText("first\r\nsecond");
-  ui::SelectText(line, 0, 0);
+  EXPECT_EQ(ui::SelectText(line, 0, 0), "");
   Key('V', ui::kControl);
   EXPECT_EQ(line.GetWindowText(), "firstone") << "a one-line edit takes the first line";
-  ui::SelectText(edit(33), 0, 0);
+  EXPECT_EQ(ui::SelectText(edit(33), 0, 0), "");
   PutText("a\nb\rc");
   Key('V', ui::kControl);
   EXPECT_EQ(edit(33).GetWindowText(), "a\r\nb\r\nc");
 
   CEdit& secret = edit(32);
   secret.SetWindowText("pin");
-  ui::SelectText(secret, 0, 3);
+  EXPECT_EQ(ui::SelectText(secret, 0, 3), "");
   PutText("kept");
   Key('C', ui::kControl);
   Key('X', ui::kControl);
   EXPECT_EQ(ClipboardText(), std::string("kept\0", 5)) << "a password never leaves its edit";
   EXPECT_EQ(secret.GetWindowText(), "pin");
+}
+
+TEST_F(RichEdits, EveryPastedLineBreakBecomesOneCrLf) {
+  struct Case {
+    const char* clipboard;
+    std::string pasted;
+  };
+  const Case cases[] = {
+      {"a\r\nb", "a\r\nb"},     {"a\r\n\r\nb", "a\r\n\r\nb"}, {"a\n\nb", "a\r\n\r\nb"},
+      {"a\r\rb", "a\r\n\r\nb"}, {"a\n\rb", "a\r\n\r\nb"},     {"\r\nb\r\n", "\r\nb\r\n"},
+  };
+  for (int id : {30, 33}) {
+    for (const Case& c : cases) {
+      edit(id).SetWindowText("");
+      PutText(c.clipboard);
+      EXPECT_EQ(ui::SelectText(edit(id), 0, 0), "");
+      Key('V', ui::kControl);
+      EXPECT_EQ(edit(id).GetWindowText().str(), c.pasted) << "control " << id;
+    }
+  }
 }
 
 TEST_F(RichEdits, ADoubleClickSelectsTheWordAtTheCaret) {
@@ -253,7 +276,7 @@ TEST_F(RichEdits, ADoubleClickSelectsTheWordAtTheCaret) {
   line.GetSel(start, end);
   EXPECT_EQ(start, 6);
   EXPECT_EQ(end, 10);
-  ui::DoubleClickText(line, 11);
+  EXPECT_EQ(ui::DoubleClickText(line, 11), "");
   line.GetSel(start, end);
   EXPECT_EQ(start, 11) << "between blanks there is no word";
   EXPECT_EQ(end, 11);
