@@ -31,11 +31,15 @@
 #
 # telvane_layer_check(), once every room is declared, writes the table of what each room's files
 # may include (layers/rooms.cmake in the build folder) and adds the target `layers` to every
-# build: it runs tests/layers/layers.cmake whenever a file of a room changes or one is added, and
-# fails the build on an include that breaks the layers.
+# build: it runs tests/layers/layers.cmake and tests/layers/ui_order.cmake whenever a file of a
+# room changes or one is added, and fails the build on an include that breaks the layers or
+# platform/ui's inner order.
 
 cmake_path(SET _telvane_layer_script NORMALIZE
            ${CMAKE_CURRENT_LIST_DIR}/../tests/layers/layers.cmake)
+# The order of the files inside platform/ui, checked in the same step.
+cmake_path(SET _telvane_ui_order_script NORMALIZE
+           ${CMAKE_CURRENT_LIST_DIR}/../tests/layers/ui_order.cmake)
 # The files the layer check reads.
 set(_telvane_source_extensions c cc cpp cxx h hh hpp hxx inc inl ipp tpp)
 
@@ -324,8 +328,9 @@ function(telvane_layer_check)
     OUTPUT ${stamp}
     COMMAND ${CMAKE_COMMAND} -DROOT=${CMAKE_SOURCE_DIR} -DROOMS=${table_file}
             -P ${_telvane_layer_script}
+    COMMAND ${CMAKE_COMMAND} -DROOT=${CMAKE_SOURCE_DIR} -P ${_telvane_ui_order_script}
     COMMAND ${CMAKE_COMMAND} -E touch ${stamp}
-    DEPENDS ${_telvane_layer_script} ${table_file} ${files}
+    DEPENDS ${_telvane_layer_script} ${_telvane_ui_order_script} ${table_file} ${files}
     COMMENT "Checking the layer rule"
     VERBATIM)
   add_custom_target(layers ALL DEPENDS ${stamp})
