@@ -1,5 +1,5 @@
 # The two commands of the README: `make demo` and `make test`.
-.PHONY: all bootstrap build build-asan build-tsan build-clang build-fuzz test fuzz demo bench lint format clean
+.PHONY: all bootstrap build build-asan build-tsan build-clang build-fuzz test fuzz demo bench lint format format-check clean
 
 all: build
 
@@ -58,6 +58,11 @@ lint: build build-fuzz
 format:
 	TELVANE_BOOTSTRAP_TOOLS=1 scripts/bootstrap
 	clang-format -i $$(git ls-files '*.cpp' '*.h')
+
+# Fails on any file that `make format` would change.
+format-check:
+	TELVANE_BOOTSTRAP_TOOLS=1 scripts/bootstrap
+	clang-format --dry-run -Werror $$(git ls-files '*.cpp' '*.h')
 
 clean:
 	rm -rf build

@@ -114,7 +114,8 @@ void CPushGroupConfigDlg::ImportGroupsFromServer() {
         MessageBoxRequest{text, CString(), MB_OK | MB_ICONERROR, 0, kNoDeviceImported, nullptr});
     return;
   }
-  for (size_t i = 0; i < imported.size(); ++i) CopyPushGroupRecord(m_device.m_groups[i], imported[i]);
+  for (size_t i = 0; i < imported.size(); ++i)
+    CopyPushGroupRecord(m_device.m_groups[i], imported[i]);
   CompactGroups();
   const int n = CountConfiguredGroups();
   RebuildTabs(0);

@@ -29,10 +29,10 @@ struct ScriptStep {
   enum class Kind : uint8_t { Dialog, Sheet, Message, Help, File, Menu, Browse, Action, Expect };
   Kind kind = Kind::Action;
   int line = 0;
-  std::string verb;                // an action's name, or the property an expectation reads
-  ScriptVerb command = ScriptVerb::Click;          // the verb of the step's first word
+  std::string verb;                        // an action's name, or the property an expectation reads
+  ScriptVerb command = ScriptVerb::Click;  // the verb of the step's first word
   ScriptProperty property = ScriptProperty::Text;  // what an expectation reads
-  std::vector<std::string> words;  // the arguments, UTF-8 with escapes resolved
+  std::vector<std::string> words;                  // the arguments, UTF-8 with escapes resolved
   std::vector<bool> quoted;
   unsigned id = 0;                  // a dialog's resource id, a message box's string id (0: any)
   std::optional<std::string> text;  // a dialog's caption, a message box's text, a file's path,

@@ -6,8 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
-#include <utility>
 #include <string>
+#include <utility>
 
 #include "core/app.h"
 #include "messages/cellular/gprs_config_dlg.h"
