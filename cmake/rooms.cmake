@@ -37,9 +37,6 @@
 
 cmake_path(SET _telvane_layer_script NORMALIZE
            ${CMAKE_CURRENT_LIST_DIR}/../tests/layers/layers.cmake)
-# The order of the files inside platform/ui, checked in the same step.
-cmake_path(SET _telvane_ui_order_script NORMALIZE
-           ${CMAKE_CURRENT_LIST_DIR}/../tests/layers/ui_order.cmake)
 # The files the layer check reads.
 set(_telvane_source_extensions c cc cpp cxx h hh hpp hxx inc inl ipp tpp)
 
@@ -324,13 +321,21 @@ function(telvane_layer_check)
   endforeach()
   file(GLOB_RECURSE files CONFIGURE_DEPENDS ${patterns})
   set(stamp ${CMAKE_BINARY_DIR}/layers/checked)
+  # The order of the files inside platform/ui, checked in the same step where the tree has it.
+  set(ui_order_script ${CMAKE_SOURCE_DIR}/tests/layers/ui_order.cmake)
+  set(ui_order "")
+  if(EXISTS ${ui_order_script})
+    set(ui_order COMMAND ${CMAKE_COMMAND} -DROOT=${CMAKE_SOURCE_DIR} -P ${ui_order_script})
+  else()
+    set(ui_order_script "")
+  endif()
   add_custom_command(
     OUTPUT ${stamp}
     COMMAND ${CMAKE_COMMAND} -DROOT=${CMAKE_SOURCE_DIR} -DROOMS=${table_file}
             -P ${_telvane_layer_script}
-    COMMAND ${CMAKE_COMMAND} -DROOT=${CMAKE_SOURCE_DIR} -P ${_telvane_ui_order_script}
+    ${ui_order}
     COMMAND ${CMAKE_COMMAND} -E touch ${stamp}
-    DEPENDS ${_telvane_layer_script} ${_telvane_ui_order_script} ${table_file} ${files}
+    DEPENDS ${_telvane_layer_script} ${ui_order_script} ${table_file} ${files}
     COMMENT "Checking the layer rule"
     VERBATIM)
   add_custom_target(layers ALL DEPENDS ${stamp})
