@@ -379,24 +379,16 @@ std::string EditKindNames() {
 // While it lives, passes every dialog to the driver installed before it (a script's or the
 // renderer's) and keeps whether the outermost dialog closed with OK: the data-server edit returns
 // 0 after an OK that changed nothing, as after Cancel.
-class EditOutcome : public ModalDriver {
+class EditOutcome : public ModalDriverOver {
  public:
-  EditOutcome() : m_driver(SetModalDriver(this)) {}
-  ~EditOutcome() override { SetModalDriver(m_driver); }
-  EditOutcome(const EditOutcome&) = delete;
-  EditOutcome& operator=(const EditOutcome&) = delete;
-
   bool ConfirmedWithOk() const { return m_ok; }
 
-  bool BeginModal(CDialog& dialog) override { return m_driver && m_driver->BeginModal(dialog); }
-  void RunModal(CDialog& dialog) override { m_driver->RunModal(dialog); }
   void EndModal(CDialog& dialog, intptr_t result) override {
     if (GetModalStack().empty()) m_ok = result == IDOK;
-    m_driver->EndModal(dialog, result);
+    ModalDriverOver::EndModal(dialog, result);
   }
 
  private:
-  ModalDriver* m_driver;
   bool m_ok = false;
 };
 

@@ -61,6 +61,28 @@ bool ModalDriver::Wait(const WaitRequest& request) {
   return StepToTheEnd(request);
 }
 
+ModalDriverOver::ModalDriverOver() : m_below(SetModalDriver(this)) {}
+
+ModalDriverOver::~ModalDriverOver() {
+  SetModalDriver(m_below);
+}
+
+bool ModalDriverOver::BeginModal(CDialog& dialog) {
+  return m_below && m_below->BeginModal(dialog);
+}
+
+void ModalDriverOver::RunModal(CDialog& dialog) {
+  if (m_below) m_below->RunModal(dialog);
+}
+
+void ModalDriverOver::EndModal(CDialog& dialog, intptr_t result) {
+  if (m_below) m_below->EndModal(dialog, result);
+}
+
+bool ModalDriverOver::Wait(const WaitRequest& request) {
+  return m_below ? m_below->Wait(request) : ModalDriver::Wait(request);
+}
+
 bool WaitFor(const WaitRequest& request) {
   if (!request.step) return true;
   if (ModalDriver* driver = Driver()) return driver->Wait(request);

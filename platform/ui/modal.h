@@ -41,6 +41,24 @@ class UI_API ModalDriver {
 // Installs a driver and returns the previous one; NULL: no driver.
 UI_API ModalDriver* SetModalDriver(ModalDriver* driver);
 UI_API ModalDriver* GetModalDriver();
+
+// A driver over the one installed before it, installed while it lives: it passes every call on,
+// so that one that watches or changes some of them keeps every other as the driver below does.
+class UI_API ModalDriverOver : public ModalDriver {
+ public:
+  ModalDriverOver();
+  ~ModalDriverOver() override;
+  ModalDriverOver(const ModalDriverOver&) = delete;
+  ModalDriverOver& operator=(const ModalDriverOver&) = delete;
+
+  bool BeginModal(CDialog& dialog) override;
+  void RunModal(CDialog& dialog) override;
+  void EndModal(CDialog& dialog, intptr_t result) override;
+  bool Wait(const WaitRequest& request) override;
+
+ private:
+  ModalDriver* m_below;
+};
 // The running modal dialogs, outermost first. A dialog's modal run (CDialog::DoModal) enters it
 // as the run begins and leaves it as the run ends; leaving takes it off only when it is the
 // innermost one.

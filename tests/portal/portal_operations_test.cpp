@@ -169,20 +169,10 @@ TEST_F(PortalOperations, AnUnreachableOrSilentServerIsReportedOnceAndTheGroupsSt
 
 // Over the driver installed before it (the script's): the user stops every wait after a few
 // steps that did not end it.
-class StopWaits : public ModalDriver {
+class StopWaits : public ModalDriverOver {
  public:
-  explicit StopWaits(int steps) : m_steps(steps), m_previous(SetModalDriver(this)) {}
-  ~StopWaits() override { SetModalDriver(m_previous); }
-  StopWaits(const StopWaits&) = delete;
-  StopWaits& operator=(const StopWaits&) = delete;
+  explicit StopWaits(int steps) : m_steps(steps) {}
 
-  bool BeginModal(CDialog& dialog) override { return m_previous && m_previous->BeginModal(dialog); }
-  void RunModal(CDialog& dialog) override {
-    if (m_previous) m_previous->RunModal(dialog);
-  }
-  void EndModal(CDialog& dialog, intptr_t result) override {
-    if (m_previous) m_previous->EndModal(dialog, result);
-  }
   bool Wait(const WaitRequest& request) override {
     shown.push_back(request.caption + ": " + request.text);
     for (int i = 0; i < m_steps; ++i) {
@@ -195,7 +185,6 @@ class StopWaits : public ModalDriver {
 
  private:
   int m_steps;
-  ModalDriver* m_previous;
 };
 
 constexpr const char* kStopped =

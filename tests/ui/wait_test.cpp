@@ -7,7 +7,9 @@
 #include <vector>
 
 #include "platform/ui/dialog_script.h"
+#include "platform/ui/dialog.h"
 #include "platform/ui/modal.h"
+#include "tests/ui/ui_fixture.h"
 
 namespace {
 
@@ -60,6 +62,30 @@ TEST(Wait, TheDriverServesTheWaitAndMayStopIt) {
   SetModalDriver(previous);
   EXPECT_EQ(request.waits, std::vector<int>{0});
   EXPECT_EQ(driver.texts, std::vector<CString>{"Caption: Waiting"});
+}
+
+// A driver over another passes every call on, the wait among them, unless it serves it itself:
+// the host's watch over its edits keeps the renderer's waiting window.
+TEST(Wait, ADriverOverAnotherPassesTheWaitOn) {
+  StoppingDriver below;
+  ModalDriver* previous = SetModalDriver(&below);
+  {
+    ModalDriverOver over;
+    EXPECT_EQ(GetModalDriver(), &over);
+    ThreeSteps request;
+    EXPECT_FALSE(WaitFor(request.Request()));
+    EXPECT_EQ(request.waits, std::vector<int>{0});
+    CDialog dialog(ParseOne("dialog 1 \"D\" 0 0 10 10\nend\n"));
+    EXPECT_EQ(dialog.DoModal(), -1) << "the driver below refuses to open it";
+  }
+  EXPECT_EQ(GetModalDriver(), &below);
+  EXPECT_EQ(below.texts, std::vector<CString>{"Caption: Waiting"});
+  SetModalDriver(previous);
+
+  ModalDriverOver alone;
+  ThreeSteps request;
+  EXPECT_TRUE(WaitFor(request.Request())) << "nothing below: stepped to its end";
+  EXPECT_EQ(request.waits.size(), 3u);
 }
 
 }  // namespace
