@@ -249,8 +249,9 @@ bool CGprsConfigDlg::OnInitDialog() {
                                    kPasswordPlace, k8BitField);
   m_apnAddressSelector.Initialise(this, m_pModel, m_pTagDatabase, RegisterOnly(m.m_strApnAddress),
                                   kAddressPlace, k8BitField);
-  m_sourceIpSelector.Initialise(this, m_pModel, m_pTagDatabase, m.m_strSourceIp, kSourceIpPlace,
-                                k32BitField);
+  // So does a typed source address, a constant.
+  m_sourceIpSelector.Initialise(this, m_pModel, m_pTagDatabase, RegisterOnly(m.m_strSourceIp),
+                                kSourceIpPlace, k32BitField);
   // Set up with the others, so that hiding and enabling it below reach it.
   m_gpsStatusSelector.Initialise(this, m_pModel, m_pTagDatabase, m.m_strGpsStatusReg,
                                  kGpsStatusPlace, k16BitField);

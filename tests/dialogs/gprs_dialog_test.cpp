@@ -283,6 +283,10 @@ TEST_F(GprsDialog, TheSourceIpIsATypedAddressOrARegister) {
     expect visible 2001 0
     expect visible 6085 1
     expect visible 2013 1
+    expect text 6085 ""
+    click 1
+    message "Please enter a 32-bit or 64-bit register or a tag name." ok
+    expect focus 6085
     text 6085 "SourceAddress"
     click 1)"),
             1);
