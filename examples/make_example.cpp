@@ -121,7 +121,8 @@ int main(int argc, char** argv) {
   };
   auto addTopic = [&](int broker, const char* text) -> PublishTopicRecord& {
     PublishTopicRecord& topic = ds.m_publishTopics[static_cast<size_t>(ds.m_nPublishCount++)];
-    const bool sparkplug = ds.m_brokers[static_cast<size_t>(broker)].m_byBrokerType == 2;
+    const bool sparkplug =
+        ds.m_brokers[static_cast<size_t>(broker)].m_byBrokerType == kSparkplugBroker;
     topic.m_nBrokerIndex = broker;
     topic.m_strBrokerName = ds.m_brokers[static_cast<size_t>(broker)].m_strConnectionName;
     topic.m_strTopic = text;
@@ -141,10 +142,10 @@ int main(int argc, char** argv) {
     entry.m_byMetricType = metric ? 1 : 0xFF;  // Regular, or no metric type
     entry.m_strMetricText = metric ? "Regular" : "";
   };
-  BrokerRecord& plant = addBroker("Plant", 2, "$sparkplug.example.net$");
+  BrokerRecord& plant = addBroker("Plant", kSparkplugBroker, "$sparkplug.example.net$");
   plant.m_bWillEnable = 1;
   plant.m_bWillAutofillTopic = 1;
-  BrokerRecord& cloud = addBroker("Cloud", 1, "$mqtt.example.net$");
+  BrokerRecord& cloud = addBroker("Cloud", kGenericBroker, "$mqtt.example.net$");
   cloud.m_strUserName = "telvane";
   cloud.m_strPassword = "example-only";
   PublishTopicRecord& metrics = addTopic(0, "/plant/tank1/");

@@ -17,9 +17,13 @@
 inline bool WriteProjectFile(CTelvaneStorage& storage, const char* path, std::string& error) {
   uint8_t* data = nullptr;
   const int length = BuildSaveData(storage, &data, nullptr, nullptr);
+  if (!data || length <= 0) {
+    std::free(data);
+    error = std::string("cannot write ") + path + ": the project's save data could not be built";
+    return false;
+  }
   CReplacingFile file;
-  const bool ok = data && length > 0 && file.Open(path) &&
-                  file.Write(data, static_cast<size_t>(length)) && file.Commit();
+  const bool ok = file.Open(path) && file.Write(data, static_cast<size_t>(length)) && file.Commit();
   const int cause = errno;
   std::free(data);
   if (!ok) error = std::string("cannot write ") + path + ": " + std::strerror(cause);

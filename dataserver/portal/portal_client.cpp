@@ -375,11 +375,10 @@ CString SoapSetRemoteDeviceExtn(const CString& serverAddress, const CString& ser
 }
 
 CString SoapGetRemoteDevice(const CString& serverAddress, const CString& serviceName,
-                            const CString& outstationName, const CString& securityCode,
-                            bool* answered) {
+                            const CString& outstationName, const CString& securityCode) {
   return PostSoapRequest(serverAddress, serviceName,
                          BuildGetRemoteDeviceEnvelope(outstationName, securityCode),
-                         "GetRemoteDevice", answered);
+                         "GetRemoteDevice");
 }
 
 std::string PortalAnswerXml(const std::string& utf8, const CString& operation) {

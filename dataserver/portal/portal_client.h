@@ -68,8 +68,7 @@ CString SoapSetRemoteDeviceExtn(const CString& serverAddress, const CString& ser
                                 const CString& password, const CString& dbSpaceId,
                                 bool* answered = nullptr);
 CString SoapGetRemoteDevice(const CString& serverAddress, const CString& serviceName,
-                            const CString& outstationName, const CString& securityCode,
-                            bool* answered = nullptr);
+                            const CString& outstationName, const CString& securityCode);
 
 // An answer body (UTF-8) as the readers take it. A server sends a document as the escaped text
 // of the operation's result element: that text, its references read once, is parsed, and where

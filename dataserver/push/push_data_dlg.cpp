@@ -12,7 +12,6 @@ using namespace dataserver_ids;
 namespace {
 
 constexpr unsigned kGroupCountFormat = 1728;
-constexpr unsigned kInvalidServerAddress = 61340;
 constexpr uint32_t kAllScopes = 0xFFFFFFFF;
 
 void CopyGroups(std::array<PushGroupRecord, kMaxPushGroups>& destination,

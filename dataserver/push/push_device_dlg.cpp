@@ -91,11 +91,8 @@ void CPushDeviceDlg::OnGetDeviceMacId() {
 }
 
 void CPushDeviceDlg::OnEnableFileTransfer() {
-  const bool on = Checked(*this, kFileTransfer);
-  for (int id :
-       {kUpdateIntervalLabel, kUpdateInterval, kFilePathLabel, kFilePath, kDeleteHistory}) {
-    if (CWnd* control = GetDlgItem(id)) control->EnableWindow(on);
-  }
+  Enable(*this, {kUpdateIntervalLabel, kUpdateInterval, kFilePathLabel, kFilePath, kDeleteHistory},
+         Checked(*this, kFileTransfer));
 }
 
 bool CPushDeviceDlg::OnKillActive() {

@@ -19,7 +19,6 @@ constexpr uint32_t kGroupEntrySize = 12;
 constexpr uint16_t kSslFlag = 1u << 13;
 constexpr uint16_t kAlarmStatusFlag = 1u << 15;
 constexpr int32_t kLatestValue = 1;
-constexpr unsigned kInvalidServerAddress = 61340;
 // The data server's code in the compile-message lines.
 constexpr int kCodeDataServer = 5;
 

@@ -30,6 +30,8 @@ inline constexpr uint32_t kPushVersion = 4;
 // A server address the block carries as a literal: four decimal numbers from 0 to 255, of one to
 // three digits each, joined by points. The value packs the first number into the top byte.
 bool ParseDottedAddress(std::string_view text, uint32_t& value);
+// "Invalid Remote Server IP Address.": a literal server address that is not such an address.
+inline constexpr unsigned kInvalidServerAddress = 61340;
 
 // 1 for firmware 14.17 or later (65535 counts as the newest), else 0.
 int IsFirmwareAtLeast1417(void* unused, uint16_t firmware);

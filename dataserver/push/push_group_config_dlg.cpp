@@ -100,12 +100,6 @@ bool FileExists(const CString& path) {
   return ::stat(path.GetString(), &st) == 0;
 }
 
-CString Formatted(unsigned id, const CString& text) {
-  CString message = LoadResString(id);
-  message.Replace("%s", text.GetString());
-  return message;
-}
-
 }  // namespace
 
 bool DecodePushGroupClipboard(const std::vector<uint8_t>& data, bool usintHoldsMany,
@@ -323,12 +317,13 @@ bool CPushGroupConfigDlg::ReportGroupFault(int i, const PushGroupCheck& check) {
           nullptr, MB_OK, kBlockSizeOutOfBounds);
       break;
     case PushGroupFault::kDataType:
-      MessageBox(Formatted(kUnlistedDataType, blocks.GetAt(check.block).m_strDataType), nullptr,
-                 MB_OK, kUnlistedDataType);
+      MessageBox(LoadResStringFilled(kUnlistedDataType, {blocks.GetAt(check.block).m_strDataType}),
+                 nullptr, MB_OK, kUnlistedDataType);
       break;
     case PushGroupFault::kStartRegister:
-      MessageBox(Formatted(kNoStartRegister, blocks.GetAt(check.block).m_strStartRegister), nullptr,
-                 MB_OK, kNoStartRegister);
+      MessageBox(
+          LoadResStringFilled(kNoStartRegister, {blocks.GetAt(check.block).m_strStartRegister}),
+          nullptr, MB_OK, kNoStartRegister);
       break;
     case PushGroupFault::kTooManyRegisters:
       AfxMessageBox(kTooManyRegisters);
@@ -533,11 +528,12 @@ void CPushGroupConfigDlg::OnExportXml() {
   if (dialog.DoModal() != IDOK) return;
   const CString path = dialog.GetPathName();
   if (!SaveAndCheckCurrentGroup()) return;
-  if (FileExists(path) && MessageBox(Formatted(kReplaceFile, path), nullptr,
+  if (FileExists(path) && MessageBox(LoadResStringFilled(kReplaceFile, {path}), nullptr,
                                      MB_YESNO | MB_ICONWARNING, kReplaceFile) != IDYES)
     return;
   if (!WriteRemoteDeviceXml(m_device, path)) {
-    MessageBox(Formatted(kXmlNotWritten, path), nullptr, MB_OK | MB_ICONERROR, kXmlNotWritten);
+    MessageBox(LoadResStringFilled(kXmlNotWritten, {path}), nullptr, MB_OK | MB_ICONERROR,
+               kXmlNotWritten);
     return;
   }
   AfxMessageBox(kXmlCreated);
@@ -550,7 +546,8 @@ void CPushGroupConfigDlg::OnImportXml() {
   const CString path = dialog.GetPathName();
   const RemoteDeviceImport imported = ImportRemoteDeviceXmlFile(m_device, path);
   if (!imported.loaded) {
-    MessageBox(Formatted(kXmlNotRead, path), nullptr, MB_OK | MB_ICONERROR, kXmlNotRead);
+    MessageBox(LoadResStringFilled(kXmlNotRead, {path}), nullptr, MB_OK | MB_ICONERROR,
+               kXmlNotRead);
     return;
   }
   CompactGroups();

@@ -107,9 +107,8 @@ void CPushGroupConfigDlg::ImportGroupsFromServer() {
   PushGroupSet imported;
   int skipped = 0;
   if (!ReadRemoteDeviceAnswer(answer, imported, Model(), Tags(), skipped)) {
-    CString reason = ParsePortalResponse(answer, kGetOperation);
-    CString text = LoadResString(kNoDeviceImported);
-    text.Replace("%s", reason.GetString());
+    const CString text =
+        LoadResStringFilled(kNoDeviceImported, {ParsePortalResponse(answer, kGetOperation)});
     ShowMessageBox(
         MessageBoxRequest{text, CString(), MB_OK | MB_ICONERROR, 0, kNoDeviceImported, nullptr});
     return;

@@ -10,7 +10,6 @@ using namespace dataserver_ids;
 namespace {
 
 constexpr unsigned kServiceNameEmpty = 61284;
-constexpr unsigned kInvalidServerAddress = 61340;
 constexpr int kMinTimeout = 1;
 constexpr int kMaxTimeout = 300;
 constexpr const char* kDefaultServiceName = "KDXDataService.asmx";

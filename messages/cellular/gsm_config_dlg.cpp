@@ -15,9 +15,7 @@ enum : int {
   kManualNetwork = provider::kManualNetwork,
   kProviderFromRegister = provider::kFromRegister,
   kProviderName = provider::kName,
-  kSignalStrengthPlace = 1455,
   kNetworkStatusGroup = 1835,
-  kNetworkStatusPlace = 6075,
   kEnableTransmission = 6066,
   kDisconnectOnIdle = 1992,
   kIdleLabel = 1996,
@@ -87,10 +85,9 @@ bool CGsmConfigurationDlg::OnInitDialog() {
   m_strTimeoutRef = m_Settings.m_strDisconnectTimeoutReg;
 
   InitialiseProviderSelector(*this, m_providerSelector, m_pModel, m_pTagDatabase, m_strProviderRef);
-  m_networkStatusSelector.Initialise(this, m_pModel, m_pTagDatabase, m_strNetworkStatusRef,
-                                     kNetworkStatusPlace, k16BitField);
-  m_signalStrengthSelector.Initialise(this, m_pModel, m_pTagDatabase, m_strSignalStrengthRef,
-                                      kSignalStrengthPlace, k16BitField);
+  InitialiseStatusSelectors(*this, m_pModel, m_pTagDatabase, m_networkStatusSelector,
+                            m_strNetworkStatusRef, m_signalStrengthSelector,
+                            m_strSignalStrengthRef);
   m_triggerSelector.Initialise(this, m_pModel, m_pTagDatabase, m_strTriggerRef, kTriggerPlace,
                                MayStayEmpty(kOneBitField));
   m_timeoutSelector.Initialise(this, m_pModel, m_pTagDatabase, m_strTimeoutRef, kTimeoutPlace,

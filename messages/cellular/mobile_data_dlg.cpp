@@ -12,8 +12,6 @@ namespace {
 
 enum : int {
   kEnableMobileData = 6213,
-  kSignalStrengthPlace = 1455,
-  kNetworkStatusPlace = 6075,
   kDebugLogPlace = 1456,
   kGprsSettings = 6226,
   kComPort = 6227,
@@ -72,10 +70,9 @@ bool CMobileDataConfigDlg::OnInitDialog() {
   m_strSignalStrengthRef = m_Settings.m_strSignalStrengthReg;
   m_strDebugLogRef = m_Settings.m_strDebugLogReg;
   InitialiseProviderSelector(*this, m_providerSelector, m_pModel, m_pTagDatabase, m_strProviderRef);
-  m_networkStatusSelector.Initialise(this, m_pModel, m_pTagDatabase, m_strNetworkStatusRef,
-                                     kNetworkStatusPlace, k16BitField);
-  m_signalStrengthSelector.Initialise(this, m_pModel, m_pTagDatabase, m_strSignalStrengthRef,
-                                      kSignalStrengthPlace, k16BitField);
+  InitialiseStatusSelectors(*this, m_pModel, m_pTagDatabase, m_networkStatusSelector,
+                            m_strNetworkStatusRef, m_signalStrengthSelector,
+                            m_strSignalStrengthRef);
   m_debugLogSelector.Initialise(this, m_pModel, m_pTagDatabase, m_strDebugLogRef, kDebugLogPlace,
                                 MayStayEmpty(k32BitField));
 

@@ -25,6 +25,15 @@ void InitialiseProviderSelector(CWnd& dialog, RegisterSelector& selector, ModelR
                       MayStayEmpty(k8BitField));
 }
 
+void InitialiseStatusSelectors(CWnd& dialog, ModelRef model, TagDatabaseRef tagDatabase,
+                               RegisterSelector& networkStatus, const CString& networkStatusRef,
+                               RegisterSelector& signalStrength, const CString& signalStrengthRef) {
+  networkStatus.Initialise(&dialog, model, tagDatabase, networkStatusRef,
+                           provider::kNetworkStatusPlace, k16BitField);
+  signalStrength.Initialise(&dialog, model, tagDatabase, signalStrengthRef,
+                            provider::kSignalStrengthPlace, k16BitField);
+}
+
 void ShowProviderSource(CWnd& dialog, RegisterSelector& selector) {
   const bool fromRegister = Checked(dialog, provider::kFromRegister);
   dialog.SetDlgItemText(provider::kLabel, LoadResString(fromRegister ? kAddressLabel : kNameLabel));

@@ -9,7 +9,8 @@
 
 // The service-provider controls that the GSM and Mobile Data dialogs share: check box 2044
 // "Manual Network Selection", check box 6028 "Get Service Provider Name from Register", label
-// 6084, the typed name in edit 6081 and the provider selector over placeholder 6082.
+// 6084, the typed name in edit 6081 and the provider selector over placeholder 6082; and the
+// network-status and signal-strength selectors over placeholders 6075 and 1455.
 namespace provider {
 enum : int {
   kManualNetwork = 2044,
@@ -17,6 +18,8 @@ enum : int {
   kLabel = 6084,
   kName = 6081,
   kPlace = 6082,
+  kNetworkStatusPlace = 6075,
+  kSignalStrengthPlace = 1455,
 };
 }  // namespace provider
 
@@ -27,6 +30,10 @@ CString ProviderTypedName(int32_t fromRegister, const CString& provider);
 // a typed name, so that ticking 6028 never shows the name as a register.
 void InitialiseProviderSelector(CWnd& dialog, RegisterSelector& selector, ModelRef model,
                                 TagDatabaseRef tagDatabase, const CString& provider);
+// Sets the network-status and signal-strength selectors up over 6075 and 1455: 16-bit registers.
+void InitialiseStatusSelectors(CWnd& dialog, ModelRef model, TagDatabaseRef tagDatabase,
+                               RegisterSelector& networkStatus, const CString& networkStatusRef,
+                               RegisterSelector& signalStrength, const CString& signalStrengthRef);
 // 6028 clicked: label "Address:" and the selector for a register, label "Name:" and the edit for
 // a typed name.
 void ShowProviderSource(CWnd& dialog, RegisterSelector& selector);
