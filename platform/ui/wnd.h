@@ -56,6 +56,7 @@ class UI_API WindowObject {
   WindowObject& operator=(const WindowObject&) = delete;
 
   ControlKind kind = ControlKind::Static;
+  bool dropped = false;  // combo boxes: the list is open
   int id = 0;
   uint32_t style = 0;
   CString text;
@@ -83,7 +84,6 @@ class UI_API WindowObject {
   // Combo boxes, list views, tab controls.
   std::vector<ListItem> items;
   int curSel = -1;         // combo box and tab control
-  bool dropped = false;    // combo boxes: the list is open
   int selectionMark = -1;  // list views: the row the user or the code chose last; -1 none
   std::vector<ListColumn> columns;
   uint32_t extendedStyle = 0;
