@@ -6,8 +6,8 @@
 
 #include <vector>
 
-#include "platform/ui/dialog_script.h"
 #include "platform/ui/dialog.h"
+#include "platform/ui/dialog_script.h"
 #include "platform/ui/modal.h"
 #include "tests/ui/ui_fixture.h"
 
